@@ -1,0 +1,31 @@
+# Thin driver over the CMake presets; CMake is the build system.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: demo test asan tsan bench clean
+
+demo:
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	./build/release/examples/read_example examples/small.graphml
+
+test:
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	ctest --preset release -j $(JOBS)
+
+asan:
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+tsan:
+	cmake --preset tsan
+	cmake --build --preset tsan -j $(JOBS)
+	ctest --preset tsan -j $(JOBS)
+
+bench:
+	cmake --preset bench
+	cmake --build --preset bench -j $(JOBS)
+
+clean:
+	rm -rf build

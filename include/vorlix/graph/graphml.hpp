@@ -1,0 +1,57 @@
+// Reading GraphML into a caller's graph. The reader never builds a graph of its
+// own: it drives the caller's mutate_graph, handing every property over as text
+// with its declared name and type. Every error it can throw is declared here.
+#ifndef VORLIX_GRAPH_GRAPHML_HPP
+#define VORLIX_GRAPH_GRAPHML_HPP
+
+#include <vorlix/config.hpp>
+#include <vorlix/exception/any.hpp>
+#include <vorlix/exception/wrapexcept.hpp>
+#include <vorlix/graph/exceptions.hpp>
+#include <vorlix/property_tree/ptree.hpp>
+#include <vorlix/property_tree/xml_parser.hpp>
+
+#include <istream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vorlix {
+
+constexpr unsigned long all_graphs = static_cast<unsigned long>(-1);
+
+enum graphml_extension : unsigned { read_nested_graphs = 1, read_hyperedges = 2, read_ports = 4 };
+
+class VORLIX_API mutate_graph {
+public:
+  virtual ~mutate_graph();
+  virtual bool graph_is_directed() const = 0;
+  virtual any create_vertex() = 0;
+  virtual std::pair<any, bool> create_edge(any source, any target) = 0;
+  virtual void assign_graph_property(const std::string& name, const std::string& value,
+                                     const std::string& value_type) = 0;
+  virtual void assign_vertex_property(const std::string& name, any vertex,
+                                      const std::string& value, const std::string& value_type) = 0;
+  virtual void assign_edge_property(const std::string& name, any edge, const std::string& value,
+                                    const std::string& value_type) = 0;
+
+  // Called for every vertex the reader creates, with the node's id.
+  virtual any create_named_vertex(const std::string& /*node_id*/) { return create_vertex(); }
+
+  // Structure beyond plain graphs, delivered only when asked for.
+  virtual unsigned graphml_extensions() const { return 0; }
+  virtual void assign_vertex_parent(any /*vertex*/, any /*parent*/) {}
+  virtual void create_hyperedge(const std::vector<std::pair<any, std::string>>& /*ends*/) {}
+  virtual void assign_edge_ports(any /*edge*/, const std::string& /*source_port*/,
+                                 const std::string& /*target_port*/) {}
+  // Called for every edge element that carries an id.
+  virtual void assign_edge_id(any /*edge*/, const std::string& /*edge_id*/) {}
+};
+
+// Reads one GraphML document. graph_index selects the top-level graph at that
+// position, or every one with all_graphs.
+VORLIX_API void read_graphml(std::istream& in, mutate_graph& graph, unsigned long graph_index);
+
+}  // namespace vorlix
+
+#endif

@@ -1,0 +1,227 @@
+// GraphML document → caller's graph. Every call into the caller happens in the
+// order the document and the key ids (byte order) dictate; nothing is cached
+// between reads, and what was built before an error stays built.
+#include "graphml/graphml_loader.hpp"
+
+#include <vorlix/exception/wrapexcept.hpp>
+#include <vorlix/property_tree/xml_parser.hpp>
+
+#include <cassert>
+
+namespace vorlix {
+
+mutate_graph::~mutate_graph() = default;
+
+void read_graphml(std::istream& in, mutate_graph& graph, unsigned long graph_index) {
+  graphml_detail::graphml_loader(graph).run(in, graph_index);
+}
+
+}  // namespace vorlix
+
+namespace vorlix::graphml_detail {
+
+namespace {
+
+using property_tree::string_path;
+using property_tree::tree_node;
+
+const char* const loader_file = "libs/graph/src/graphml";
+
+// The paths the reader addresses, built once.
+struct graphml_paths {
+  string_path graphml{"graphml", '/'};
+  string_path id{"<xmlattr>/id", '/'};
+  string_path for_domain{"<xmlattr>/for", '/'};
+  string_path attr_name{"<xmlattr>/attr.name", '/'};
+  string_path attr_type{"<xmlattr>/attr.type", '/'};
+  string_path default_value{"default", '/'};
+  string_path key{"<xmlattr>/key", '/'};
+  string_path edgedefault{"<xmlattr>/edgedefault", '/'};
+  string_path source{"<xmlattr>/source", '/'};
+  string_path target{"<xmlattr>/target", '/'};
+  string_path directed{"<xmlattr>/directed", '/'};
+};
+
+const graphml_paths& paths() {
+  static const graphml_paths instance;
+  return instance;
+}
+
+std::string required(const tree_node& element, const string_path& path) {
+  return element.get_child(path).get_value<std::string>();
+}
+
+std::string optional(const tree_node& element, const string_path& path) {
+  return element.get_at_or(path, "");
+}
+
+const std::map<std::string, attribute_domain>& domain_names() {
+  static const std::map<std::string, attribute_domain> names{
+      {"graph", domain_graph},         {"node", domain_node},         {"edge", domain_edge},
+      {"hyperedge", domain_hyperedge}, {"port", domain_port},         {"endpoint", domain_endpoint},
+      {"all", domain_all},             {"graphml", domain_graphml}};
+  return names;
+}
+
+}  // namespace
+
+void graphml_loader::run(std::istream& in, unsigned long graph_index) {
+  tree_node document;
+  property_tree::xml_parser::read_xml_stream(
+      in, document, property_tree::xml_parser::xml_skip_comments |
+                        property_tree::xml_parser::xml_collapse_whitespace);
+  load(document, graph_index);
+}
+
+void graphml_loader::load(const tree_node& document, unsigned long graph_index) {
+  const tree_node& graphml = document.get_child(paths().graphml);
+  read_keys(graphml);
+
+  for (const auto& [key_id, text] : key_default)
+    if (key_domain[key_id] == domain_graph) apply_graph_property(key_id, text);
+
+  std::vector<const tree_node*> graphs;
+  collect_graphs(graphml, graph_index, true, graphs);
+  for (const tree_node* graph : graphs) read_vertices(*graph);
+  for (const tree_node* graph : graphs) read_edges(*graph);
+}
+
+void graphml_loader::read_keys(const tree_node& graphml) {
+  for (const auto& child : graphml) {
+    if (child.key != "key") continue;
+    const tree_node& key = child.subtree;
+    const std::string id = optional(key, paths().id);
+    const std::string name = optional(key, paths().attr_name);
+    const std::string type = optional(key, paths().attr_type);
+    attribute_domain domain = domain_all;
+    // A key without a for attribute applies to everything, as GraphML defines.
+    if (const tree_node* for_attribute = key.try_get_child(paths().for_domain)) {
+      const std::string& text = for_attribute->text();
+      auto known = domain_names().find(text);
+      if (known == domain_names().end())
+        throw_with_location(parse_error("Attribute for is not valid: " + text),
+                            throw_location{loader_file, "run", __LINE__, 0});
+      domain = known->second;
+    }
+    key_domain[id] = domain;
+    key_name[id] = name;
+    key_type[id] = type;
+    if (std::optional<std::string> text = key.try_get_at<std::string>(paths().default_value))
+      key_default[id] = std::move(*text);
+  }
+}
+
+void graphml_loader::collect_graphs(const tree_node& element, unsigned long graph_index,
+                                    bool first_graph, std::vector<const tree_node*>& graphs) {
+  unsigned long counter = 0;
+  for (const auto& child : element) {
+    if (child.key != "graph") continue;
+    if (graph_index == all_graphs || graph_index == counter) {
+      graphs.push_back(&child.subtree);
+      if (first_graph) {
+        for (const auto& data : child.subtree) {
+          if (data.key != "data") continue;
+          const std::string key_id = required(data.subtree, paths().key);
+          apply_graph_property(key_id, data.subtree.get_value_or(""));
+        }
+      }
+      collect_graphs(child.subtree, all_graphs, false, graphs);
+      first_graph = false;
+      if (graph_index != all_graphs) return;
+    }
+    ++counter;
+  }
+}
+
+void graphml_loader::read_vertices(const tree_node& graph) {
+  for (const auto& child : graph) {
+    if (child.key != "node") continue;
+    const std::string node_id = required(child.subtree, paths().id);
+    register_vertex(node_id);
+    for (const auto& data : child.subtree) {
+      if (data.key != "data") continue;
+      const std::string key_id = required(data.subtree, paths().key);
+      apply_vertex_property(key_id, node_id, data.subtree.get_value_or(""));
+    }
+  }
+}
+
+void graphml_loader::read_edges(const tree_node& graph) {
+  const bool directed_by_default = required(graph, paths().edgedefault) == "directed";
+  for (const auto& child : graph) {
+    if (child.key != "edge") continue;
+    const tree_node& edge = child.subtree;
+    const std::string source = required(edge, paths().source);
+    const std::string target = required(edge, paths().target);
+    const std::string directed_text = optional(edge, paths().directed);
+    const bool directed =
+        directed_text.empty() ? directed_by_default : directed_text == "true";
+    if (graph_builder.graph_is_directed() != directed) {
+      const throw_location where{loader_file, "run", __LINE__, 0};
+      if (directed) throw_with_location(directed_graph_error(), where);
+      throw_with_location(undirected_graph_error(), where);
+    }
+    const std::size_t edge_index = edge_handles.size();
+    handle_edge(source, target, edge);
+    for (const auto& data : edge) {
+      if (data.key != "data") continue;
+      const std::string key_id = required(data.subtree, paths().key);
+      apply_edge_property(key_id, edge_index, data.subtree.get_value_or(""));
+    }
+  }
+}
+
+void graphml_loader::handle_edge(const std::string& source, const std::string& target,
+                                 const tree_node& edge) {
+  register_vertex(source);
+  register_vertex(target);
+  std::pair<any, bool> created =
+      graph_builder.create_edge(vertex_handle_of(source), vertex_handle_of(target));
+  if (!created.second)
+    throw_with_location(bad_parallel_edge(source, target),
+                        throw_location{loader_file, "handle_edge", __LINE__, 0});
+  edge_handles.push_back(std::move(created.first));
+  if (const tree_node* id = edge.try_get_child(paths().id))
+    graph_builder.assign_edge_id(edge_handles.back(), id->text());
+  const std::size_t edge_index = edge_handles.size() - 1;
+  for (const auto& [key_id, text] : key_default)
+    if (key_domain[key_id] == domain_edge) apply_edge_property(key_id, edge_index, text);
+}
+
+void graphml_loader::register_vertex(const std::string& node_id) {
+  auto [position, inserted] = vertex_by_id.try_emplace(node_id);
+  if (!inserted) return;
+  try {
+    position->second = graph_builder.create_named_vertex(node_id);
+  } catch (...) {
+    vertex_by_id.erase(position);  // never leave an empty handle behind
+    throw;
+  }
+  for (const auto& [key_id, text] : key_default)
+    if (key_domain[key_id] == domain_node) apply_vertex_property(key_id, node_id, text);
+}
+
+any graphml_loader::vertex_handle_of(const std::string& node_id) {
+  auto found = vertex_by_id.find(node_id);
+  assert(found != vertex_by_id.end() && "every vertex is registered before use");
+  if (found == vertex_by_id.end()) return any();
+  return found->second;
+}
+
+void graphml_loader::apply_graph_property(const std::string& key_id, const std::string& value) {
+  graph_builder.assign_graph_property(key_name[key_id], value, key_type[key_id]);
+}
+
+void graphml_loader::apply_vertex_property(const std::string& key_id, const std::string& node_id,
+                                           const std::string& value) {
+  graph_builder.assign_vertex_property(key_name[key_id], vertex_handle_of(node_id), value,
+                                       key_type[key_id]);
+}
+
+void graphml_loader::apply_edge_property(const std::string& key_id, std::size_t edge_index,
+                                         const std::string& value) {
+  graph_builder.assign_edge_property(key_name[key_id], edge_handles[edge_index], value,
+                                     key_type[key_id]);
+}
+
+}  // namespace vorlix::graphml_detail

@@ -1,0 +1,65 @@
+// The GraphML loader: walks a property tree shaped like a parsed GraphML
+// document and drives the caller's mutate_graph. Keys are read first, then
+// graph defaults, graph selection, every vertex, and only then every edge.
+#ifndef VORLIX_SRC_GRAPHML_GRAPHML_LOADER_HPP
+#define VORLIX_SRC_GRAPHML_GRAPHML_LOADER_HPP
+
+#include <vorlix/graph/graphml.hpp>
+#include <vorlix/property_tree/ptree.hpp>
+
+#include <istream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vorlix::graphml_detail {
+
+enum attribute_domain {
+  domain_graph,
+  domain_node,
+  domain_edge,
+  domain_hyperedge,
+  domain_port,
+  domain_endpoint,
+  domain_all,
+  domain_graphml
+};
+
+class graphml_loader {
+public:
+  explicit graphml_loader(mutate_graph& builder) : graph_builder(builder) {}
+
+  // Reads the stream as XML, then loads the document.
+  void run(std::istream& in, unsigned long graph_index);
+  // Loads a document already in tree form (the root holding "graphml").
+  void load(const property_tree::tree_node& document, unsigned long graph_index);
+
+private:
+  using tree_node = property_tree::tree_node;
+
+  void read_keys(const tree_node& graphml);
+  void collect_graphs(const tree_node& element, unsigned long graph_index, bool first_graph,
+                      std::vector<const tree_node*>& graphs);
+  void read_vertices(const tree_node& graph);
+  void read_edges(const tree_node& graph);
+  void handle_edge(const std::string& source, const std::string& target, const tree_node& edge);
+  void register_vertex(const std::string& node_id);
+  any vertex_handle_of(const std::string& node_id);
+  void apply_graph_property(const std::string& key_id, const std::string& value);
+  void apply_vertex_property(const std::string& key_id, const std::string& node_id,
+                             const std::string& value);
+  void apply_edge_property(const std::string& key_id, std::size_t edge_index,
+                           const std::string& value);
+
+  mutate_graph& graph_builder;
+  std::map<std::string, attribute_domain> key_domain;
+  std::map<std::string, std::string> key_name;
+  std::map<std::string, std::string> key_type;
+  std::map<std::string, std::string> key_default;
+  std::map<std::string, any> vertex_by_id;
+  std::vector<any> edge_handles;
+};
+
+}  // namespace vorlix::graphml_detail
+
+#endif
