@@ -24,8 +24,9 @@
 //   jump back to the repeat; a specialised repeat's single body state is the
 //   state after it (next), and `target` is the state after the jump back.
 // - group_start/group_end index: > 0 capturing, 0 no capture, -1 (negative: -2)
-//   lookaround, -3 atomic (its group_start is followed by a jump to the body's
-//   end), -4 conditional, -5 the \K mark (group_start only).
+//   lookaround, -3 atomic, -4 conditional, -5 the \K mark (group_start only).
+//   Lookaround and atomic group_starts are followed by a jump whose target is
+//   the construct's own group_end.
 // - any_char newline_mode: 0 never matches a line separator, 1 as the match
 //   flags say, 2 always. case_switch sets the case-insensitivity.
 #ifndef VORLIX_SRC_REGEX_PROGRAM_HPP
@@ -334,6 +335,7 @@ private:
   program_state* append_wide_set(const set_description& description);
 
   bool has_recursion_ = false;
+  bool finishing_failed_ = false;
   std::int32_t next_repeat_id_ = 0;
   std::uint64_t visited_repeats_ = 0;
   std::vector<std::uint8_t> recursion_marks_;
