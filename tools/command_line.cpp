@@ -2,6 +2,8 @@
 // and "-" is a file (standard input). Each command accepts only its own options.
 #include "command_line.hpp"
 
+#include "input_format.hpp"
+
 namespace vorlix::cli {
 
 namespace {
@@ -132,6 +134,9 @@ command_line parse_command_line(const std::vector<std::string>& arguments) {
     throw usage_error(std::string(command_name(line.command)) + " takes one file");
   if (line.command == command_kind::convert && line.output.empty())
     throw usage_error("convert needs -o OUT");
+  if (line.command == command_kind::convert && !format_of_extension(line.output))
+    throw usage_error("cannot tell the format of '" + line.output +
+                      "': use .graphml, .xml, .gv, .dot or .json");
   return line;
 }
 

@@ -149,10 +149,6 @@ int run_program(const std::vector<std::string>& arguments, program_context& cont
   command_line line;
   try {
     line = parse_command_line(arguments);
-    if (line.command == command_kind::convert &&
-        !format_of_extension(line.output).has_value())
-      throw usage_error("cannot tell the format of '" + line.output +
-                        "': use .graphml, .xml, .gv, .dot or .json");
   } catch (const usage_error& error) {
     context.err << "vorlix-graph: " << error.what() << "\n"
                 << "Try 'vorlix-graph --help'.\n";

@@ -94,6 +94,8 @@ std::string display_name(const std::string& path) { return path == "-" ? "<stdin
 loaded_graph load_graph(const std::string& path, std::istream& standard_input,
                         const progress_settings& progress) {
   const auto start = std::chrono::steady_clock::now();
+  const std::optional<graph_format> named = format_of_extension(path);
+  if (named == graph_format::json) throw input_error("JSON is written, not read");
   std::filebuf file;
   std::streambuf* source = standard_input.rdbuf();
   std::uint64_t expected = 0;
@@ -107,8 +109,7 @@ loaded_graph load_graph(const std::string& path, std::istream& standard_input,
   counting_buffer buffer(*source, expected, name, progress);
 
   loaded_graph result;
-  if (std::optional<graph_format> named = format_of_extension(path)) {
-    if (*named == graph_format::json) throw input_error("JSON is written, not read");
+  if (named) {
     result.format = *named;
   } else {
     const auto [first, size] = buffer.peek();
