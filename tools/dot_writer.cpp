@@ -12,7 +12,7 @@ namespace {
 bool is_ascii_letter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_ascii_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-bool is_keyword(const std::string& text) {
+bool is_keyword(std::string_view text) {
   if (text.size() > 8) return false;
   std::string lower;
   for (const char c : text)
@@ -21,7 +21,7 @@ bool is_keyword(const std::string& text) {
          lower == "edge" || lower == "subgraph";
 }
 
-bool is_bare_identifier(const std::string& text) {
+bool is_bare_identifier(std::string_view text) {
   if (text.empty()) return false;
   const auto first = static_cast<unsigned char>(text[0]);
   if (!is_ascii_letter(first) && first != '_') return false;
@@ -33,7 +33,7 @@ bool is_bare_identifier(const std::string& text) {
 }
 
 // -?(\.[0-9]+|[0-9]+(\.[0-9]*)?) over the whole text.
-bool is_numeral(const std::string& text) {
+bool is_numeral(std::string_view text) {
   std::size_t at = text.size() > 0 && text[0] == '-' ? 1 : 0;
   const auto digits = [&] {
     const std::size_t start = at;
@@ -52,7 +52,7 @@ bool is_numeral(const std::string& text) {
   return at == text.size();
 }
 
-std::string quoted(const std::string& text) {
+std::string quoted(std::string_view text) {
   std::string out = "\"";
   for (std::size_t at = 0; at < text.size(); ++at) {
     const char c = text[at];
@@ -68,16 +68,15 @@ std::string quoted(const std::string& text) {
   return out + '"';
 }
 
-std::string value_token(const property_value& value) {
-  return value.html ? value.value : dot_token(value.value);
+std::string value_token(const property_ref& property) {
+  return property.html ? std::string(property.value) : dot_token(property.value);
 }
 
-void write_attributes(std::ostream& out, const std::vector<property_value>& values,
-                      const std::vector<property_key>& keys) {
+void write_attributes(std::ostream& out, const property_list& properties) {
   out << " [";
   const char* separator = "";
-  for (const property_value& value : values) {
-    out << separator << dot_token(keys[value.key].name) << '=' << value_token(value);
+  for (const property_ref property : properties) {
+    out << separator << dot_token(property.name()) << '=' << value_token(property);
     separator = ", ";
   }
   out << ']';
@@ -85,30 +84,29 @@ void write_attributes(std::ostream& out, const std::vector<property_value>& valu
 
 }  // namespace
 
-std::string dot_token(const std::string& text) {
-  return is_bare_identifier(text) || is_numeral(text) ? text : quoted(text);
+std::string dot_token(std::string_view text) {
+  return is_bare_identifier(text) || is_numeral(text) ? std::string(text) : quoted(text);
 }
 
 void write_dot(std::ostream& out, const simple_graph& graph) {
   out << (graph.directed() ? "digraph {\n" : "graph {\n");
   if (!graph.graph_properties().empty()) {
     out << "  graph";
-    write_attributes(out, graph.graph_properties(), graph.keys(property_domain::graph));
+    write_attributes(out, graph.graph_properties());
     out << ";\n";
   }
-  const auto& vertex_keys = graph.keys(property_domain::vertex);
-  for (const simple_graph::vertex& vertex : graph.vertices()) {
-    out << "  " << dot_token(vertex.name);
-    if (!vertex.properties.empty()) write_attributes(out, vertex.properties, vertex_keys);
+  for (std::size_t vertex = 0; vertex < graph.vertex_count(); ++vertex) {
+    out << "  " << dot_token(graph.vertex_name(vertex));
+    const property_list properties = graph.vertex_properties(vertex);
+    if (!properties.empty()) write_attributes(out, properties);
     out << ";\n";
   }
   const char* operation = graph.directed() ? " -> " : " -- ";
-  const auto& edge_keys = graph.keys(property_domain::edge);
-  const auto& vertices = graph.vertices();
-  for (const simple_graph::edge& edge : graph.edges()) {
-    out << "  " << dot_token(vertices[edge.source].name) << operation
-        << dot_token(vertices[edge.target].name);
-    if (!edge.properties.empty()) write_attributes(out, edge.properties, edge_keys);
+  for (std::size_t edge = 0; edge < graph.edge_count(); ++edge) {
+    out << "  " << dot_token(graph.vertex_name(graph.edge_source(edge))) << operation
+        << dot_token(graph.vertex_name(graph.edge_target(edge)));
+    const property_list properties = graph.edge_properties(edge);
+    if (!properties.empty()) write_attributes(out, properties);
     out << ";\n";
   }
   out << "}\n";

@@ -7,6 +7,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace vorlix::cli {
 
@@ -14,7 +15,7 @@ void write_dot(std::ostream& out, const simple_graph& graph);
 
 // A name or value as one DOT token: bare when it is an identifier or a numeral
 // the reader takes as it stands, otherwise a quoted string, exposed for tests.
-std::string dot_token(const std::string& text);
+std::string dot_token(std::string_view text);
 
 }  // namespace vorlix::cli
 

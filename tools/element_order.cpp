@@ -22,27 +22,24 @@ element_order natural_order(const simple_graph& graph) {
 element_order canonical_order(const simple_graph& graph) {
   element_order order = natural_order(graph);
   order.sorted_properties = true;
-  const auto& vertices = graph.vertices();
-  std::stable_sort(order.vertices.begin(), order.vertices.end(),
-                   [&](std::size_t a, std::size_t b) { return vertices[a].name < vertices[b].name; });
-  const auto& edges = graph.edges();
-  std::stable_sort(order.edges.begin(), order.edges.end(), [&](std::size_t a, std::size_t b) {
-    return std::tie(vertices[edges[a].source].name, vertices[edges[a].target].name) <
-           std::tie(vertices[edges[b].source].name, vertices[edges[b].target].name);
+  std::stable_sort(order.vertices.begin(), order.vertices.end(), [&](std::size_t a, std::size_t b) {
+    return graph.vertex_name(a) < graph.vertex_name(b);
   });
+  const auto ends = [&](std::size_t edge) {
+    return std::make_pair(graph.vertex_name(graph.edge_source(edge)),
+                          graph.vertex_name(graph.edge_target(edge)));
+  };
+  std::stable_sort(order.edges.begin(), order.edges.end(),
+                   [&](std::size_t a, std::size_t b) { return ends(a) < ends(b); });
   return order;
 }
 
-std::vector<const property_value*> ordered_properties(const element_order& order,
-                                                      const std::vector<property_value>& values,
-                                                      const std::vector<property_key>& keys) {
-  std::vector<const property_value*> result;
-  result.reserve(values.size());
-  for (const property_value& value : values) result.push_back(&value);
+std::vector<property_ref> ordered_properties(const element_order& order,
+                                             const property_list& properties) {
+  std::vector<property_ref> result(properties.begin(), properties.end());
   if (order.sorted_properties)
-    std::sort(result.begin(), result.end(), [&](const property_value* a, const property_value* b) {
-      return std::tie(keys[a->key].name, keys[a->key].type, a->value) <
-             std::tie(keys[b->key].name, keys[b->key].type, b->value);
+    std::sort(result.begin(), result.end(), [](const property_ref& a, const property_ref& b) {
+      return std::tie(a.name(), a.type(), a.value) < std::tie(b.name(), b.type(), b.value);
     });
   return result;
 }

@@ -21,9 +21,8 @@ element_order natural_order(const simple_graph& graph);
 element_order canonical_order(const simple_graph& graph);
 
 // The properties of one element in the order's property order.
-std::vector<const property_value*> ordered_properties(const element_order& order,
-                                                      const std::vector<property_value>& values,
-                                                      const std::vector<property_key>& keys);
+std::vector<property_ref> ordered_properties(const element_order& order,
+                                             const property_list& properties);
 
 }  // namespace vorlix::cli
 

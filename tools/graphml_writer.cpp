@@ -19,7 +19,7 @@ void append_reference(std::string& out, unsigned char byte) {
 }
 
 // Escapes markup and control bytes; quote is escaped only in attributes.
-void append_escaped(std::string& out, const std::string& value, bool in_attribute) {
+void append_escaped(std::string& out, std::string_view value, bool in_attribute) {
   for (const char c : value) {
     const auto byte = static_cast<unsigned char>(c);
     switch (c) {
@@ -40,7 +40,7 @@ void append_escaped(std::string& out, const std::string& value, bool in_attribut
 
 // True when the reader's collapsing leaves the text as it is: no blank other
 // than single spaces between other bytes.
-bool survives_collapsing(const std::string& value) {
+bool survives_collapsing(std::string_view value) {
   if (value.empty()) return true;
   if (is_blank(static_cast<unsigned char>(value.front())) ||
       is_blank(static_cast<unsigned char>(value.back())))
@@ -48,7 +48,7 @@ bool survives_collapsing(const std::string& value) {
   for (std::size_t at = 0; at < value.size(); ++at) {
     const auto byte = static_cast<unsigned char>(value[at]);
     if (byte == '\t' || byte == '\n' || byte == '\r') return false;
-    if (byte == ' ' && value[at + 1] == ' ') return false;
+    if (byte == ' ' && at + 1 < value.size() && value[at + 1] == ' ') return false;
   }
   return true;
 }
@@ -57,7 +57,7 @@ bool outside_cdata(unsigned char byte) {
   return (byte < 0x20 && byte != '\t' && byte != '\n') || byte == 0x7F;
 }
 
-void append_in_cdata(std::string& out, const std::string& value) {
+void append_in_cdata(std::string& out, std::string_view value) {
   bool open = false;
   for (std::size_t at = 0; at < value.size(); ++at) {
     const auto byte = static_cast<unsigned char>(value[at]);
@@ -94,33 +94,33 @@ std::string key_id(property_domain domain, std::uint32_t index) {
 }
 
 void write_data(std::ostream& out, const char* indent, property_domain domain,
-                const std::vector<property_value>& values) {
-  for (const property_value& value : values)
-    out << indent << "<data key=\"" << key_id(domain, value.key) << "\">"
-        << graphml_element_text(value.value) << "</data>\n";
+                const property_list& properties) {
+  for (const property_ref property : properties)
+    out << indent << "<data key=\"" << key_id(domain, property.column) << "\">"
+        << graphml_element_text(property.value) << "</data>\n";
 }
 
 // Ends a node or edge start tag: empty, or with its data elements.
 void close_element(std::ostream& out, const char* tag, property_domain domain,
-                   const std::vector<property_value>& values) {
-  if (values.empty()) {
+                   const property_list& properties) {
+  if (properties.empty()) {
     out << "/>\n";
     return;
   }
   out << ">\n";
-  write_data(out, "      ", domain, values);
+  write_data(out, "      ", domain, properties);
   out << "    </" << tag << ">\n";
 }
 
 }  // namespace
 
-std::string graphml_attribute_text(const std::string& value) {
+std::string graphml_attribute_text(std::string_view value) {
   std::string out;
   append_escaped(out, value, true);
   return out;
 }
 
-std::string graphml_element_text(const std::string& value) {
+std::string graphml_element_text(std::string_view value) {
   std::string out;
   if (survives_collapsing(value)) append_escaped(out, value, false);
   else append_in_cdata(out, value);
@@ -143,17 +143,18 @@ void write_graphml(std::ostream& out, const simple_graph& graph) {
   }
   out << "  <graph edgedefault=\"" << (graph.directed() ? "directed" : "undirected") << "\">\n";
   write_data(out, "    ", property_domain::graph, graph.graph_properties());
-  for (const simple_graph::vertex& vertex : graph.vertices()) {
-    out << "    <node id=\"" << graphml_attribute_text(vertex.name) << '"';
-    close_element(out, "node", property_domain::vertex, vertex.properties);
+  for (std::size_t vertex = 0; vertex < graph.vertex_count(); ++vertex) {
+    out << "    <node id=\"" << graphml_attribute_text(graph.vertex_name(vertex)) << '"';
+    close_element(out, "node", property_domain::vertex, graph.vertex_properties(vertex));
   }
-  const auto& vertices = graph.vertices();
-  for (const simple_graph::edge& edge : graph.edges()) {
+  for (std::size_t edge = 0; edge < graph.edge_count(); ++edge) {
     out << "    <edge";
-    if (!edge.id.empty()) out << " id=\"" << graphml_attribute_text(edge.id) << '"';
-    out << " source=\"" << graphml_attribute_text(vertices[edge.source].name) << "\" target=\""
-        << graphml_attribute_text(vertices[edge.target].name) << '"';
-    close_element(out, "edge", property_domain::edge, edge.properties);
+    if (!graph.edge_id(edge).empty())
+      out << " id=\"" << graphml_attribute_text(graph.edge_id(edge)) << '"';
+    out << " source=\"" << graphml_attribute_text(graph.vertex_name(graph.edge_source(edge)))
+        << "\" target=\"" << graphml_attribute_text(graph.vertex_name(graph.edge_target(edge)))
+        << '"';
+    close_element(out, "edge", property_domain::edge, graph.edge_properties(edge));
   }
   out << "  </graph>\n</graphml>\n";
 }

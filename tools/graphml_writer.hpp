@@ -7,14 +7,15 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace vorlix::cli {
 
 void write_graphml(std::ostream& out, const simple_graph& graph);
 
 // The escaped forms, exposed for their tests.
-std::string graphml_attribute_text(const std::string& value);  // inside "..."
-std::string graphml_element_text(const std::string& value);    // between tags
+std::string graphml_attribute_text(std::string_view value);  // inside "..."
+std::string graphml_element_text(std::string_view value);    // between tags
 
 }  // namespace vorlix::cli
 

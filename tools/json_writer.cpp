@@ -12,7 +12,7 @@ namespace vorlix::cli {
 namespace {
 
 // The length of the valid UTF-8 sequence at text[at], or 0.
-std::size_t utf8_length(const std::string& text, std::size_t at) {
+std::size_t utf8_length(std::string_view text, std::size_t at) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(at);
   std::size_t length = 0;
@@ -39,7 +39,7 @@ void append_unicode_escape(std::string& out, unsigned value) {
   out += digits[value & 0xF];
 }
 
-bool is_json_number(const std::string& text) {
+bool is_json_number(std::string_view text) {
   std::size_t at = 0;
   const auto digit = [&](std::size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
   if (at < text.size() && text[at] == '-') ++at;
@@ -60,12 +60,13 @@ bool is_json_number(const std::string& text) {
   return at == text.size();
 }
 
-std::string json_value(const property_key& key, const std::string& value) {
-  const std::string& type = key.type;
+std::string json_value(const property_ref& property) {
+  const std::string& type = property.type();
+  const std::string_view value = property.value;
   if ((type == "int" || type == "long" || type == "float" || type == "double") &&
       is_json_number(value))
-    return value;
-  if (type == "boolean" && (value == "true" || value == "false")) return value;
+    return std::string(value);
+  if (type == "boolean" && (value == "true" || value == "false")) return std::string(value);
   return json_string(value);
 }
 
@@ -76,21 +77,20 @@ std::string unique_member(std::string name, const std::set<std::string>& taken) 
 
 // Writes ", NAME: VALUE" for each property; members already written are taken.
 void write_members(std::ostream& out, const element_order& order,
-                   const std::vector<property_value>& values, const std::vector<property_key>& keys,
-                   std::set<std::string> taken, const char* separator) {
-  for (const property_value* value : ordered_properties(order, values, keys)) {
-    const property_key& key = keys[value->key];
-    const std::string name = unique_member(key.name, taken);
+                   const property_list& properties, std::set<std::string> taken,
+                   const char* separator) {
+  for (const property_ref& property : ordered_properties(order, properties)) {
+    const std::string name = unique_member(property.name(), taken);
     taken.insert(name);
-    out << separator << json_string(name) << ": " << json_value(key, value->value);
+    out << separator << json_string(name) << ": " << json_value(property);
     separator = ", ";
   }
 }
 
 bool has_parallel_edges(const simple_graph& graph) {
   std::set<std::pair<std::size_t, std::size_t>> pairs;
-  for (const simple_graph::edge& edge : graph.edges()) {
-    auto pair = std::make_pair(edge.source, edge.target);
+  for (std::size_t edge = 0; edge < graph.edge_count(); ++edge) {
+    auto pair = std::make_pair(graph.edge_source(edge), graph.edge_target(edge));
     if (!graph.directed() && pair.second < pair.first) std::swap(pair.first, pair.second);
     if (!pairs.insert(pair).second) return true;
   }
@@ -99,7 +99,7 @@ bool has_parallel_edges(const simple_graph& graph) {
 
 }  // namespace
 
-std::string json_string(const std::string& text) {
+std::string json_string(std::string_view text) {
   std::string out = "\"";
   for (std::size_t at = 0; at < text.size();) {
     const auto byte = static_cast<unsigned char>(text[at]);
@@ -132,34 +132,29 @@ std::string json_string(const std::string& text) {
 }
 
 void write_json(std::ostream& out, const simple_graph& graph, const element_order& order) {
-  const auto& vertices = graph.vertices();
-  const auto& edges = graph.edges();
   out << "{\n  \"directed\": " << (graph.directed() ? "true" : "false")
       << ",\n  \"multigraph\": " << (has_parallel_edges(graph) ? "true" : "false")
       << ",\n  \"graph\": {";
-  write_members(out, order, graph.graph_properties(), graph.keys(property_domain::graph), {}, "");
+  write_members(out, order, graph.graph_properties(), {}, "");
   out << "},\n  \"nodes\": [";
   const char* separator = "\n    ";
   for (const std::size_t index : order.vertices) {
-    const simple_graph::vertex& vertex = vertices[index];
-    out << separator << "{\"id\": " << json_string(vertex.name);
-    write_members(out, order, vertex.properties, graph.keys(property_domain::vertex), {"id"},
-                  ", ");
+    out << separator << "{\"id\": " << json_string(graph.vertex_name(index));
+    write_members(out, order, graph.vertex_properties(index), {"id"}, ", ");
     out << '}';
     separator = ",\n    ";
   }
   out << (order.vertices.empty() ? "]" : "\n  ]") << ",\n  \"links\": [";
   separator = "\n    ";
   for (const std::size_t index : order.edges) {
-    const simple_graph::edge& edge = edges[index];
-    out << separator << "{\"source\": " << json_string(vertices[edge.source].name)
-        << ", \"target\": " << json_string(vertices[edge.target].name);
+    out << separator << "{\"source\": " << json_string(graph.vertex_name(graph.edge_source(index)))
+        << ", \"target\": " << json_string(graph.vertex_name(graph.edge_target(index)));
     std::set<std::string> taken{"source", "target"};
-    if (!edge.id.empty()) {
-      out << ", \"id\": " << json_string(edge.id);
+    if (!graph.edge_id(index).empty()) {
+      out << ", \"id\": " << json_string(graph.edge_id(index));
       taken.insert("id");
     }
-    write_members(out, order, edge.properties, graph.keys(property_domain::edge), taken, ", ");
+    write_members(out, order, graph.edge_properties(index), taken, ", ");
     out << '}';
     separator = ",\n    ";
   }

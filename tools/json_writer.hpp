@@ -10,6 +10,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace vorlix::cli {
 
@@ -17,7 +18,7 @@ void write_json(std::ostream& out, const simple_graph& graph, const element_orde
 
 // A JSON string literal: valid UTF-8 passes through, quote, backslash and
 // control bytes are escaped, and a byte that is not valid UTF-8 becomes \u00XX.
-std::string json_string(const std::string& text);
+std::string json_string(std::string_view text);
 
 }  // namespace vorlix::cli
 

@@ -11,13 +11,11 @@ namespace vorlix::cli {
 
 namespace {
 void write_properties(std::ostream& out, const char* indent, const element_order& order,
-                      const std::vector<property_value>& values,
-                      const std::vector<property_key>& keys, const dump_options& options) {
-  for (const property_value* value : ordered_properties(order, values, keys)) {
-    const property_key& key = keys[value->key];
-    out << indent << json_string(key.name);
-    if (options.types && !key.type.empty()) out << " (" << key.type << ')';
-    out << " = " << json_string(value->value) << '\n';
+                      const property_list& properties, const dump_options& options) {
+  for (const property_ref& property : ordered_properties(order, properties)) {
+    out << indent << json_string(property.name());
+    if (options.types && !property.type().empty()) out << " (" << property.type() << ')';
+    out << " = " << json_string(property.value) << '\n';
   }
 }
 }  // namespace
@@ -25,23 +23,19 @@ void write_properties(std::ostream& out, const char* indent, const element_order
 void write_text_dump(std::ostream& out, const simple_graph& graph, const dump_options& options) {
   const element_order order = canonical_order(graph);
   out << (graph.directed() ? "directed\n" : "undirected\n");
-  write_properties(out, "graph ", order, graph.graph_properties(),
-                   graph.keys(property_domain::graph), options);
-  const auto& vertices = graph.vertices();
+  write_properties(out, "graph ", order, graph.graph_properties(), options);
   for (const std::size_t index : order.vertices) {
-    out << "vertex " << json_string(vertices[index].name) << '\n';
-    write_properties(out, "  ", order, vertices[index].properties,
-                     graph.keys(property_domain::vertex), options);
+    out << "vertex " << json_string(graph.vertex_name(index)) << '\n';
+    write_properties(out, "  ", order, graph.vertex_properties(index), options);
   }
   const char* operation = graph.directed() ? " -> " : " -- ";
   for (const std::size_t index : order.edges) {
-    const simple_graph::edge& edge = graph.edges()[index];
-    out << "edge " << json_string(vertices[edge.source].name) << operation
-        << json_string(vertices[edge.target].name);
-    if (options.edge_ids && !edge.id.empty()) out << " id " << json_string(edge.id);
+    out << "edge " << json_string(graph.vertex_name(graph.edge_source(index))) << operation
+        << json_string(graph.vertex_name(graph.edge_target(index)));
+    if (options.edge_ids && !graph.edge_id(index).empty())
+      out << " id " << json_string(graph.edge_id(index));
     out << '\n';
-    write_properties(out, "  ", order, edge.properties, graph.keys(property_domain::edge),
-                     options);
+    write_properties(out, "  ", order, graph.edge_properties(index), options);
   }
 }
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -19,7 +19,7 @@ public:
   explicit graphml_adapter(simple_graph& owner) : graph(owner) {}
 
   bool graph_is_directed() const override { return graph.directed_; }
-  any create_vertex() override { return any(graph.add_vertex(std::string())); }
+  any create_vertex() override { return any(graph.add_vertex(std::string_view())); }
   any create_named_vertex(const std::string& node_id) override {
     return any(graph.add_vertex(node_id));
   }
@@ -42,6 +42,23 @@ private:
   simple_graph& graph;
   std::unordered_set<std::uint64_t> seen_pairs;
   std::size_t pairs_known = 0;
+};
+
+// Vertex indices by vertex name, hashed open addressing over the graph's own
+// name texts: no name is copied, and the pool may move without harm.
+class vertex_name_index {
+public:
+  // The vertex of that name among those indexed, or none.
+  std::optional<std::size_t> find(const simple_graph& graph, std::string_view name) const;
+  void insert(const simple_graph& graph, std::size_t vertex);
+  void clear() noexcept;
+
+private:
+  static constexpr std::size_t empty_slot = static_cast<std::size_t>(-1);
+  void grow(const simple_graph& graph);
+
+  std::vector<std::size_t> slots;
+  std::size_t used = 0;
 };
 
 class simple_graph::graphviz_adapter final : public detail::graph::mutate_graph {
@@ -72,7 +89,7 @@ private:
   std::size_t edge_numbered(const detail::graph::edge_id& edge) const;
 
   simple_graph& graph;
-  std::unordered_map<std::string, std::size_t> vertex_by_name;
+  vertex_name_index vertex_by_name;
   std::size_t last_vertex = static_cast<std::size_t>(-1);  // the vertex named last
   // Edge numbers of the edges this adapter created, in creation order.
   std::vector<std::pair<std::int32_t, std::size_t>> edge_numbers;

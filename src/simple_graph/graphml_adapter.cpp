@@ -3,7 +3,6 @@
 // parallel edges, which makes the reader raise bad_parallel_edge.
 #include "simple_graph/adapters.hpp"
 
-#include <algorithm>
 #include <stdexcept>
 
 namespace vorlix {
@@ -23,7 +22,7 @@ bool simple_graph::graphml_adapter::is_new_pair(std::size_t source, std::size_t 
     return (static_cast<std::uint64_t>(from) << 32) ^ static_cast<std::uint64_t>(to);
   };
   for (; pairs_known < graph.edges_.size(); ++pairs_known) {
-    const edge& known = graph.edges_[pairs_known];
+    const auto& known = graph.edges_[pairs_known];
     seen_pairs.insert(key(known.source, known.target));
   }
   return seen_pairs.insert(key(source, target)).second;
@@ -41,26 +40,26 @@ std::pair<any, bool> simple_graph::graphml_adapter::create_edge(any source, any 
 void simple_graph::graphml_adapter::assign_graph_property(const std::string& name,
                                                           const std::string& value,
                                                           const std::string& value_type) {
-  graph.set_value(graph.graph_values_, property_domain::graph,
-                  graph.key_index(property_domain::graph, name, value_type), value, false);
+  graph.set_value(graph.graph_values_, graph.key_index(property_domain::graph, name, value_type),
+                  value, false);
 }
 
 void simple_graph::graphml_adapter::assign_vertex_property(const std::string& name, any vertex,
                                                            const std::string& value,
                                                            const std::string& value_type) {
-  graph.set_value(graph.vertices_.at(index_of(vertex)).properties, property_domain::vertex,
-                  graph.key_index(property_domain::vertex, name, value_type), value, false);
+  property_run& run = graph.vertices_.at(index_of(vertex)).properties;
+  graph.set_value(run, graph.key_index(property_domain::vertex, name, value_type), value, false);
 }
 
 void simple_graph::graphml_adapter::assign_edge_property(const std::string& name, any edge,
                                                          const std::string& value,
                                                          const std::string& value_type) {
-  graph.set_value(graph.edges_.at(index_of(edge)).properties, property_domain::edge,
-                  graph.key_index(property_domain::edge, name, value_type), value, false);
+  property_run& run = graph.edges_.at(index_of(edge)).properties;
+  graph.set_value(run, graph.key_index(property_domain::edge, name, value_type), value, false);
 }
 
 void simple_graph::graphml_adapter::assign_edge_id(any edge, const std::string& edge_id) {
-  graph.edges_.at(index_of(edge)).id = edge_id;
+  graph.set_edge_id(index_of(edge), edge_id);
 }
 
 void simple_graph::graphml_adapter::clear() noexcept {

@@ -17,13 +17,11 @@ using vorlix::simple_graph;
 std::size_t index_of(const any& handle) { return vorlix::any_cast<std::size_t>(handle); }
 
 // "name (type) = value" for each property of a list, in stored order.
-std::vector<std::string> listing(const simple_graph& graph, property_domain domain,
-                                 const std::vector<vorlix::property_value>& values) {
+std::vector<std::string> listing(const vorlix::property_list& properties) {
   std::vector<std::string> lines;
-  for (const auto& value : values) {
-    const auto& key = graph.key_of(domain, value);
-    lines.push_back(key.name + " (" + key.type + ") = " + value.value + (value.html ? " html" : ""));
-  }
+  for (const vorlix::property_ref property : properties)
+    lines.push_back(property.name() + " (" + property.type() + ") = " +
+                    std::string(property.value) + (property.html ? " html" : ""));
   return lines;
 }
 
@@ -43,19 +41,19 @@ TEST(SimpleGraphGraphml, StoresVerticesEdgesAndPropertiesAsTheReaderCalls) {
   builder.assign_edge_property("weight", edge, "2.5", "double");
 
   ASSERT_EQ(graph.vertex_count(), 2u);
-  EXPECT_EQ(graph.vertices()[0].name, "a");
-  EXPECT_EQ(graph.vertices()[1].name, "b");
-  EXPECT_EQ(listing(graph, property_domain::vertex, graph.vertices()[0].properties),
+  EXPECT_EQ(graph.vertex_name(0), "a");
+  EXPECT_EQ(graph.vertex_name(1), "b");
+  EXPECT_EQ(listing(graph.vertex_properties(0)),
             (std::vector<std::string>{"colour (string) = red", "size (int) = 3"}));
-  EXPECT_TRUE(graph.vertices()[1].properties.empty());
+  EXPECT_TRUE(graph.vertex_properties(1).empty());
   ASSERT_EQ(graph.edge_count(), 1u);
   EXPECT_EQ(index_of(edge), 0u);
-  EXPECT_EQ(graph.edges()[0].source, 0u);
-  EXPECT_EQ(graph.edges()[0].target, 1u);
-  EXPECT_EQ(graph.edges()[0].id, "ab");
-  EXPECT_EQ(*graph.edge_property(0, "weight"), "2.5");
-  EXPECT_EQ(*graph.graph_property("title"), "roads");
-  EXPECT_EQ(graph.vertex_property(1, "colour"), nullptr);
+  EXPECT_EQ(graph.edge_source(0), 0u);
+  EXPECT_EQ(graph.edge_target(0), 1u);
+  EXPECT_EQ(graph.edge_id(0), "ab");
+  EXPECT_EQ(*graph.edge_properties(0).find("weight"), "2.5");
+  EXPECT_EQ(*graph.graph_properties().find("title"), "roads");
+  EXPECT_FALSE(graph.vertex_properties(1).find("colour").has_value());
 }
 
 TEST(SimpleGraphGraphml, SameNameWithAnotherTypeIsAColumnOfItsOwn) {
@@ -71,7 +69,7 @@ TEST(SimpleGraphGraphml, SameNameWithAnotherTypeIsAColumnOfItsOwn) {
   EXPECT_EQ(keys[0].type, "int");
   EXPECT_EQ(keys[1].type, "string");
   EXPECT_EQ(keys[2].name, "");
-  EXPECT_EQ(listing(graph, property_domain::vertex, graph.vertices()[0].properties),
+  EXPECT_EQ(listing(graph.vertex_properties(0)),
             (std::vector<std::string>{"x (int) = 2", "x (string) = one", " () = undeclared"}));
   // Domains keep separate columns.
   EXPECT_TRUE(graph.keys(property_domain::edge).empty());
@@ -145,16 +143,16 @@ TEST(SimpleGraphGraphviz, NodesByNameEdgesByNumberAndHtmlValuesMarked) {
   builder.graph_done();
 
   ASSERT_EQ(graph.vertex_count(), 2u);
-  EXPECT_EQ(graph.vertices()[0].name, "B");
-  EXPECT_EQ(listing(graph, property_domain::vertex, graph.vertices()[0].properties),
+  EXPECT_EQ(graph.vertex_name(0), "B");
+  EXPECT_EQ(listing(graph.vertex_properties(0)),
             (std::vector<std::string>{"label () = <b>bold</b> html"}));
-  EXPECT_EQ(*graph.vertex_property(1, "shape"), "box");
+  EXPECT_EQ(*graph.vertex_properties(1).find("shape"), "box");
   ASSERT_EQ(graph.edge_count(), 2u);
-  EXPECT_EQ(graph.edges()[0].source, 1u);
-  EXPECT_EQ(graph.edges()[0].target, 0u);
-  EXPECT_EQ(*graph.edge_property(0, "weight"), "1");
-  EXPECT_EQ(*graph.edge_property(1, "weight"), "2");
-  EXPECT_EQ(*graph.graph_property("rankdir"), "LR");
+  EXPECT_EQ(graph.edge_source(0), 1u);
+  EXPECT_EQ(graph.edge_target(0), 0u);
+  EXPECT_EQ(*graph.edge_properties(0).find("weight"), "1");
+  EXPECT_EQ(*graph.edge_properties(1).find("weight"), "2");
+  EXPECT_EQ(*graph.graph_properties().find("rankdir"), "LR");
   EXPECT_THROW(builder.assign_edge_property("w", edge_id(7), "x"), std::invalid_argument);
 }
 
@@ -164,8 +162,26 @@ TEST(SimpleGraphGraphviz, AnEdgeEndNeverCreatedAsANodeIsCreatedOnce) {
   builder.create_edge(vorlix::detail::graph::edge_id(1), "x", "y");
   builder.create_edge(vorlix::detail::graph::edge_id(2), "y", "x");
   ASSERT_EQ(graph.vertex_count(), 2u);
-  EXPECT_EQ(graph.edges()[1].source, 1u);
-  EXPECT_EQ(graph.edges()[1].target, 0u);
+  EXPECT_EQ(graph.edge_source(1), 1u);
+  EXPECT_EQ(graph.edge_target(1), 0u);
+}
+
+TEST(SimpleGraph, PropertiesStayWithTheirElementWhateverTheOrderOfAssignment) {
+  simple_graph graph(true);
+  const std::size_t a = graph.add_vertex("a");
+  const std::size_t b = graph.add_vertex("b");
+  graph.set_vertex_property(a, "x", "1");
+  graph.set_vertex_property(b, "x", "2");
+  graph.set_vertex_property(a, "y", "3");  // a's properties are no longer the last ones
+  graph.set_vertex_property(a, "x", "a longer text than before");
+  graph.set_vertex_property(b, "x", "");
+  graph.set_graph_property("x", "g");
+  graph.set_vertex_property(b, "z", "4");
+  EXPECT_EQ(listing(graph.vertex_properties(a)),
+            (std::vector<std::string>{"x () = a longer text than before", "y () = 3"}));
+  EXPECT_EQ(listing(graph.vertex_properties(b)), (std::vector<std::string>{"x () = ", "z () = 4"}));
+  EXPECT_EQ(listing(graph.graph_properties()), (std::vector<std::string>{"x () = g"}));
+  EXPECT_EQ(graph.vertex_name(a), "a");
 }
 
 TEST(SimpleGraph, CopiesAndMovesCarryTheDataAndKeepTheirOwnBuilders) {
@@ -177,7 +193,7 @@ TEST(SimpleGraph, CopiesAndMovesCarryTheDataAndKeepTheirOwnBuilders) {
 
   simple_graph copy(original);
   EXPECT_EQ(copy.vertex_count(), 1u);
-  EXPECT_EQ(*copy.vertex_property(0, "k"), "v");
+  EXPECT_EQ(*copy.vertex_properties(0).find("k"), "v");
   EXPECT_NE(&copy.graphml_builder(), &builder);
   // The copy refuses the pair the original already holds.
   EXPECT_FALSE(copy.graphml_builder().create_edge(any(std::size_t{0}), any(std::size_t{0})).second);

@@ -149,21 +149,19 @@ void expect_same(const simple_graph& read, const simple_graph& written, const ch
   ASSERT_EQ(read.vertex_count(), written.vertex_count()) << through;
   // The DOT reader delivers vertices in name order: find each by name.
   for (std::size_t index = 0; index < written.vertex_count(); ++index) {
-    const std::string& name = written.vertices()[index].name;
+    const std::string_view name = written.vertex_name(index);
     std::size_t found = 0;
-    while (found < read.vertex_count() && read.vertices()[found].name != name) ++found;
+    while (found < read.vertex_count() && read.vertex_name(found) != name) ++found;
     ASSERT_LT(found, read.vertex_count()) << through << ": no vertex named [" << name << "]";
-    const std::string* value = read.vertex_property(found, name);
-    ASSERT_NE(value, nullptr) << through << ": " << name;
-    EXPECT_EQ(*value, name) << through;
+    EXPECT_EQ(read.vertex_properties(found).find(name), name) << through;
   }
   ASSERT_EQ(read.edge_count(), written.edge_count()) << through;
   for (std::size_t index = 0; index < written.edge_count(); ++index) {
-    const auto& edge = read.edges()[index];
-    EXPECT_EQ(read.vertices()[edge.target].name, hard_values[index + 1]) << through;
-    EXPECT_EQ(*read.edge_property(index, "value"), hard_values[index + 1]) << through;
+    EXPECT_EQ(read.vertex_name(read.edge_target(index)), hard_values[index + 1]) << through;
+    EXPECT_EQ(read.edge_properties(index).find("value"), hard_values[index + 1]) << through;
   }
-  EXPECT_EQ(*read.graph_property("label"), *written.graph_property("label")) << through;
+  EXPECT_EQ(read.graph_properties().find("label"), written.graph_properties().find("label"))
+      << through;
 }
 
 TEST(WrittenValuesReadBack, ThroughGraphml) {
