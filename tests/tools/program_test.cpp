@@ -221,6 +221,30 @@ TEST_F(Program, CheckPrintsOneLinePerFileAndFailsWhenAnyFails) {
   EXPECT_EQ(run({"check", good, good}).status, 0);
 }
 
+TEST_F(Program, CheckGivesPositionsInBytesOnMultiLineInputs) {
+  const struct {
+    const char* name;
+    std::string text;
+    const char* place_and_error;
+  } cases[] = {
+      {"lexical.dot", "graph {\n  a -- b\n  c\t@@ d\n}\n",
+       ":3:6: bad_graphviz_syntax: Wanted identifier as port angle (token is \"<at> '@'\")"},
+      {"multibyte.dot", "graph {\n\n  \"\xC3\xA9t\xC3\xA9\" -- ! }\n",
+       ":3:14: bad_graphviz_syntax: Invalid character (char is '!')"},
+      {"crlf.dot", "digraph {\r\n  a -> b\r\n  b -> }\r\n",
+       ":3:8: bad_graphviz_syntax: Wanted \"subgraph\", \"{\", or identifier to start node or "
+       "subgraph (token is \"<right_brace> '}'\")"},
+      {"unclosed.graphml", "<graphml>\n  <graph edgedefault='directed'>\n    <node id='a'\n",
+       ":4: xml_parser_error: expected >"},
+  };
+  for (const auto& c : cases) {
+    const std::string input = file(c.name, c.text);
+    const outcome result = run({"check", input});
+    EXPECT_EQ(result.status, 1) << c.name;
+    EXPECT_EQ(result.out, input + c.place_and_error + "\n") << c.name;
+  }
+}
+
 TEST_F(Program, ConvertWritesTheFormatOfTheExtension) {
   const std::string input = file("roads.graphml", two_roads);
   const struct {
