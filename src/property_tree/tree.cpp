@@ -1,12 +1,12 @@
-// The keyed tree. Children live in a container of separately allocated links,
-// each in a document-order list and in a key index; nothing moves once
-// appended. Copy and destruction walk with an explicit stack, so a tree nested
+// The keyed tree. Children live in a container of separately allocated links in
+// document order, with an ordered index from each distinct key to its earliest
+// entry; nothing moves once appended. Copy and destruction walk with an explicit stack, so a tree nested
 // arbitrarily deep never recurses on the machine stack.
 #include <vorlix/exception/wrapexcept.hpp>
 #include <vorlix/property_tree/ptree.hpp>
 
 #include <memory>
-#include <set>
+#include <map>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -20,16 +20,6 @@ const char* const implementation_file = "property_tree/detail/ptree_implementati
 class children_container {
 public:
   using link = tree_node::link;
-
-  struct key_order {
-    using is_transparent = void;
-    static std::string_view key_of(const link* l) noexcept { return l->entry.key; }
-    static std::string_view key_of(std::string_view key) noexcept { return key; }
-    template <class A, class B>
-    bool operator()(const A& a, const B& b) const noexcept {
-      return key_of(a) < key_of(b);
-    }
-  };
 
   children_container() = default;
   children_container(const children_container&) = delete;
@@ -59,8 +49,11 @@ public:
   template <class Key, class Node>
   child_entry& append(Key&& key, Node&& node) {
     std::unique_ptr<link> created(new link(std::forward<Key>(key), std::forward<Node>(node)));
-    // A multiset puts an equal key after the last equal one: insertion order.
-    index.insert(index.end(), created.get());
+    // Only the earliest entry of a key is indexed; runs of one key (all the
+    // node or edge elements of a graph) skip the index entirely.
+    const std::string& added_key = created->entry.key;
+    if (tail == nullptr || tail->entry.key != added_key)
+      index.try_emplace(std::string_view(added_key), created.get());
     link* added = created.release();
     added->prev = tail;
     if (tail) tail->next = added;
@@ -71,9 +64,8 @@ public:
   }
 
   link* find(std::string_view key) const {
-    auto found = index.lower_bound(key);
-    if (found == index.end() || (*found)->entry.key != key) return nullptr;
-    return *found;
+    auto found = index.find(key);
+    return found == index.end() ? nullptr : found->second;
   }
 
   // A deep copy built level by level; appending in document order reproduces
@@ -99,7 +91,9 @@ public:
   link* head = nullptr;
   link* tail = nullptr;
   std::size_t count = 0;
-  std::multiset<link*, key_order> index;
+  // Distinct key -> its earliest entry; the view points into that entry's
+  // key, which never moves.
+  std::map<std::string_view, link*> index;
 
 };
 

@@ -1,0 +1,220 @@
+// The GraphML loader over hand-built trees: the exact call sequence for keys,
+// defaults, graph selection, vertices and edges, and every error it raises.
+#include "graphml/graphml_loader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "graphml/recording_graph.hpp"
+
+namespace {
+
+using vorlix::property_tree::tree_node;
+using vorlix_test::recording_graph;
+using calls = std::vector<std::string>;
+
+// An element as the XML reader would store it: attributes under "<xmlattr>",
+// then child elements, text in the node's text.
+struct element {
+  std::string tag;
+  std::vector<std::pair<std::string, std::string>> attributes;
+  std::vector<element> children;
+  std::string text;
+};
+
+void add(tree_node& parent, const element& e) {
+  tree_node& node = parent.append_child(e.tag, tree_node(e.text)).subtree;
+  if (!e.attributes.empty()) {
+    tree_node& attributes = node.append_child("<xmlattr>", tree_node()).subtree;
+    for (const auto& [name, value] : e.attributes) attributes.append_child(name, tree_node(value));
+  }
+  for (const element& child : e.children) add(node, child);
+}
+
+tree_node document(std::vector<element> top) {
+  tree_node root;
+  add(root, element{"graphml", {}, std::move(top), ""});
+  return root;
+}
+
+element key(const std::string& id, const std::string& domain, const std::string& name,
+            const char* default_text = nullptr) {
+  element k{"key", {{"id", id}, {"for", domain}, {"attr.name", name}, {"attr.type", "string"}}, {}, ""};
+  if (default_text) k.children.push_back(element{"default", {}, {}, default_text});
+  return k;
+}
+element data(const std::string& key_id, const std::string& value) {
+  return element{"data", {{"key", key_id}}, {}, value};
+}
+element node(const std::string& id, std::vector<element> children = {}) {
+  return element{"node", {{"id", id}}, std::move(children), ""};
+}
+element edge(const std::string& source, const std::string& target,
+             std::vector<element> children = {}) {
+  return element{"edge", {{"source", source}, {"target", target}}, std::move(children), ""};
+}
+element graph(const std::string& edgedefault, std::vector<element> children) {
+  return element{"graph", {{"edgedefault", edgedefault}}, std::move(children), ""};
+}
+
+calls load(const tree_node& doc, unsigned long index = vorlix::all_graphs, bool directed = true) {
+  recording_graph target(directed);
+  vorlix::graphml_detail::graphml_loader(target).load(doc, index);
+  return target.calls;
+}
+
+TEST(GraphmlLoader, DefaultsComeFirstInKeyOrderThenDataVerticesBeforeEdges) {
+  const tree_node doc = document({
+      key("b", "node", "colour", "red"),
+      key("a", "node", "size", "1"),
+      key("g", "graph", "title", "untitled"),
+      key("w", "edge", "weight", "0"),
+      graph("directed", {data("g", "roads"), node("x", {data("b", "blue")}),
+                         edge("x", "y", {data("w", "5")}), node("z")}),
+  });
+  EXPECT_EQ(load(doc), (calls{
+                           "graph title=untitled (string)",
+                           "graph title=roads (string)",
+                           "vertex v0", "v0 size=1 (string)", "v0 colour=red (string)",
+                           "v0 colour=blue (string)",
+                           "vertex v1", "v1 size=1 (string)", "v1 colour=red (string)",
+                           "directed?",
+                           "vertex v2", "v2 size=1 (string)", "v2 colour=red (string)",
+                           "edge e0 v0 v2", "e0 weight=0 (string)", "e0 weight=5 (string)",
+                       }));
+}
+
+TEST(GraphmlLoader, GraphSelection) {
+  const tree_node doc = document({
+      key("g", "graph", "title"),
+      graph("directed", {data("g", "first"), node("a"),
+                         graph("directed", {data("g", "nested"), node("n")})}),
+      graph("directed", {data("g", "second"), node("b"), edge("b", "a")}),
+  });
+  EXPECT_EQ(load(doc), (calls{"graph title=first (string)", "vertex v0", "vertex v1",
+                              "vertex v2", "directed?", "edge e0 v2 v0"}));
+  EXPECT_EQ(load(doc, 1),
+            (calls{"graph title=second (string)", "vertex v0", "directed?", "vertex v1",
+                   "edge e0 v0 v1"}));
+  EXPECT_EQ(load(doc, 2), calls{});
+}
+
+TEST(GraphmlLoader, SharedIdsKeysAndDomains) {
+  const tree_node doc = document({
+      key("all", "all", "anything", "never"),
+      element{"key", {{"id", "bare"}, {"attr.name", "label"}}, {element{"default", {}, {}, "d"}}, ""},
+      graph("undirected", {node("a", {data("undeclared", "u")}), node("b")}),
+      graph("undirected", {node("a", {data("bare", "again")})}),
+      key("late", "node", "late", "L"),
+  });
+  // A key after the graphs still applies; "all" keys and keys without `for`
+  // never apply their defaults; data naming them still arrives.
+  EXPECT_EQ(load(doc, vorlix::all_graphs, false),
+            (calls{"vertex v0", "v0 late=L (string)", "v0 =u ()", "vertex v1",
+                   "v1 late=L (string)", "v0 label=again ()"}));
+}
+
+TEST(GraphmlLoader, KeepsBuildingIntoTheCallerUntilAnError) {
+  struct row {
+    const char* name;
+    tree_node doc;
+    bool directed;
+    const char* what;
+    calls before;
+  };
+  const row rows[] = {
+      {"no graphml", tree_node(), true, "No such node (graphml)", {}},
+      {"bad domain", document({key("k", "nodes", "n")}), true,
+       "parse error: Attribute for is not valid: nodes", {}},
+      {"empty domain", document({key("k", "", "n")}), true,
+       "parse error: Attribute for is not valid: ", {}},
+      {"node without id",
+       document({graph("directed", {element{"node", {}, {}, ""}})}), true,
+       "No such node (<xmlattr>/id)", {}},
+      {"data without key",
+       document({graph("directed", {node("a", {element{"data", {}, {}, "x"}})})}), true,
+       "No such node (<xmlattr>/key)", {"vertex v0"}},
+      {"graph without edgedefault",
+       document({element{"graph", {}, {node("a")}, ""}}), true,
+       "No such node (<xmlattr>/edgedefault)", {"vertex v0"}},
+      {"edge without target",
+       document({graph("directed", {element{"edge", {{"source", "a"}}, {}, ""}})}), true,
+       "No such node (<xmlattr>/target)", {}},
+      {"directed edge into undirected",
+       document({graph("directed", {edge("a", "b")})}), false,
+       "read_graphviz: Tried to read a directed graph into an undirected graph.", {"directed?"}},
+      {"undirected edge into directed",
+       document({graph("directed", {element{"edge", {{"source", "a"}, {"target", "b"}, {"directed", "false"}}, {}, ""}})}),
+       true, "read_graphviz: Tried to read an undirected graph into a directed graph.",
+       {"directed?"}},
+      {"True is not true",
+       document({graph("undirected", {element{"edge", {{"source", "a"}, {"target", "b"}, {"directed", "True"}}, {}, ""}})}),
+       true, "read_graphviz: Tried to read an undirected graph into a directed graph.",
+       {"directed?"}},
+  };
+  for (const row& r : rows) {
+    recording_graph target(r.directed);
+    try {
+      vorlix::graphml_detail::graphml_loader(target).load(r.doc, vorlix::all_graphs);
+      ADD_FAILURE() << r.name << ": no error";
+    } catch (const std::exception& error) {
+      EXPECT_STREQ(error.what(), r.what) << r.name;
+    }
+    EXPECT_EQ(target.calls, r.before) << r.name;
+  }
+}
+
+TEST(GraphmlLoader, RefusedEdgeIsABadParallelEdgeFromHandleEdge) {
+  const tree_node doc = document({graph("directed", {node("a"), edge("a", "b")})});
+  recording_graph target(true);
+  target.refuse_edges = true;
+  try {
+    vorlix::graphml_detail::graphml_loader(target).load(doc, vorlix::all_graphs);
+    FAIL() << "no error";
+  } catch (const vorlix::bad_parallel_edge& error) {
+    EXPECT_STREQ(error.what(), "Failed to add parallel edge: (a,b)\n");
+    const auto& where = dynamic_cast<const vorlix::exception&>(error);
+    EXPECT_STREQ(where.thrown_in_function(), "handle_edge");
+    EXPECT_STREQ(where.thrown_in_file(), "libs/graph/src/graphml");
+  }
+  EXPECT_EQ(target.calls, (calls{"vertex v0", "directed?", "vertex v1", "refuse v0 v1"}));
+}
+
+TEST(GraphmlLoader, DirectednessErrorsRecordRun) {
+  const tree_node doc = document({graph("undirected", {edge("a", "b")})});
+  recording_graph target(true);
+  try {
+    vorlix::graphml_detail::graphml_loader(target).load(doc, vorlix::all_graphs);
+    FAIL() << "no error";
+  } catch (const vorlix::exception& where) {
+    EXPECT_STREQ(where.thrown_in_function(), "run");
+    EXPECT_STREQ(where.thrown_in_file(), "libs/graph/src/graphml");
+  }
+}
+
+// Named vertices and edge ids reach a caller that asks for them; one that does
+// not override the hooks sees exactly the calls above.
+TEST(GraphmlLoader, NamedVerticesAndEdgeIds) {
+  struct naming_graph : recording_graph {
+    vorlix::any create_named_vertex(const std::string& node_id) override {
+      calls.push_back("named " + node_id);
+      return create_vertex();
+    }
+    void assign_edge_id(vorlix::any, const std::string& id) override {
+      calls.push_back("edge id " + id);
+    }
+  };
+  element with_id = edge("a", "b");
+  with_id.attributes.emplace_back("id", "ab");
+  const tree_node doc = document({graph("directed", {node("a"), with_id})});
+  naming_graph target;
+  vorlix::graphml_detail::graphml_loader(target).load(doc, vorlix::all_graphs);
+  EXPECT_EQ(target.calls, (calls{"named a", "vertex v0", "directed?", "named b", "vertex v1",
+                                 "edge e0 v0 v1", "edge id ab"}));
+}
+
+}  // namespace
