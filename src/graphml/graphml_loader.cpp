@@ -40,6 +40,10 @@ struct graphml_paths {
   string_path source{"<xmlattr>/source", '/'};
   string_path target{"<xmlattr>/target", '/'};
   string_path directed{"<xmlattr>/directed", '/'};
+  string_path sourceport{"<xmlattr>/sourceport", '/'};
+  string_path targetport{"<xmlattr>/targetport", '/'};
+  string_path endpoint_node{"<xmlattr>/node", '/'};
+  string_path endpoint_port{"<xmlattr>/port", '/'};
 };
 
 const graphml_paths& paths() {
@@ -75,6 +79,7 @@ void graphml_loader::run(std::istream& in, unsigned long graph_index) {
 
 void graphml_loader::load(const tree_node& document, unsigned long graph_index) {
   const tree_node& graphml = document.get_child(paths().graphml);
+  extensions = graph_builder.graphml_extensions();
   read_keys(graphml);
 
   for (const auto& [key_id, text] : key_default)
@@ -82,7 +87,13 @@ void graphml_loader::load(const tree_node& document, unsigned long graph_index) 
 
   std::vector<const tree_node*> graphs;
   collect_graphs(graphml, graph_index, true, graphs);
-  for (const tree_node* graph : graphs) read_vertices(*graph);
+  // Graphs nested in nodes join the end of the list while vertices are read,
+  // with the node that holds them; their edges too come after every vertex.
+  std::vector<std::string> parent_ids(graphs.size());
+  for (std::size_t i = 0; i < graphs.size(); ++i) {
+    read_vertices(*graphs[i], graphs, parent_ids);
+    if (!parent_ids[i].empty()) assign_parents(*graphs[i], parent_ids[i]);
+  }
   for (const tree_node* graph : graphs) read_edges(*graph);
 }
 
@@ -133,7 +144,8 @@ void graphml_loader::collect_graphs(const tree_node& element, unsigned long grap
   }
 }
 
-void graphml_loader::read_vertices(const tree_node& graph) {
+void graphml_loader::read_vertices(const tree_node& graph, std::vector<const tree_node*>& graphs,
+                                   std::vector<std::string>& parent_ids) {
   for (const auto& child : graph) {
     if (child.key != "node") continue;
     const std::string node_id = required(child.subtree, paths().id);
@@ -143,12 +155,29 @@ void graphml_loader::read_vertices(const tree_node& graph) {
       const std::string key_id = required(data.subtree, paths().key);
       apply_vertex_property(key_id, node_id, data.subtree.get_value_or(""));
     }
+    if (extensions & read_nested_graphs)
+      for (const auto& nested : child.subtree)
+        if (nested.key == "graph") {
+          graphs.push_back(&nested.subtree);
+          parent_ids.push_back(node_id);
+        }
   }
+}
+
+void graphml_loader::assign_parents(const tree_node& graph, const std::string& parent_id) {
+  for (const auto& child : graph)
+    if (child.key == "node")
+      graph_builder.assign_vertex_parent(vertex_handle_of(required(child.subtree, paths().id)),
+                                         vertex_handle_of(parent_id));
 }
 
 void graphml_loader::read_edges(const tree_node& graph) {
   const bool directed_by_default = required(graph, paths().edgedefault) == "directed";
   for (const auto& child : graph) {
+    if (child.key == "hyperedge" && (extensions & read_hyperedges)) {
+      read_hyperedge(child.subtree);
+      continue;
+    }
     if (child.key != "edge") continue;
     const tree_node& edge = child.subtree;
     const std::string source = required(edge, paths().source);
@@ -183,9 +212,29 @@ void graphml_loader::handle_edge(const std::string& source, const std::string& t
   edge_handles.push_back(std::move(created.first));
   if (const tree_node* id = edge.try_get_child(paths().id))
     graph_builder.assign_edge_id(edge_handles.back(), id->text());
+  if (extensions & read_ports) {
+    const tree_node* source_port = edge.try_get_child(paths().sourceport);
+    const tree_node* target_port = edge.try_get_child(paths().targetport);
+    if (source_port != nullptr || target_port != nullptr)
+      graph_builder.assign_edge_ports(edge_handles.back(),
+                                      source_port ? source_port->text() : std::string(),
+                                      target_port ? target_port->text() : std::string());
+  }
   const std::size_t edge_index = edge_handles.size() - 1;
   for (const auto& [key_id, text] : key_default)
     if (key_domain[key_id] == domain_edge) apply_edge_property(key_id, edge_index, text);
+}
+
+// Every endpoint's node is created on the spot, like an edge's ends.
+void graphml_loader::read_hyperedge(const tree_node& hyperedge) {
+  std::vector<std::pair<any, std::string>> ends;
+  for (const auto& child : hyperedge) {
+    if (child.key != "endpoint") continue;
+    const std::string node_id = required(child.subtree, paths().endpoint_node);
+    register_vertex(node_id);
+    ends.emplace_back(vertex_handle_of(node_id), optional(child.subtree, paths().endpoint_port));
+  }
+  graph_builder.create_hyperedge(ends);
 }
 
 void graphml_loader::register_vertex(const std::string& node_id) {

@@ -40,7 +40,10 @@ private:
   void read_keys(const tree_node& graphml);
   void collect_graphs(const tree_node& element, unsigned long graph_index, bool first_graph,
                       std::vector<const tree_node*>& graphs);
-  void read_vertices(const tree_node& graph);
+  void read_vertices(const tree_node& graph, std::vector<const tree_node*>& graphs,
+                     std::vector<std::string>& parent_ids);
+  void assign_parents(const tree_node& graph, const std::string& parent_id);
+  void read_hyperedge(const tree_node& hyperedge);
   void read_edges(const tree_node& graph);
   void handle_edge(const std::string& source, const std::string& target, const tree_node& edge);
   void register_vertex(const std::string& node_id);
@@ -52,6 +55,7 @@ private:
                            const std::string& value);
 
   mutate_graph& graph_builder;
+  unsigned extensions = 0;  // graphml_extension bits the caller asked for
   std::map<std::string, attribute_domain> key_domain;
   std::map<std::string, std::string> key_name;
   std::map<std::string, std::string> key_type;

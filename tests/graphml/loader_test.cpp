@@ -218,3 +218,52 @@ TEST(GraphmlLoader, NamedVerticesAndEdgeIds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Nested graphs, hyperedges and ports reach only a caller that asks for them.
+struct structure_graph : recording_graph {
+  explicit structure_graph(unsigned asked) : asked(asked) {}
+  unsigned graphml_extensions() const override { return asked; }
+  void assign_vertex_parent(vorlix::any vertex, vorlix::any parent) override {
+    calls.push_back("parent v" + std::to_string(vorlix::any_cast<int>(vertex)) + " v" +
+                    std::to_string(vorlix::any_cast<int>(parent)));
+  }
+  void create_hyperedge(const std::vector<std::pair<vorlix::any, std::string>>& ends) override {
+    std::string text = "hyperedge";
+    for (const auto& [vertex, port] : ends)
+      text += " v" + std::to_string(vorlix::any_cast<int>(vertex)) + ":" + port;
+    calls.push_back(text);
+  }
+  void assign_edge_ports(vorlix::any edge, const std::string& source,
+                         const std::string& target) override {
+    calls.push_back("ports e" + std::to_string(vorlix::any_cast<int>(edge)) + " " + source + " " +
+                    target);
+  }
+  unsigned asked;
+};
+
+tree_node structured_document() {
+  element ported = edge("a", "b");
+  ported.attributes.emplace_back("sourceport", "north");
+  element hyper{"hyperedge", {}, {element{"endpoint", {{"node", "a"}, {"port", "p"}}, {}, ""},
+                                  element{"endpoint", {{"node", "c"}}, {}, ""}}, ""};
+  element holder = node("a", {graph("directed", {node("inner"), edge("inner", "a")})});
+  return document({graph("directed", {holder, node("b"), ported, hyper})});
+}
+
+TEST(GraphmlLoader, ExtensionsAreDeliveredOnlyWhenAsked) {
+  const tree_node doc = structured_document();
+  structure_graph plain(0);
+  vorlix::graphml_detail::graphml_loader(plain).load(doc, vorlix::all_graphs);
+  EXPECT_EQ(plain.calls,
+            (calls{"vertex v0", "vertex v1", "directed?", "edge e0 v0 v1"}));
+
+  structure_graph all(vorlix::read_nested_graphs | vorlix::read_hyperedges | vorlix::read_ports);
+  vorlix::graphml_detail::graphml_loader(all).load(doc, vorlix::all_graphs);
+  EXPECT_EQ(all.calls, (calls{"vertex v0", "vertex v1", "vertex v2", "parent v2 v0", "directed?",
+                              "edge e0 v0 v1", "ports e0 north ", "vertex v3",
+                              "hyperedge v0:p v3:", "directed?", "edge e1 v2 v0"}));
+}
+
+}  // namespace
