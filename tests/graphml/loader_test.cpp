@@ -267,3 +267,82 @@ TEST(GraphmlLoader, ExtensionsAreDeliveredOnlyWhenAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+// An exception from any slot of the caller's graph passes through unchanged
+// and ends the read at that call; what was delivered before stays delivered.
+struct caller_failure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct failing_graph : recording_graph {
+  explicit failing_graph(std::string slot) : slot(std::move(slot)) {}
+  void fail_if(const char* called) const {
+    if (slot == called) throw caller_failure(called);
+  }
+  bool graph_is_directed() const override {
+    fail_if("graph_is_directed");
+    return recording_graph::graph_is_directed();
+  }
+  vorlix::any create_vertex() override {
+    fail_if("create_vertex");
+    return recording_graph::create_vertex();
+  }
+  std::pair<vorlix::any, bool> create_edge(vorlix::any s, vorlix::any t) override {
+    fail_if("create_edge");
+    return recording_graph::create_edge(std::move(s), std::move(t));
+  }
+  void assign_graph_property(const std::string& n, const std::string& v,
+                             const std::string& t) override {
+    fail_if("assign_graph_property");
+    recording_graph::assign_graph_property(n, v, t);
+  }
+  void assign_vertex_property(const std::string& n, vorlix::any x, const std::string& v,
+                              const std::string& t) override {
+    fail_if("assign_vertex_property");
+    recording_graph::assign_vertex_property(n, std::move(x), v, t);
+  }
+  void assign_edge_property(const std::string& n, vorlix::any x, const std::string& v,
+                            const std::string& t) override {
+    fail_if("assign_edge_property");
+    recording_graph::assign_edge_property(n, std::move(x), v, t);
+  }
+  std::string slot;
+};
+
+TEST(GraphmlLoader, CallerExceptionsPassThroughUnchanged) {
+  const tree_node doc = document({
+      key("g", "graph", "title"), key("n", "node", "label"), key("w", "edge", "weight"),
+      graph("directed", {data("g", "t"), node("a", {data("n", "A")}),
+                         edge("a", "b", {data("w", "1")})}),
+  });
+  struct row {
+    const char* slot;
+    calls before;
+  };
+  const row rows[] = {
+      {"assign_graph_property", {}},
+      {"create_vertex", {"graph title=t (string)"}},
+      {"assign_vertex_property", {"graph title=t (string)", "vertex v0"}},
+      {"graph_is_directed", {"graph title=t (string)", "vertex v0", "v0 label=A (string)"}},
+      {"create_edge",
+       {"graph title=t (string)", "vertex v0", "v0 label=A (string)", "directed?", "vertex v1"}},
+      {"assign_edge_property",
+       {"graph title=t (string)", "vertex v0", "v0 label=A (string)", "directed?", "vertex v1",
+        "edge e0 v0 v1"}},
+  };
+  for (const row& r : rows) {
+    failing_graph target(r.slot);
+    try {
+      vorlix::graphml_detail::graphml_loader(target).load(doc, vorlix::all_graphs);
+      ADD_FAILURE() << r.slot << ": no error";
+    } catch (const caller_failure& error) {
+      EXPECT_STREQ(error.what(), r.slot);
+      EXPECT_EQ(dynamic_cast<const vorlix::exception*>(&error), nullptr) << "wrapped";
+    }
+    EXPECT_EQ(target.calls, r.before) << r.slot;
+  }
+}
+
+}  // namespace
