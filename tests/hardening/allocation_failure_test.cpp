@@ -14,6 +14,10 @@ namespace {
 long allocations_until_failure = -1;  // negative: never fail
 }
 
+// The replacements pair malloc with free themselves; the compiler sees only
+// the inlined halves and would warn.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size) {
   if (allocations_until_failure == 0) throw std::bad_alloc();
   if (allocations_until_failure > 0) --allocations_until_failure;
