@@ -28,7 +28,7 @@ public:
   // Frees the whole subtree without recursion or allocation: the children of
   // each link about to go are spliced onto the end of this list first.
   ~children_container() {
-    index.clear();
+    index.reset();
     while (head != nullptr) {
       link* first = head;
       if (children_container* below = first->entry.subtree.children) {
@@ -52,8 +52,11 @@ public:
     // Only the earliest entry of a key is indexed; runs of one key (all the
     // node or edge elements of a graph) skip the index entirely.
     const std::string& added_key = created->entry.key;
-    if (tail == nullptr || tail->entry.key != added_key)
-      index.try_emplace(std::string_view(added_key), created.get());
+    if (index) {
+      if (tail->entry.key != added_key) index->try_emplace(std::string_view(added_key), created.get());
+    } else if (count + 1 == indexed_from) {
+      build_index(created.get());
+    }
     link* added = created.release();
     added->prev = tail;
     if (tail) tail->next = added;
@@ -64,8 +67,13 @@ public:
   }
 
   link* find(std::string_view key) const {
-    auto found = index.find(key);
-    return found == index.end() ? nullptr : found->second;
+    if (index) {
+      auto found = index->find(key);
+      return found == index->end() ? nullptr : found->second;
+    }
+    for (link* l = head; l != nullptr; l = l->next)
+      if (l->entry.key == key) return l;
+    return nullptr;
   }
 
   // A deep copy built level by level; appending in document order reproduces
@@ -92,8 +100,19 @@ public:
   link* tail = nullptr;
   std::size_t count = 0;
   // Distinct key -> its earliest entry; the view points into that entry's
-  // key, which never moves.
-  std::map<std::string_view, link*> index;
+  // key, which never moves. Small containers (most elements and attribute
+  // sets) have none and are scanned: fewer allocations than an index.
+  static constexpr std::size_t indexed_from = 16;
+  std::unique_ptr<std::map<std::string_view, link*>> index;
+
+private:
+  // Indexes every entry so far and `next`, which is about to be linked.
+  void build_index(link* next) {
+    auto built = std::make_unique<std::map<std::string_view, link*>>();
+    for (link* l = head; l != nullptr; l = l->next) built->try_emplace(l->entry.key, l);
+    built->try_emplace(next->entry.key, next);
+    index = std::move(built);
+  }
 
 };
 
