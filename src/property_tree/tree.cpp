@@ -1,12 +1,12 @@
-// The keyed tree. Children live in a container of separately allocated links,
-// each in a document-order list and in a key index; nothing moves once
-// appended. Copy and destruction walk with an explicit stack, so a tree nested
+// The keyed tree. Children live in a container of separately allocated links in
+// document order, with an ordered index from each distinct key to its earliest
+// entry; nothing moves once appended. Copy and destruction walk with an explicit stack, so a tree nested
 // arbitrarily deep never recurses on the machine stack.
 #include <vorlix/exception/wrapexcept.hpp>
 #include <vorlix/property_tree/ptree.hpp>
 
 #include <memory>
-#include <set>
+#include <map>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -21,16 +21,6 @@ class children_container {
 public:
   using link = tree_node::link;
 
-  struct key_order {
-    using is_transparent = void;
-    static std::string_view key_of(const link* l) noexcept { return l->entry.key; }
-    static std::string_view key_of(std::string_view key) noexcept { return key; }
-    template <class A, class B>
-    bool operator()(const A& a, const B& b) const noexcept {
-      return key_of(a) < key_of(b);
-    }
-  };
-
   children_container() = default;
   children_container(const children_container&) = delete;
   children_container& operator=(const children_container&) = delete;
@@ -38,7 +28,7 @@ public:
   // Frees the whole subtree without recursion or allocation: the children of
   // each link about to go are spliced onto the end of this list first.
   ~children_container() {
-    index.clear();
+    index.reset();
     while (head != nullptr) {
       link* first = head;
       if (children_container* below = first->entry.subtree.children) {
@@ -59,8 +49,14 @@ public:
   template <class Key, class Node>
   child_entry& append(Key&& key, Node&& node) {
     std::unique_ptr<link> created(new link(std::forward<Key>(key), std::forward<Node>(node)));
-    // A multiset puts an equal key after the last equal one: insertion order.
-    index.insert(index.end(), created.get());
+    // Only the earliest entry of a key is indexed; runs of one key (all the
+    // node or edge elements of a graph) skip the index entirely.
+    const std::string& added_key = created->entry.key;
+    if (index) {
+      if (tail->entry.key != added_key) index->try_emplace(std::string_view(added_key), created.get());
+    } else if (count + 1 == indexed_from) {
+      build_index(created.get());
+    }
     link* added = created.release();
     added->prev = tail;
     if (tail) tail->next = added;
@@ -71,9 +67,13 @@ public:
   }
 
   link* find(std::string_view key) const {
-    auto found = index.lower_bound(key);
-    if (found == index.end() || (*found)->entry.key != key) return nullptr;
-    return *found;
+    if (index) {
+      auto found = index->find(key);
+      return found == index->end() ? nullptr : found->second;
+    }
+    for (link* l = head; l != nullptr; l = l->next)
+      if (l->entry.key == key) return l;
+    return nullptr;
   }
 
   // A deep copy built level by level; appending in document order reproduces
@@ -99,7 +99,20 @@ public:
   link* head = nullptr;
   link* tail = nullptr;
   std::size_t count = 0;
-  std::multiset<link*, key_order> index;
+  // Distinct key -> its earliest entry; the view points into that entry's
+  // key, which never moves. Small containers (most elements and attribute
+  // sets) have none and are scanned: fewer allocations than an index.
+  static constexpr std::size_t indexed_from = 16;
+  std::unique_ptr<std::map<std::string_view, link*>> index;
+
+private:
+  // Indexes every entry so far and `next`, which is about to be linked.
+  void build_index(link* next) {
+    auto built = std::make_unique<std::map<std::string_view, link*>>();
+    for (link* l = head; l != nullptr; l = l->next) built->try_emplace(l->entry.key, l);
+    built->try_emplace(next->entry.key, next);
+    index = std::move(built);
+  }
 
 };
 
