@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <ios>
+#include <limits>
 #include <ostream>
 #include <sstream>
 #include <typeinfo>
@@ -101,6 +102,44 @@ void unescape(std::string& text) {
   text.resize(write);
 }
 
+// The global locale's digit grouping, with a zero size after the first ending
+// the grouping (no further separator) where the standard formatter would go on
+// grouping with the size before it.
+class grouping_ended_at_zero : public std::numpunct<char> {
+public:
+  grouping_ended_at_zero(const std::numpunct<char>& original, std::string grouping)
+      : decimal_point_(original.decimal_point()),
+        thousands_sep_(original.thousands_sep()),
+        grouping_(std::move(grouping)),
+        truename_(original.truename()),
+        falsename_(original.falsename()) {}
+
+protected:
+  char do_decimal_point() const override { return decimal_point_; }
+  char do_thousands_sep() const override { return thousands_sep_; }
+  std::string do_grouping() const override { return grouping_; }
+  std::string do_truename() const override { return truename_; }
+  std::string do_falsename() const override { return falsename_; }
+
+private:
+  char decimal_point_;
+  char thousands_sep_;
+  std::string grouping_;
+  std::string truename_;
+  std::string falsename_;
+};
+
+void imbue_grouping_rule(std::ostream& out) {
+  const std::locale global;
+  const auto& punctuation = std::use_facet<std::numpunct<char>>(global);
+  std::string grouping = punctuation.grouping();
+  const std::size_t zero = grouping.find('\0', 1);
+  if (zero == std::string::npos) return;
+  grouping.resize(zero);
+  grouping += static_cast<char>(std::numeric_limits<char>::max());
+  out.imbue(std::locale(global, new grouping_ended_at_zero(punctuation, std::move(grouping))));
+}
+
 }  // namespace
 
 std::ostream& operator<<(std::ostream& out, const token& value) {
@@ -112,6 +151,7 @@ std::ostream& operator<<(std::ostream& out, const token& value) {
 template <class T>
 std::string to_text(const T& value) {
   std::ostringstream out;
+  imbue_grouping_rule(out);
   out.exceptions(std::ios_base::badbit | std::ios_base::failbit);
   try {
     out << value;

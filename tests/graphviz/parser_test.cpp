@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cctype>
 #include <string>
 
@@ -48,46 +47,9 @@ std::string render(const dot_document& document) {
   return text;
 }
 
-// INTERIM: blank-separated words as tokens, until the scanner can run.
-class word_tokens {
-public:
-  explicit word_tokens(const std::string& text) : text_(text) {}
-  token next_token() {
-    while (at_ < text_.size() && text_[at_] == ' ') ++at_;
-    token result;
-    result.offset = at_;
-    if (at_ == text_.size()) return result;
-    const std::size_t end = std::min(text_.find(' ', at_), text_.size());
-    result.text = text_.substr(at_, end - at_);
-    at_ = end;
-    static const std::pair<const char*, token_kind> words[] = {
-        {"strict", token_kind::strict}, {"graph", token_kind::graph}, {"digraph", token_kind::digraph},
-        {"node", token_kind::node}, {"edge", token_kind::edge}, {"subgraph", token_kind::subgraph},
-        {"{", token_kind::left_brace}, {"}", token_kind::right_brace}, {";", token_kind::semicolon},
-        {"=", token_kind::equal}, {"[", token_kind::left_bracket}, {"]", token_kind::right_bracket},
-        {",", token_kind::comma}, {":", token_kind::colon}, {"->", token_kind::dash_greater},
-        {"--", token_kind::dash_dash}, {"+", token_kind::plus}, {"(", token_kind::left_paren},
-        {")", token_kind::right_paren}, {"@", token_kind::at}};
-    std::string lower = result.text;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    result.kind = token_kind::identifier;
-    for (const auto& [word, kind] : words) {
-      if (lower == word) result.kind = kind;
-    }
-    return result;
-  }
-  text_position position_of(std::size_t offset) const { return position_in(text_, offset); }
-
-private:
-  const std::string& text_;
-  std::size_t at_ = 0;
-};
-
 std::string parse(const std::string& text, bool directed = true) {
   dot_document document;
-  word_tokens source(text);
-  dot_reader<word_tokens> reader(source, document);
-  reader.read_graph(directed);
+  parse_dot(text, document, directed);
   return render(document);
 }
 
