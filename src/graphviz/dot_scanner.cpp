@@ -31,6 +31,7 @@ enum : unsigned char {
   may_be_identifier = 2,
   may_be_punctuation = 4,
   may_be_number = 8,
+  is_blank = 16,  // \s of the engine
 };
 
 std::string skip_pattern_text() {
@@ -197,7 +198,10 @@ dot_scanner::dot_scanner(const std::string& text)
   for (int code = 0; code < 256; ++code) {
     const char byte = static_cast<char>(code);
     unsigned char bits = 0;
-    if (search(&byte, &byte + 1, found_, skip_pattern) && found_[0].second != &byte) bits |= may_skip;
+    if (search(&byte, &byte + 1, found_, skip_pattern) && found_[0].second != &byte) {
+      bits |= may_skip;
+      if (byte != '#') bits |= is_blank;  // the other skipped forms need two bytes
+    }
     if (search(&byte, &byte + 1, found_, identifier_pattern)) bits |= may_be_identifier;
     if (search(&byte, &byte + 1, found_, punctuation_pattern)) bits |= may_be_punctuation;
     if (search(&byte, &byte + 1, found_, number_pattern)) bits |= may_be_number;
@@ -249,8 +253,17 @@ token dot_scanner::next_token() {
 
 token dot_scanner::cut_raw() {
   if (cursor != input_end && (may_start_[static_cast<unsigned char>(*cursor)] & may_skip)) {
-    match_here(skip_pattern);
-    cursor = found_[0].second;
+    // Blanks followed by a byte that starts no comment are all the skip
+    // pattern would take; anything else is left to the pattern.
+    const char* blanks_end = cursor;
+    while (blanks_end != input_end && (may_start_[static_cast<unsigned char>(*blanks_end)] & is_blank))
+      ++blanks_end;
+    if (blanks_end != input_end && (may_start_[static_cast<unsigned char>(*blanks_end)] & may_skip)) {
+      match_here(skip_pattern);
+      cursor = found_[0].second;
+    } else {
+      cursor = blanks_end;
+    }
   }
   token result;
   result.offset = static_cast<std::size_t>(cursor - text_.data());
