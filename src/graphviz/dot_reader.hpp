@@ -11,11 +11,14 @@
 #include <vorlix/graph/exceptions.hpp>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -29,6 +32,38 @@ struct attribute_value {
 // Ordered by byte-wise comparison of the names; this order reaches the caller.
 using attribute_map = std::map<std::string, attribute_value, std::less<>>;
 
+// Defaults in force when a node or edge statement was read, shared by every
+// node and edge made under them and never changed afterwards (null: none).
+using shared_attributes = std::shared_ptr<const attribute_map>;
+
+// The attributes of one node: the defaults of its first mention, overridden by
+// those its node statements wrote.
+struct node_attributes {
+  shared_attributes defaults;
+  attribute_map own;
+};
+
+// Visits (name, value) of the attributes in `under` overridden by those in
+// `over` (either may be null), in name order.
+template <class Visit>
+void for_each_attribute(const attribute_map* under, const attribute_map* over, Visit&& visit) {
+  static const attribute_map none;
+  if (under == nullptr) under = &none;
+  if (over == nullptr) over = &none;
+  auto low = under->begin();
+  auto high = over->begin();
+  while (low != under->end() || high != over->end()) {
+    if (high == over->end() || (low != under->end() && low->first < high->first)) {
+      visit(low->first, low->second);
+      ++low;
+    } else {
+      if (low != under->end() && low->first == high->first) ++low;
+      visit(high->first, high->second);
+      ++high;
+    }
+  }
+}
+
 struct node_ref {
   std::string name;
   std::string angle;                  // the text after '@', empty when none
@@ -41,10 +76,13 @@ inline bool operator<(const node_ref& a, const node_ref& b) {
   return a.location < b.location;
 }
 
+// The attributes are the edge defaults of its statement overridden by the
+// statement's own list; every edge of a statement shares both.
 struct edge_record {
   node_ref source;
   node_ref target;
-  attribute_map attributes;
+  shared_attributes defaults;
+  shared_attributes own;
 };
 
 struct scope_member {
@@ -53,8 +91,9 @@ struct scope_member {
 };
 
 struct scope_record {
-  attribute_map node_defaults;
-  attribute_map edge_defaults;
+  // Changed in place while nothing else holds them, else replaced by a copy.
+  std::shared_ptr<attribute_map> node_defaults;
+  std::shared_ptr<attribute_map> edge_defaults;
   std::vector<scope_member> member_list;  // statement order, repeats allowed
 };
 
@@ -67,8 +106,10 @@ struct chain_item {
 struct dot_document {
   bool is_digraph = false;
   bool is_strict = false;
-  std::map<std::string, attribute_map, std::less<>> node_table;
-  std::vector<edge_record> edge_list;
+  // Looked up at every mention, so hashed; delivered in name order (see
+  // nodes_in_name_order).
+  std::unordered_map<std::string, node_attributes> node_table;
+  std::deque<edge_record> edge_list;  // recorded order; grows without moving records
   // Per scope name; the root scope "___root___" always has an entry.
   std::map<std::string, attribute_map, std::less<>> graph_attributes;
   // The members of every subgraph record (the root scope's excepted), handed
@@ -77,6 +118,11 @@ struct dot_document {
 };
 
 inline const char* const root_scope_name = "___root___";
+
+using node_entry = std::pair<const std::string, node_attributes>;
+
+// The entries of node_table in ascending byte-wise order of node names.
+std::vector<const node_entry*> nodes_in_name_order(const dot_document& document);
 
 // Parses the whole text into an empty document; the document's kind must be the
 // wanted directedness. Errors leave the document partly filled.
@@ -187,7 +233,7 @@ private:
       if (look_is(token_kind::left_bracket)) {
         attribute_map fresh;
         read_attributes(fresh);
-        attribute_map& node = document_.node_table.find(item.node.name)->second;
+        attribute_map& node = document_.node_table.find(item.node.name)->second.own;
         for (auto& [name, value] : fresh) node.insert_or_assign(name, std::move(value));
       }
       current_record_->member_list.push_back({false, std::move(item.node.name)});
@@ -199,10 +245,20 @@ private:
     if (keyword.kind == token_kind::graph) {
       read_attributes(document_.graph_attributes[current_scope]);
     } else if (keyword.kind == token_kind::node) {
-      read_attributes(current_record_->node_defaults);
+      read_attributes(writable(current_record_->node_defaults));
     } else {
-      read_attributes(current_record_->edge_defaults);
+      read_attributes(writable(current_record_->edge_defaults));
     }
+  }
+
+  // Defaults to write into: copied first when a node, edge or scope shares them.
+  static attribute_map& writable(std::shared_ptr<attribute_map>& defaults) {
+    if (!defaults) {
+      defaults = std::make_shared<attribute_map>();
+    } else if (defaults.use_count() > 1) {
+      defaults = std::make_shared<attribute_map>(*defaults);
+    }
+    return *defaults;
   }
 
   void read_attributes(attribute_map& target) {
@@ -285,9 +341,8 @@ private:
         break;
       }
     }
-    auto found = document_.node_table.lower_bound(result.name);
-    if (found == document_.node_table.end() || found->first != result.name)
-      document_.node_table.emplace_hint(found, result.name, current_record_->node_defaults);
+    if (document_.node_table.find(result.name) == document_.node_table.end())
+      document_.node_table.emplace(result.name, node_attributes{current_record_->node_defaults, {}});
     return result;
   }
 
@@ -339,6 +394,7 @@ private:
 
   void read_edge_chain(chain_item first) {
     std::vector<chain_item> chain;
+    chain.reserve(4);
     chain.push_back(std::move(first));
     for (;;) {
       if (look_is(token_kind::dash_greater)) {
@@ -351,13 +407,25 @@ private:
       take();
       chain.push_back(read_chain_item());
     }
-    attribute_map attributes = current_record_->edge_defaults;
-    if (look_is(token_kind::left_bracket)) read_attributes(attributes);
+    const statement_attributes attributes{current_record_->edge_defaults, read_edge_attributes()};
     for (std::size_t i = 0; i + 1 < chain.size(); ++i)
       connect_pair(chain[i], chain[i + 1], attributes);
   }
 
-  void connect_pair(const chain_item& a, const chain_item& b, const attribute_map& attributes) {
+  struct statement_attributes {
+    shared_attributes defaults;
+    shared_attributes own;
+  };
+
+  shared_attributes read_edge_attributes() {
+    if (!look_is(token_kind::left_bracket)) return nullptr;
+    auto own = std::make_shared<attribute_map>();
+    read_attributes(*own);
+    return own;
+  }
+
+  void connect_pair(const chain_item& a, const chain_item& b,
+                    const statement_attributes& attributes) {
     if (!a.names_subgraph && !b.names_subgraph) {
       add_edge_record(a.node, b.node, attributes);
       return;
@@ -403,12 +471,12 @@ private:
   }
 
   void add_edge_record(const node_ref& source, const node_ref& target,
-                       const attribute_map& attributes) {
+                       const statement_attributes& attributes) {
     if (document_.is_strict) {
       if (source.name == target.name) return;
       if (!seen_pairs.emplace(source.name, target.name).second) return;
     }
-    document_.edge_list.push_back(edge_record{source, target, attributes});
+    document_.edge_list.push_back(edge_record{source, target, attributes.defaults, attributes.own});
   }
 
   TokenSource& source_;

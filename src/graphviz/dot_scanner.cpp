@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <ios>
+#include <limits>
 #include <ostream>
 #include <sstream>
 #include <typeinfo>
@@ -30,6 +31,7 @@ enum : unsigned char {
   may_be_identifier = 2,
   may_be_punctuation = 4,
   may_be_number = 8,
+  is_blank = 16,  // \s of the engine
 };
 
 std::string skip_pattern_text() {
@@ -101,6 +103,44 @@ void unescape(std::string& text) {
   text.resize(write);
 }
 
+// The global locale's digit grouping, with a zero size after the first ending
+// the grouping (no further separator) where the standard formatter would go on
+// grouping with the size before it.
+class grouping_ended_at_zero : public std::numpunct<char> {
+public:
+  grouping_ended_at_zero(const std::numpunct<char>& original, std::string grouping)
+      : decimal_point_(original.decimal_point()),
+        thousands_sep_(original.thousands_sep()),
+        grouping_(std::move(grouping)),
+        truename_(original.truename()),
+        falsename_(original.falsename()) {}
+
+protected:
+  char do_decimal_point() const override { return decimal_point_; }
+  char do_thousands_sep() const override { return thousands_sep_; }
+  std::string do_grouping() const override { return grouping_; }
+  std::string do_truename() const override { return truename_; }
+  std::string do_falsename() const override { return falsename_; }
+
+private:
+  char decimal_point_;
+  char thousands_sep_;
+  std::string grouping_;
+  std::string truename_;
+  std::string falsename_;
+};
+
+void imbue_grouping_rule(std::ostream& out) {
+  const std::locale global;
+  const auto& punctuation = std::use_facet<std::numpunct<char>>(global);
+  std::string grouping = punctuation.grouping();
+  const std::size_t zero = grouping.find('\0', 1);
+  if (zero == std::string::npos) return;
+  grouping.resize(zero);
+  grouping += static_cast<char>(std::numeric_limits<char>::max());
+  out.imbue(std::locale(global, new grouping_ended_at_zero(punctuation, std::move(grouping))));
+}
+
 }  // namespace
 
 std::ostream& operator<<(std::ostream& out, const token& value) {
@@ -112,6 +152,7 @@ std::ostream& operator<<(std::ostream& out, const token& value) {
 template <class T>
 std::string to_text(const T& value) {
   std::ostringstream out;
+  imbue_grouping_rule(out);
   out.exceptions(std::ios_base::badbit | std::ios_base::failbit);
   try {
     out << value;
@@ -157,7 +198,10 @@ dot_scanner::dot_scanner(const std::string& text)
   for (int code = 0; code < 256; ++code) {
     const char byte = static_cast<char>(code);
     unsigned char bits = 0;
-    if (search(&byte, &byte + 1, found_, skip_pattern) && found_[0].second != &byte) bits |= may_skip;
+    if (search(&byte, &byte + 1, found_, skip_pattern) && found_[0].second != &byte) {
+      bits |= may_skip;
+      if (byte != '#') bits |= is_blank;  // the other skipped forms need two bytes
+    }
     if (search(&byte, &byte + 1, found_, identifier_pattern)) bits |= may_be_identifier;
     if (search(&byte, &byte + 1, found_, punctuation_pattern)) bits |= may_be_punctuation;
     if (search(&byte, &byte + 1, found_, number_pattern)) bits |= may_be_number;
@@ -209,8 +253,17 @@ token dot_scanner::next_token() {
 
 token dot_scanner::cut_raw() {
   if (cursor != input_end && (may_start_[static_cast<unsigned char>(*cursor)] & may_skip)) {
-    match_here(skip_pattern);
-    cursor = found_[0].second;
+    // Blanks followed by a byte that starts no comment are all the skip
+    // pattern would take; anything else is left to the pattern.
+    const char* blanks_end = cursor;
+    while (blanks_end != input_end && (may_start_[static_cast<unsigned char>(*blanks_end)] & is_blank))
+      ++blanks_end;
+    if (blanks_end != input_end && (may_start_[static_cast<unsigned char>(*blanks_end)] & may_skip)) {
+      match_here(skip_pattern);
+      cursor = found_[0].second;
+    } else {
+      cursor = blanks_end;
+    }
   }
   token result;
   result.offset = static_cast<std::size_t>(cursor - text_.data());

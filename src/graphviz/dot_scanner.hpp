@@ -69,6 +69,7 @@ text_position position_in(const std::string& text, std::size_t offset);
 class dot_scanner {
 public:
   explicit dot_scanner(const std::string& text);
+  dot_scanner(std::string&&) = delete;  // the text must outlive the scanner
 
   token next_raw();
   // The next raw token without taking it; valid until the next call.

@@ -4,21 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cctype>
 #include <string>
 
 namespace vorlix::read_graphviz_detail {
 namespace {
 
-std::string render_attributes(const attribute_map& attributes) {
-  if (attributes.empty()) return "";
-  std::string text = " [";
-  for (const auto& [name, value] : attributes) {
-    if (text.size() > 2) text += ",";
-    text += name + "=" + value.text;
-  }
-  return text + "]";
+std::string render_attributes(const attribute_map* under, const attribute_map* over) {
+  std::string text;
+  for_each_attribute(under, over, [&](const std::string& name, const attribute_value& value) {
+    text += (text.empty() ? " [" : ",") + name + "=" + value.text;
+  });
+  return text.empty() ? text : text + "]";
 }
 
 std::string render_end(const node_ref& end) {
@@ -31,13 +28,15 @@ std::string render_end(const node_ref& end) {
 // One line per node, edge, graph attribute list and subgraph record.
 std::string render(const dot_document& document) {
   std::string text;
-  for (const auto& [name, attributes] : document.node_table)
-    text += "node " + name + render_attributes(attributes) + "\n";
+  for (const node_entry* entry : nodes_in_name_order(document)) {
+    const auto& [name, attributes] = *entry;
+    text += "node " + name + render_attributes(attributes.defaults.get(), &attributes.own) + "\n";
+  }
   for (const edge_record& edge : document.edge_list)
     text += "edge " + render_end(edge.source) + " " + render_end(edge.target) +
-            render_attributes(edge.attributes) + "\n";
+            render_attributes(edge.defaults.get(), edge.own.get()) + "\n";
   for (const auto& [scope, attributes] : document.graph_attributes) {
-    if (!attributes.empty()) text += "graph " + scope + render_attributes(attributes) + "\n";
+    if (!attributes.empty()) text += "graph " + scope + render_attributes(&attributes, nullptr) + "\n";
   }
   for (const auto& [scope, members] : document.subgraph_members) {
     text += "subgraph " + scope + ":";
@@ -48,46 +47,9 @@ std::string render(const dot_document& document) {
   return text;
 }
 
-// INTERIM: blank-separated words as tokens, until the scanner can run.
-class word_tokens {
-public:
-  explicit word_tokens(const std::string& text) : text_(text) {}
-  token next_token() {
-    while (at_ < text_.size() && text_[at_] == ' ') ++at_;
-    token result;
-    result.offset = at_;
-    if (at_ == text_.size()) return result;
-    const std::size_t end = std::min(text_.find(' ', at_), text_.size());
-    result.text = text_.substr(at_, end - at_);
-    at_ = end;
-    static const std::pair<const char*, token_kind> words[] = {
-        {"strict", token_kind::strict}, {"graph", token_kind::graph}, {"digraph", token_kind::digraph},
-        {"node", token_kind::node}, {"edge", token_kind::edge}, {"subgraph", token_kind::subgraph},
-        {"{", token_kind::left_brace}, {"}", token_kind::right_brace}, {";", token_kind::semicolon},
-        {"=", token_kind::equal}, {"[", token_kind::left_bracket}, {"]", token_kind::right_bracket},
-        {",", token_kind::comma}, {":", token_kind::colon}, {"->", token_kind::dash_greater},
-        {"--", token_kind::dash_dash}, {"+", token_kind::plus}, {"(", token_kind::left_paren},
-        {")", token_kind::right_paren}, {"@", token_kind::at}};
-    std::string lower = result.text;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    result.kind = token_kind::identifier;
-    for (const auto& [word, kind] : words) {
-      if (lower == word) result.kind = kind;
-    }
-    return result;
-  }
-  text_position position_of(std::size_t offset) const { return position_in(text_, offset); }
-
-private:
-  const std::string& text_;
-  std::size_t at_ = 0;
-};
-
 std::string parse(const std::string& text, bool directed = true) {
   dot_document document;
-  word_tokens source(text);
-  dot_reader<word_tokens> reader(source, document);
-  reader.read_graph(directed);
+  parse_dot(text, document, directed);
   return render(document);
 }
 

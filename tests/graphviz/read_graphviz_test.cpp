@@ -156,8 +156,9 @@ TEST(Structure, DefaultHooksDeliverThePropertyCalls) {
             "edge_property e0 w=<x>\ngraph_property z=1\ngraph_done\n");
 }
 
-// Character classes built here: byte 0xE9 a lower-case letter, and 'I' lowering
-// to a byte that is no ASCII letter (as in a Turkish single-byte locale).
+// Character classes built here: '$' a letter, and 'I' lowering to a byte that
+// is no ASCII letter (as in a Turkish single-byte locale). The engine classifies
+// only codes below 128 by the locale.
 class test_ctype : public std::ctype<char> {
 public:
   test_ctype() : std::ctype<char>(make_table()) {}
@@ -175,7 +176,7 @@ private:
   static const mask* make_table() {
     static mask table[table_size];
     std::copy(classic_table(), classic_table() + table_size, table);
-    table[0xE9] = alpha | lower | print;
+    table[static_cast<unsigned char>('$')] = alpha | lower | print;
     return table;
   }
 };
@@ -209,17 +210,17 @@ TEST(GlobalLocale, NumbersAnonymousSubgraphsWithItsGrouping) {
 }
 
 TEST(GlobalLocale, DecidesLettersAndKeywordCase) {
-  const std::string accented = "digraph { \xE9t\xE9 }";
+  const std::string dollar_name = "digraph { $a$ }";
   const std::string upper_keyword = "DIGRAPH { a }";
   {
     recording_graph graph(true);
-    EXPECT_THROW(read_graphviz_new(accented, &graph), vorlix::bad_graphviz_syntax);
+    EXPECT_THROW(read_graphviz_new(dollar_name, &graph), vorlix::bad_graphviz_syntax);
     EXPECT_NO_THROW(read_graphviz_new(upper_keyword, &graph));
   }
   global_locale_guard guard(std::locale(std::locale::classic(), new test_ctype));
   recording_graph graph(true);
-  read_graphviz_new(accented, &graph);
-  EXPECT_EQ(graph.log(), "graph_is_directed\nnode \xE9t\xE9\ngraph_done\n");
+  read_graphviz_new(dollar_name, &graph);
+  EXPECT_EQ(graph.log(), "graph_is_directed\nnode $a$\ngraph_done\n");
   try {
     read_graphviz_new(upper_keyword, &graph);
     FAIL() << "no error";

@@ -116,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(Scanner, LexicalErrors, testing::ValuesIn(error_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Scanner, EndOfTextRepeats) {
-  dot_scanner scanner("  a");
+  const std::string text = "  a";
+  dot_scanner scanner(text);
   EXPECT_EQ(scanner.next_token().text, "a");
   for (int i = 0; i < 3; ++i) EXPECT_EQ(scanner.next_token().kind, token_kind::eof);
 }
