@@ -44,20 +44,39 @@ private:
   std::size_t pairs_known = 0;
 };
 
-// Vertex indices by vertex name, hashed open addressing over the graph's own
-// name texts: no name is copied, and the pool may move without harm.
+// Vertex indices by vertex name: open addressing over copies of the names'
+// places in the graph's text pool, so no name is copied and a probe touches
+// the slot and the pool only. The pool is passed in on every call because it
+// may have moved since the last one.
 class vertex_name_index {
 public:
-  // The vertex of that name among those indexed, or none.
-  std::optional<std::size_t> find(const simple_graph& graph, std::string_view name) const;
-  void insert(const simple_graph& graph, std::size_t vertex);
+  struct name_place {
+    std::uint64_t offset;
+    std::uint32_t size;
+  };
+  struct probe {
+    std::size_t vertex;  // npos when the name is not indexed
+    std::size_t hash;
+  };
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+  probe find(std::string_view pool, std::string_view name) const;
+  // Records a name that find did not know, with the hash find gave.
+  void insert(std::size_t hash, std::size_t vertex, name_place place);
   void clear() noexcept;
 
 private:
-  static constexpr std::size_t empty_slot = static_cast<std::size_t>(-1);
-  void grow(const simple_graph& graph);
+  static constexpr std::size_t empty_slot = npos;
+  struct slot {
+    std::size_t vertex = empty_slot;
+    std::uint64_t offset = 0;
+    std::uint32_t size = 0;
+    std::uint32_t tag = 0;  // high bits of the hash, to skip most comparisons
+  };
+  void grow();
 
-  std::vector<std::size_t> slots;
+  std::vector<slot> slots;
+  std::vector<std::size_t> hashes;  // per slot, to rehash without the pool
   std::size_t used = 0;
 };
 

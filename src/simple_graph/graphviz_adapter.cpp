@@ -10,49 +10,72 @@ namespace vorlix {
 
 using detail::graph::value_kind;
 
-std::optional<std::size_t> vertex_name_index::find(const simple_graph& graph,
-                                                   std::string_view name) const {
-  if (slots.empty()) return std::nullopt;
+namespace {
+std::uint32_t tag_of(std::size_t hash) {
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32);
+}
+}  // namespace
+
+vertex_name_index::probe vertex_name_index::find(std::string_view pool,
+                                                 std::string_view name) const {
+  const std::size_t hash = std::hash<std::string_view>()(name);
+  if (slots.empty()) return {npos, hash};
+  const std::uint32_t tag = tag_of(hash);
   const std::size_t mask = slots.size() - 1;
-  for (std::size_t at = std::hash<std::string_view>()(name) & mask;; at = (at + 1) & mask) {
-    const std::size_t vertex = slots[at];
-    if (vertex == empty_slot) return std::nullopt;
-    if (graph.vertex_name(vertex) == name) return vertex;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    const slot& candidate = slots[at];
+    if (candidate.vertex == empty_slot) return {npos, hash};
+    if (candidate.tag == tag && candidate.size == name.size() &&
+        pool.compare(candidate.offset, candidate.size, name) == 0)
+      return {candidate.vertex, hash};
   }
 }
 
-void vertex_name_index::insert(const simple_graph& graph, std::size_t vertex) {
-  if (2 * (used + 1) > slots.size()) grow(graph);
+void vertex_name_index::insert(std::size_t hash, std::size_t vertex, name_place place) {
+  if (2 * (used + 1) > slots.size()) grow();
   const std::size_t mask = slots.size() - 1;
-  std::size_t at = std::hash<std::string_view>()(graph.vertex_name(vertex)) & mask;
-  while (slots[at] != empty_slot) at = (at + 1) & mask;
-  slots[at] = vertex;
+  std::size_t at = hash & mask;
+  while (slots[at].vertex != empty_slot) at = (at + 1) & mask;
+  slots[at] = slot{vertex, place.offset, place.size, tag_of(hash)};
+  hashes[at] = hash;
   ++used;
 }
 
-void vertex_name_index::grow(const simple_graph& graph) {
-  std::vector<std::size_t> old(slots.empty() ? 64 : 2 * slots.size(), empty_slot);
-  old.swap(slots);
-  used = 0;
-  for (const std::size_t vertex : old)
-    if (vertex != empty_slot) insert(graph, vertex);
+void vertex_name_index::grow() {
+  std::vector<slot> old_slots(slots.empty() ? 64 : 2 * slots.size());
+  std::vector<std::size_t> old_hashes(old_slots.size());
+  old_slots.swap(slots);
+  old_hashes.swap(hashes);
+  const std::size_t mask = slots.size() - 1;
+  for (std::size_t index = 0; index < old_slots.size(); ++index) {
+    if (old_slots[index].vertex == empty_slot) continue;
+    std::size_t at = old_hashes[index] & mask;
+    while (slots[at].vertex != empty_slot) at = (at + 1) & mask;
+    slots[at] = old_slots[index];
+    hashes[at] = old_hashes[index];
+  }
 }
 
 void vertex_name_index::clear() noexcept {
   slots.clear();
+  hashes.clear();
   used = 0;
 }
 
 std::size_t simple_graph::graphviz_adapter::vertex_named(const std::string& name) {
   if (last_vertex < graph.vertices_.size() && graph.vertex_name(last_vertex) == name)
     return last_vertex;
-  if (std::optional<std::size_t> known = vertex_by_name.find(graph, name)) {
-    last_vertex = *known;
-  } else {
-    last_vertex = graph.add_vertex(name);
-    vertex_by_name.insert(graph, last_vertex);
+  const vertex_name_index::probe known = vertex_by_name.find(graph.pool_, name);
+  if (known.vertex != vertex_name_index::npos) return last_vertex = known.vertex;
+  const std::size_t added = graph.add_vertex(name);
+  const text_ref stored = graph.vertices_[added].name;
+  try {
+    vertex_by_name.insert(known.hash, added, {stored.offset, stored.size});
+  } catch (...) {
+    graph.vertices_.pop_back();  // the name stays in the pool, unused
+    throw;
   }
-  return last_vertex;
+  return last_vertex = added;
 }
 
 std::size_t simple_graph::graphviz_adapter::edge_numbered(const detail::graph::edge_id& edge) const {

@@ -101,6 +101,8 @@ void read_graphml(std::istream& in, simple_graph& graph, unsigned long graph_ind
 
 void read_graphviz(const std::string& text, simple_graph& graph) {
   if (std::optional<bool> directed = graphviz_directedness(text)) graph.set_directed(*directed);
+  // Names and values are mostly pieces of the text: one allocation for them.
+  graph.reserve_text(text.size());
   read_with_retry(graph, [&] { detail::graph::read_graphviz_new(text, &graph.graphviz_builder()); });
 }
 

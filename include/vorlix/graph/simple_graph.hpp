@@ -143,6 +143,8 @@ public:
   void set_directed(bool directed) noexcept { directed_ = directed; }
   // Drops every vertex, edge, property and column; directedness stays.
   void clear() noexcept;
+  // Room for this many more bytes of names and values without reallocation.
+  void reserve_text(std::size_t bytes) { pool_.reserve(pool_.size() + bytes); }
 
   std::size_t vertex_count() const noexcept { return vertices_.size(); }
   std::size_t edge_count() const noexcept { return edges_.size(); }
