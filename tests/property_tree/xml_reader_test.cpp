@@ -10,6 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -275,6 +277,24 @@ TEST(XmlReaderStream, ConsumesTheStreamAndClearsSkipws) {
   EXPECT_TRUE(in.good());
   EXPECT_FALSE(in.flags() & std::ios::skipws);
   EXPECT_EQ(in.rdbuf()->sgetc(), std::char_traits<char>::eof());
+}
+
+// Reads on separate streams and trees share only the reserved keys, made once.
+TEST(XmlReaderThreads, ConcurrentReadsAreIndependent) {
+  std::vector<std::string> results(8);
+  std::vector<std::thread> readers;
+  for (std::size_t i = 0; i < results.size(); ++i)
+    readers.emplace_back([i, &results] {
+      const std::string n = std::to_string(i);
+      results[i] = read("<a k='" + n + "'><!--c-->" + n + "<b/>" + n + "</a>", i % 2 ? 0 : 1);
+    });
+  for (std::thread& reader : readers) reader.join();
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    const std::string n = std::to_string(i);
+    EXPECT_EQ(results[i], i % 2 ? "a=\"" + n + n + "\"{<xmlattr>{k=\"" + n + "\";};<xmlcomment>=\"c\";b;};"
+                                : "a{<xmlattr>{k=\"" + n + "\";};<xmlcomment>=\"c\";<xmltext>=\"" + n +
+                                      "\";b;<xmltext>=\"" + n + "\";};");
+  }
 }
 
 }  // namespace
