@@ -7,12 +7,26 @@
 #include <vorlix/graph/simple_graph.hpp>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
 
 namespace vorlix {
+
+// The first eight bytes of a text, zero-filled when it is shorter, read
+// without a call: column and name lookups compare these before any text.
+inline std::uint64_t text_prefix(std::string_view text) noexcept {
+  std::uint64_t prefix = 0;
+  if (text.size() >= sizeof prefix) {
+    std::memcpy(&prefix, text.data(), sizeof prefix);
+    return prefix;
+  }
+  for (std::size_t at = 0; at < text.size(); ++at)
+    prefix |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[at])) << (8 * at);
+  return prefix;
+}
 
 class simple_graph::graphml_adapter final : public mutate_graph {
 public:
@@ -44,10 +58,10 @@ private:
   std::size_t pairs_known = 0;
 };
 
-// Vertex indices by vertex name: open addressing over copies of the names'
-// places in the graph's text pool, so no name is copied and a probe touches
-// the slot and the pool only. The pool is passed in on every call because it
-// may have moved since the last one.
+// Vertex indices by vertex name: open addressing over the names' places in
+// the graph's text pool. A slot also holds a name's first eight bytes, so a
+// short name is found without touching the pool. The pool is passed in on
+// every call because it may have moved.
 class vertex_name_index {
 public:
   struct name_place {
@@ -62,21 +76,20 @@ public:
 
   probe find(std::string_view pool, std::string_view name) const;
   // Records a name that find did not know, with the hash find gave.
-  void insert(std::size_t hash, std::size_t vertex, name_place place);
+  void insert(std::string_view pool, std::size_t hash, std::size_t vertex, name_place place);
   void clear() noexcept;
 
 private:
-  static constexpr std::size_t empty_slot = npos;
+  static constexpr std::uint32_t empty_slot = 0xFFFFFFFFu;
   struct slot {
-    std::size_t vertex = empty_slot;
     std::uint64_t offset = 0;
+    std::uint64_t prefix = 0;  // the first eight bytes of the name, zero-filled
     std::uint32_t size = 0;
-    std::uint32_t tag = 0;  // high bits of the hash, to skip most comparisons
+    std::uint32_t vertex = empty_slot;  // the index keeps at most 2^32 - 1 vertices
   };
-  void grow();
+  void grow(std::string_view pool);
 
   std::vector<slot> slots;
-  std::vector<std::size_t> hashes;  // per slot, to rehash without the pool
   std::size_t used = 0;
 };
 
@@ -105,11 +118,12 @@ public:
 
 private:
   std::size_t vertex_named(const std::string& name);
+  std::size_t attributed_vertex(const std::string& name);
   std::size_t edge_numbered(const detail::graph::edge_id& edge) const;
 
   simple_graph& graph;
   vertex_name_index vertex_by_name;
-  std::size_t last_vertex = static_cast<std::size_t>(-1);  // the vertex named last
+  std::size_t last_vertex = static_cast<std::size_t>(-1);  // the node created or attributed last
   // Edge numbers of the edges this adapter created, in creation order.
   std::vector<std::pair<std::int32_t, std::size_t>> edge_numbers;
 };

@@ -3,7 +3,6 @@
 // its node or edge, so the newest one is looked at first.
 #include "simple_graph/adapters.hpp"
 
-#include <functional>
 #include <stdexcept>
 
 namespace vorlix {
@@ -11,71 +10,86 @@ namespace vorlix {
 using detail::graph::value_kind;
 
 namespace {
-std::uint32_t tag_of(std::size_t hash) {
-  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32);
+
+// Eight bytes at a time, multiplied and folded: node names are short, and the
+// table uses the low bits, which the final fold fills from the high ones.
+std::size_t name_hash(std::string_view name) {
+  constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15ull;
+  std::uint64_t hash = name.size() * multiplier;
+  for (std::size_t at = 0; at < name.size(); at += 8) {
+    hash = (hash ^ text_prefix(name.substr(at))) * multiplier;
+    hash ^= hash >> 29;
+  }
+  return static_cast<std::size_t>(hash ^ (hash >> 32));
 }
 }  // namespace
 
 vertex_name_index::probe vertex_name_index::find(std::string_view pool,
                                                  std::string_view name) const {
-  const std::size_t hash = std::hash<std::string_view>()(name);
+  const std::size_t hash = name_hash(name);
   if (slots.empty()) return {npos, hash};
-  const std::uint32_t tag = tag_of(hash);
+  const std::uint64_t prefix = text_prefix(name);
   const std::size_t mask = slots.size() - 1;
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
     const slot& candidate = slots[at];
     if (candidate.vertex == empty_slot) return {npos, hash};
-    if (candidate.tag == tag && candidate.size == name.size() &&
-        pool.compare(candidate.offset, candidate.size, name) == 0)
+    if (candidate.size != name.size() || candidate.prefix != prefix) continue;
+    if (name.size() <= sizeof prefix ||
+        pool.compare(candidate.offset + sizeof prefix, name.size() - sizeof prefix,
+                     name.substr(sizeof prefix)) == 0)
       return {candidate.vertex, hash};
   }
 }
 
-void vertex_name_index::insert(std::size_t hash, std::size_t vertex, name_place place) {
-  if (2 * (used + 1) > slots.size()) grow();
+void vertex_name_index::insert(std::string_view pool, std::size_t hash, std::size_t vertex,
+                               name_place place) {
+  if (vertex >= empty_slot) throw std::length_error("simple_graph: too many DOT nodes");
+  // At most half full, so that a probe seldom reads more than one slot.
+  if (2 * (used + 1) > slots.size()) grow(pool);
   const std::size_t mask = slots.size() - 1;
   std::size_t at = hash & mask;
   while (slots[at].vertex != empty_slot) at = (at + 1) & mask;
-  slots[at] = slot{vertex, place.offset, place.size, tag_of(hash)};
-  hashes[at] = hash;
+  slots[at] = slot{place.offset, text_prefix(pool.substr(place.offset, place.size)), place.size,
+                   static_cast<std::uint32_t>(vertex)};
   ++used;
 }
 
-void vertex_name_index::grow() {
-  std::vector<slot> old_slots(slots.empty() ? 64 : 2 * slots.size());
-  std::vector<std::size_t> old_hashes(old_slots.size());
-  old_slots.swap(slots);
-  old_hashes.swap(hashes);
+void vertex_name_index::grow(std::string_view pool) {
+  std::vector<slot> old(slots.empty() ? 64 : 2 * slots.size());
+  old.swap(slots);
   const std::size_t mask = slots.size() - 1;
-  for (std::size_t index = 0; index < old_slots.size(); ++index) {
-    if (old_slots[index].vertex == empty_slot) continue;
-    std::size_t at = old_hashes[index] & mask;
+  for (const slot& entry : old) {
+    if (entry.vertex == empty_slot) continue;
+    std::size_t at = name_hash(pool.substr(entry.offset, entry.size)) & mask;
     while (slots[at].vertex != empty_slot) at = (at + 1) & mask;
-    slots[at] = old_slots[index];
-    hashes[at] = old_hashes[index];
+    slots[at] = entry;
   }
 }
 
 void vertex_name_index::clear() noexcept {
   slots.clear();
-  hashes.clear();
   used = 0;
 }
 
 std::size_t simple_graph::graphviz_adapter::vertex_named(const std::string& name) {
-  if (last_vertex < graph.vertices_.size() && graph.vertex_name(last_vertex) == name)
-    return last_vertex;
   const vertex_name_index::probe known = vertex_by_name.find(graph.pool_, name);
-  if (known.vertex != vertex_name_index::npos) return last_vertex = known.vertex;
+  if (known.vertex != vertex_name_index::npos) return known.vertex;
   const std::size_t added = graph.add_vertex(name);
   const text_ref stored = graph.vertices_[added].name;
   try {
-    vertex_by_name.insert(known.hash, added, {stored.offset, stored.size});
+    vertex_by_name.insert(graph.pool_, known.hash, added, {stored.offset, stored.size});
   } catch (...) {
     graph.vertices_.pop_back();  // the name stays in the pool, unused
     throw;
   }
-  return last_vertex = added;
+  return added;
+}
+
+// The reader assigns a node's attributes right after creating it.
+std::size_t simple_graph::graphviz_adapter::attributed_vertex(const std::string& name) {
+  if (last_vertex < graph.vertices_.size() && graph.vertex_name(last_vertex) == name)
+    return last_vertex;
+  return last_vertex = vertex_named(name);
 }
 
 std::size_t simple_graph::graphviz_adapter::edge_numbered(const detail::graph::edge_id& edge) const {
@@ -84,7 +98,9 @@ std::size_t simple_graph::graphviz_adapter::edge_numbered(const detail::graph::e
   throw std::invalid_argument("simple_graph: an edge number it was not given");
 }
 
-void simple_graph::graphviz_adapter::create_node(const std::string& name) { vertex_named(name); }
+void simple_graph::graphviz_adapter::create_node(const std::string& name) {
+  last_vertex = vertex_named(name);
+}
 
 void simple_graph::graphviz_adapter::create_edge(const detail::graph::edge_id& edge, const std::string& source,
                                                  const std::string& target) {
@@ -113,7 +129,7 @@ void simple_graph::graphviz_adapter::assign_graph_property(const std::string& na
 void simple_graph::graphviz_adapter::assign_node_value(const std::string& name,
                                                        const std::string& node,
                                                        const std::string& value, value_kind kind) {
-  property_run& run = graph.vertices_[vertex_named(node)].properties;
+  property_run& run = graph.vertices_[attributed_vertex(node)].properties;
   graph.set_value(run, graph.key_index(property_domain::vertex, name, {}), value,
                   kind == value_kind::html);
 }
