@@ -1,7 +1,10 @@
 // Every corpus file that reads is written as GraphML and as DOT and read back:
 // the result is the same graph (vertices with their ids, edges, properties,
 // directedness), compared through the canonical dump. DOT carries no types and
-// no edge ids, so the DOT comparison leaves those out.
+// no edge ids, so the DOT comparison leaves those out. No file needs an
+// exception: DOT output carries every byte string (even one ending in a
+// backslash, through a backslash-newline the reader drops), and no corpus file
+// has one name with two types in a domain, which DOT would merge.
 #include "dot_writer.hpp"
 #include "graphml_writer.hpp"
 #include "text_dump.hpp"
@@ -12,7 +15,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 
@@ -20,10 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using vorlix::simple_graph;
-
-// Files whose graph the target format cannot carry, and why.
-const std::map<std::string, std::string> not_carried_by_dot = {
-};
 
 std::string file_text(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -62,9 +60,7 @@ struct tally {
   int read = 0;
 };
 
-void round_trip_folder(const std::string& folder, tally& counts) {
-  const fs::path root = fs::path(VORLIX_CORPUS_DIR) / folder;
-  if (!fs::is_directory(root)) GTEST_SKIP() << "no corpus at " << root;
+void round_trip_folder(const fs::path& root, tally& counts) {
   for (const auto& entry : fs::directory_iterator(root)) {
     const fs::path& path = entry.path();
     if (path.filename().string().rfind("MANIFEST", 0) == 0) continue;
@@ -86,24 +82,23 @@ void round_trip_folder(const std::string& folder, tally& counts) {
     vorlix::cli::write_dot(dot, original);
     simple_graph from_dot(true);
     ASSERT_TRUE(read_any(dot.str(), true, from_dot)) << name;
-    if (not_carried_by_dot.count(name) != 0) {
-      EXPECT_NE(dump(from_dot, false), untyped) << name << " is listed but carried";
-    } else {
-      EXPECT_EQ(dump(from_dot, false), untyped) << name << " through DOT";
-    }
+    EXPECT_EQ(dump(from_dot, false), untyped) << name << " through DOT";
   }
 }
 
 TEST(RoundTrip, EveryGraphmlFileThatReads) {
+  const fs::path root = fs::path(VORLIX_CORPUS_DIR) / "graphml";
+  if (!fs::is_directory(root)) GTEST_SKIP() << "no corpus at " << root;
   tally counts;
-  round_trip_folder("graphml", counts);
-  RecordProperty("read", counts.read);
+  round_trip_folder(root, counts);
   EXPECT_GT(counts.read, counts.files / 2) << counts.read << " of " << counts.files << " read";
 }
 
 TEST(RoundTrip, EveryDotFileThatReads) {
+  const fs::path root = fs::path(VORLIX_CORPUS_DIR) / "dot";
+  if (!fs::is_directory(root)) GTEST_SKIP() << "no corpus at " << root;
   tally counts;
-  round_trip_folder("dot", counts);
+  round_trip_folder(root, counts);
   EXPECT_GT(counts.read, counts.files / 2) << counts.read << " of " << counts.files << " read";
 }
 
