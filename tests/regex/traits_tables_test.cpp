@@ -13,10 +13,7 @@ namespace {
 using vorlix::cpp_regex_traits;
 using vorlix::re_detail_500::syntax_kind;
 
-const cpp_regex_traits& classic() {
-  static const cpp_regex_traits traits(std::locale::classic());
-  return traits;
-}
+cpp_regex_traits classic() { return cpp_regex_traits(std::locale::classic()); }
 
 struct kind_row {
   const char* characters;
