@@ -246,6 +246,10 @@ void basic_regex_creator::fill_byte_set(byte_set_state* state, const set_descrip
   const auto code = [](int i) { return static_cast<char>(i); };
   for (const set_char& single : set.singles) {
     const char wanted = traits_.translate(single.first, icase_);
+    if (!icase_) {
+      map[static_cast<unsigned char>(wanted)] = 1;
+      continue;
+    }
     for (int i = 0; i < 256; ++i)
       if (traits_.translate(code(i), icase_) == wanted) map[i] = 1;
   }
@@ -560,6 +564,10 @@ void basic_regex_creator::compute_start_map(const program_state* state, std::uin
         continue;
       case state_kind::literal: {
         const char first = as<literal_state>(state)->chars()[0];
+        if (!icase) {
+          mark(static_cast<unsigned char>(first));
+          break;
+        }
         for (int i = 0; i < 256; ++i)
           if (traits_.translate(code(i), icase) == first) mark(i);
         break;
