@@ -211,14 +211,14 @@ bool basic_regex_parser::parse_open_paren() {
   const char* open = position_;
   if (++position_ == end_) return fail(rc::unmatched_paren, offset(end_));
   if (extensions_allowed()) {
-    if (*position_ == '?') {
+    if (kind_of(position_) == syntax_kind::question_repeat) {
       if (position_ + 1 != end_ && kind_of(position_ + 1) == syntax_kind::class_colon) {
         position_ += 2;
         return parse_group(0);
       }
       return parse_extension(open);
     }
-    if (*position_ == '*') return parse_verb(open);
+    if (kind_of(position_) == syntax_kind::star_repeat) return parse_verb(open);
   }
   std::int32_t index = 0;
   if ((data_.flags & rc::no_subexpressions) == 0) {
