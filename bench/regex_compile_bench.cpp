@@ -5,6 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <regex>
 #include <string>
 #include <vector>
@@ -13,6 +16,19 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 #endif
+
+// Heap allocations are counted so that the report shows how many a compile makes.
+// The replacement pair is malloc/free on both sides, which the compiler cannot see.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+std::atomic<long> allocations{0};
+
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+  throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 
@@ -64,13 +80,17 @@ const typical_pattern typical[] = {
 
 void BM_vorlix_dot_patterns(benchmark::State& state) {
   const auto& patterns = dot_patterns();
+  const long before = allocations.load();
   for (auto _ : state) {
     for (const std::string& pattern : patterns) {
       vorlix::regex_object compiled(pattern);
       benchmark::DoNotOptimize(compiled);
     }
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(patterns.size()));
+  const auto compiles = state.iterations() * static_cast<std::int64_t>(patterns.size());
+  state.SetItemsProcessed(compiles);
+  state.counters["allocs_per_compile"] =
+      static_cast<double>(allocations.load() - before) / static_cast<double>(compiles);
 }
 BENCHMARK(BM_vorlix_dot_patterns);
 
@@ -89,10 +109,13 @@ BENCHMARK(BM_std_regex_dot_patterns);
 void BM_vorlix_typical(benchmark::State& state) {
   const std::string pattern = typical[state.range(0)].pattern;
   state.SetLabel(typical[state.range(0)].name);
+  const long before = allocations.load();
   for (auto _ : state) {
     vorlix::regex_object compiled(pattern);
     benchmark::DoNotOptimize(compiled);
   }
+  state.counters["allocs_per_compile"] = static_cast<double>(allocations.load() - before) /
+                                         static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_vorlix_typical)->DenseRange(0, 9);
 

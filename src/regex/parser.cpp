@@ -285,6 +285,7 @@ bool basic_regex_parser::parse_alternation() {
   if (mark_count_ > highest_group_before_reset_) highest_group_before_reset_ = mark_count_;
   if (branch_reset_base_ >= 0) mark_count_ = branch_reset_base_;
 
+  if (pending_jumps_.capacity() == 0) pending_jumps_.reserve(16);
   std::ptrdiff_t jump_offset = offset_of(append_state(state_kind::jump, sizeof(jump_state)));
   auto* branch = static_cast<alternative_state*>(
       insert_state(branch_insert_offset_, state_kind::alternative, sizeof(alternative_state)));
@@ -485,6 +486,11 @@ bool basic_regex_parser::parse_set() {
     }
   }
   set_.clear();
+  if (set_.singles.capacity() == 0) {
+    // One block each for every set of this compile.
+    set_.singles.reserve(32);
+    set_.ranges.reserve(8);
+  }
   if (kind_of(position_) == syntax_kind::caret) {
     set_.negated = true;
     ++position_;

@@ -369,7 +369,7 @@ void basic_regex_creator::finalize(const char* first, const char* last) {
   fix_references();
   data_.has_recursion = has_recursion_;
   data_.has_backreferences = has_backreferences_;
-  recursion_marks_.assign(data_.mark_count + 1, 0);
+  if (has_recursion_) recursion_marks_.assign(data_.mark_count + 1, 0);
   if (has_recursion_ && !resolve_recursions()) return;
   if (!compute_all_start_maps()) return;
 
@@ -490,6 +490,7 @@ bool basic_regex_creator::compute_all_start_maps() {
     bool icase;
   };
   std::vector<pending> branches;
+  branches.reserve(32);
   bool icase = (data_.flags & regex_constants::ignore_case) != 0;
   for (program_state* state = state_at(0); state != nullptr; state = state->next.state) {
     if (state->kind == state_kind::case_switch) {
