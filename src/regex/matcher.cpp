@@ -387,12 +387,7 @@ bool matcher::attempt_at(const char* position) {
   spans_[0].first = position;
   spans_[-1].second = position;
   spans_[-1].matched = spans_[-1].first != position;
-  // Unwinding a failed attempt restores every span it changed, except spans
-  // set inside atomic groups, whose records were dropped.
-  if (spans_dirty_) {
-    for (unsigned i = 1; i < group_count_; ++i) spans_[i] = capture_span{range_end_, range_end_, false};
-    spans_dirty_ = false;
-  }
+  // Group spans need no reset: unwinding a failed attempt restored them all.
   next_start_from_ = position;
   run_machine();
   if (!found_match_ && partial_match_ && (flags_ & rc::allow_partial)) take_partial_match();
@@ -400,6 +395,25 @@ bool matcher::attempt_at(const char* position) {
 }
 
 // ---- the machine -----------------------------------------------------------
+
+void kept_groups::keep(const group_record& record) {
+  // Records are met latest first, so the last one met for a group holds what
+  // the group had before the atomic body began.
+  for (std::size_t i = 0; i != count_; ++i) {
+    kept_group& group = (*this)[i];
+    if (group.index == record.index) {
+      group.previous = record.previous;
+      group.previous_open = record.previous_open;
+      return;
+    }
+  }
+  const kept_group group{record.index, record.previous, record.previous_open};
+  if (count_ < inline_capacity)
+    inline_[count_] = group;
+  else
+    more_.push_back(group);
+  ++count_;
+}
 
 bool matcher::run_machine() {
   if (++nesting_depth_ > max_nesting) raise_too_complex();
@@ -507,7 +521,14 @@ bool matcher::run_atomic_group(const group_state* group) {
   state_ = lead->next.state;
   const bool outer_atomic = inside_atomic_;
   inside_atomic_ = true;
+  // The choices made inside are dropped when the body matches, but what its
+  // groups held before must still come back if matching later backtracks past
+  // the group: those group records are kept and pushed again below.
+  kept_groups kept;
+  kept_groups* const outer_kept = kept_groups_;
+  kept_groups_ = &kept;
   const bool matched = run_machine();
+  kept_groups_ = outer_kept;
   const bool committed = !inside_atomic_;
   inside_atomic_ = outer_atomic;
   if (!matched) {
@@ -517,7 +538,13 @@ bool matcher::run_atomic_group(const group_state* group) {
     }
     return false;
   }
-  spans_dirty_ = true;
+  for (std::size_t i = 0; i != kept.size(); ++i) {
+    const kept_group& group = kept[i];
+    auto* record = push<group_record>(record_kind::group);
+    record->index = group.index;
+    record->previous = group.previous;
+    record->previous_open = group.previous_open;
+  }
   state_ = after;
   return true;
 }
@@ -980,6 +1007,8 @@ bool matcher::unwind(bool matched) {
             spans_[group->index] = group->previous;
             open_starts_[group->index] = group->previous_open;
           }
+        } else if (kept_groups_ != nullptr && group->index > 0) {
+          kept_groups_->keep(*group);
         }
         pop(record);
         break;

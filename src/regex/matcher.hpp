@@ -110,6 +110,29 @@ struct case_record : backtrack_record {
   bool icase;
 };
 
+// What the groups set inside a matched atomic body held before it, one entry
+// per group, kept while the body's records are dropped.
+struct kept_group {
+  std::int32_t index;
+  capture_span previous;
+  const char* previous_open;
+};
+
+class kept_groups {
+public:
+  void keep(const group_record& record);
+  std::size_t size() const noexcept { return count_; }
+  kept_group& operator[](std::size_t i) noexcept {
+    return i < inline_capacity ? inline_[i] : more_[i - inline_capacity];
+  }
+
+private:
+  static constexpr std::size_t inline_capacity = 16;
+  kept_group inline_[inline_capacity];
+  std::vector<kept_group> more_;  // only for bodies that set more groups
+  std::size_t count_ = 0;
+};
+
 // Bytes a record of each kind occupies on the stack (multiples of 8).
 extern const std::uint8_t record_size[record_kind_count];
 
@@ -216,7 +239,6 @@ private:
   bool unwound_alternative_ = false;
   bool posix_rules_ = false;
   bool in_recursion_ = false;  // set by the recursion layer while a group is called
-  bool spans_dirty_ = false;  // captures may have outlived their records
   std::uint8_t newline_mask_ = 3;
   char_class_mask word_mask_;
   unsigned group_count_ = 1;  // spans the search fills: 1 + groups
@@ -224,6 +246,7 @@ private:
   int single_start_ = -2;  // the one character the start map admits, -1 none, -2 not known yet
 
   repeat_counter* counters_ = nullptr;
+  kept_groups* kept_groups_ = nullptr;  // while the body of an atomic group runs
 
   // A group's span changes only when the group closes, so a back-reference
   // inside a repeated group still sees the previous iteration's text; where
