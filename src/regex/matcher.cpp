@@ -424,6 +424,15 @@ bool matcher::run_machine() {
   for (;;) {
     while (state != nullptr) {
       ++steps;
+      // Groups without capture only set the case mode: taken here, they cost
+      // no dispatch (a third of the states of the tokenizer's patterns).
+      if (static_cast<std::uint32_t>(state->kind) <= 1 &&
+          static_cast<const group_state*>(state)->index == 0) {
+        if (state->kind == state_kind::group_start)
+          icase_ = static_cast<const group_state*>(state)->icase;
+        state = state->next.state;
+        continue;
+      }
       if (step(state, position, steps)) continue;
       steps_taken_ = steps;
       if (steps > effort_bound_) check_effort();
@@ -718,8 +727,7 @@ bool matcher::element_matches(const repeat_state* repeat, const char* position) 
     case state_kind::group_start: {
       const auto* group = static_cast<const group_state*>(state);
       icase_ = group->icase;
-      if (group->index == 0) {  // no capture: only the case mode changes
-      } else if (group->index > 0) {
+      if (group->index > 0) {
         if ((flags_ & rc::no_group_capture) == 0) {
           push_group(group->index);
           open_starts_[group->index] = position;
@@ -734,8 +742,7 @@ bool matcher::element_matches(const repeat_state* repeat, const char* position) 
     }
     case state_kind::group_end: {
       const auto* group = static_cast<const group_state*>(state);
-      if (group->index == 0) {
-      } else if (group->index > 0) {
+      if (group->index > 0) {
         if ((flags_ & rc::no_group_capture) == 0) {
           spans_[group->index] = capture_span{open_starts_[group->index], position, true};
           last_closed_group_ = group->index;
