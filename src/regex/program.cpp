@@ -532,6 +532,22 @@ void basic_regex_creator::specialise_repeat(repeat_state* repeat) {
 
 void basic_regex_creator::compute_start_map(const program_state* state, std::uint8_t* map,
                                             std::uint32_t* can_be_null, std::uint8_t mask) {
+  // A group entered by recursion is marked only along the walk that entered
+  // it: other branches of the walk may enter it again without looping.
+  struct path_marks {
+    std::vector<std::uint8_t>& marks;
+    std::vector<std::uint8_t>& saved;
+    std::size_t at;
+    path_marks(std::vector<std::uint8_t>& m, std::vector<std::uint8_t>& s)
+        : marks(m), saved(s), at(s.size()) {
+      for (const std::uint8_t bits : marks) saved.push_back(bits & 0x1);
+    }
+    ~path_marks() {
+      for (std::size_t i = 0; i != marks.size(); ++i)
+        marks[i] = static_cast<std::uint8_t>((marks[i] & ~0x1) | saved[at + i]);
+      saved.resize(at);
+    }
+  } const scope(recursion_marks_, saved_recursion_marks_);
   const recurse_state* const outer_return = recursion_return_;
   bool icase = icase_;
   bool after_jump = false;
@@ -669,6 +685,7 @@ void basic_regex_creator::compute_start_map(const program_state* state, std::uin
             as<group_state>(recursion_return_->target.state)->index == index) {
           state = recursion_return_->next.state;
           recursion_return_ = nullptr;
+          recursion_marks_[static_cast<std::size_t>(index)] &= ~0x1;
           continue;
         }
         if (has_recursion_ && index > 0) {

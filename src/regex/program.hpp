@@ -340,6 +340,7 @@ private:
   std::int32_t next_repeat_id_ = 0;
   std::uint64_t visited_repeats_ = 0;
   std::vector<std::uint8_t> recursion_marks_;
+  std::vector<std::uint8_t> saved_recursion_marks_;  // the path-scoped marks of enclosing walks
   const recurse_state* recursion_return_ = nullptr;  // set while a start-map walk is inside a recursion
 };
 

@@ -1,6 +1,6 @@
 // Malformed patterns: the code, the position and the message of every error
-// the core syntax raises, the composed fragment, the nesting limit and the
-// behaviour with no_exceptions.
+// the core and the extended syntax raise, the composed fragment, the nesting
+// limit and the behaviour with no_exceptions.
 #include "program_dump.hpp"
 
 #include <vorlix/regex.hpp>
@@ -27,6 +27,15 @@ struct error_row {
 const char* const unterminated_class =
     "Character class declaration starting with [ terminated prematurely - either no ] was found "
     "or the set had no content.";
+
+const char* const bad_extension = "Invalid or unterminated Perl (?...) sequence.";
+const char* const bad_recursion = "An invalid or unterminated recursive sub-expression.";
+const char* const bad_recursion_group =
+    "The recursive sub-expression refers to an invalid marking group, or is unterminated.";
+const char* const unmatched_paren = "Unmatched marking parenthesis ( or \\(.";
+const char* const bad_backreference =
+    "Invalid back reference: specified capturing group does not exist.";
+const char* const incomplete_g = "Incomplete \\g escape found.";
 
 const error_row error_rows[] = {
     {"star_first", "*a", 0, rc::bad_repeat, 0,
@@ -126,13 +135,70 @@ const error_row error_rows[] = {
      "Empty regular expression."},
     {"empty_literal_pattern", "", rc::syntax_literal, rc::empty_expression, 0,
      "Empty regular expression."},
-    // Until the extended syntax is built its constructs are refused at their start.
-    {"option_group", "a(?i)b", 0, rc::bad_extension, 1,
-     "Invalid or unterminated Perl (?...) sequence."},
-    {"verb", "(*FAIL)", 0, rc::bad_extension, 0, "Invalid or unterminated Perl (?...) sequence."},
-    {"named_backreference", "a\\k<n>", 0, rc::bad_extension, 1,
-     "Invalid or unterminated Perl (?...) sequence."},
-    {"posix_basic", "a", rc::syntax_posix_basic, rc::unknown_error, 0, "Unknown error."},
+    // The extended syntax.
+    {"empty_lookahead", "a(?=)", 0, rc::bad_extension, 1, "Invalid or empty zero width assertion."},
+    {"empty_lookbehind", "(?<=)", 0, rc::bad_extension, 0, "Invalid or empty zero width assertion."},
+    {"question_at_end", "a(?", 0, rc::bad_extension, 1, bad_extension},
+    {"empty_option_group", "(?)", 0, rc::bad_extension, 0, bad_extension},
+    {"unknown_letter", "a(?z)", 0, rc::bad_extension, 1, bad_extension},
+    {"letters_then_other", "(?i=a)", 0, rc::bad_extension, 0, bad_extension},
+    {"letters_at_end", "(?im", 0, rc::unmatched_paren, 4, unmatched_paren},
+    {"lookahead_body_at_end", "(?=a", 0, rc::unmatched_paren, 4, unmatched_paren},
+    {"python_named_group", "(?P<n>a)", 0, rc::bad_extension, 0, bad_extension},
+    {"name_at_end", "x(?<name", 0, rc::bad_extension, 1, bad_extension},
+    {"name_holding_a_paren", "x(?'a(b", 0, rc::bad_extension, 5, bad_extension},
+    {"relative_recursion_zero", "(?+0)", 0, rc::bad_extension, 0, bad_recursion},
+    {"relative_recursion_unclosed", "(a)(?+1", 0, rc::bad_extension, 3, bad_recursion},
+    {"relative_recursion_too_far_back", "(a)(?-2)", 0, rc::bad_extension, 3, bad_recursion},
+    {"recursion_unclosed", "(?2x)", 0, rc::bad_extension, 0, bad_recursion_group},
+    {"named_recursion_unclosed", "(?&n", 0, rc::bad_extension, 0, bad_extension},
+    {"conditional_two_bars", "(?(1)a|b|c)", 0, rc::bad_pattern, 2,
+     "More than one alternation operator | was encountered inside a conditional expression."},
+    {"conditional_define_bar", "(?(DEFINE)(a)|b)", 0, rc::bad_pattern, 10,
+     "Alternation operators are not allowed inside a DEFINE block."},
+    {"conditional_repeated_condition", "(?(1)*a)", 0, rc::bad_repeat, 2,
+     "A repetition operator cannot be applied to a zero-width assertion."},
+    {"conditional_unterminated_name", "(?(<n)a)", 0, rc::bad_extension, 2,
+     "Unterminated named capture."},
+    {"conditional_unknown", "(?(x)a)", 0, rc::bad_extension, 2, bad_extension},
+    {"conditional_on_group_zero", "(?(0)a)", 0, rc::bad_extension, 2, bad_extension},
+    {"conditional_not_an_assertion", "(?(?:a)b)", 0, rc::bad_extension, 2, bad_extension},
+    {"conditional_body_at_end", "(?(1)a", 0, rc::unmatched_paren, 6, unmatched_paren},
+    {"unknown_verb", "a(*FOO)", 0, rc::bad_extension, 1, bad_extension},
+    {"verb_unterminated", "(*COMMIT", 0, rc::bad_extension, 0, bad_extension},
+    {"verb_lower_case", "(*fail)", 0, rc::bad_extension, 0, bad_extension},
+    {"g_at_end", "a\\g", 0, rc::bad_escape, 3, incomplete_g},
+    {"g_brace_unclosed", "(a)\\g{1", 0, rc::bad_escape, 7, incomplete_g},
+    {"g_name_unclosed", "(?<n>a)\\k<n", 0, rc::bad_escape, 11, incomplete_g},
+    {"g_zero", "(a)\\g{0}", 0, rc::bad_backreference, 6, bad_backreference},
+    {"g_relative_before_first", "(a)\\g{-2}", 0, rc::bad_backreference, 7, bad_backreference},
+    {"k_unknown_name", "(?<name>a)\\k<other>", 0, rc::bad_backreference, 13, bad_backreference},
+    {"k_name_defined_later", "\\k<n>(?<n>a)", 0, rc::bad_backreference, 3, bad_backreference},
+    {"g_above_the_groups", "(a)\\g{2}", 0, rc::bad_backreference, 8,
+     "Found a backreference to a non-existant sub-expression."},
+    {"posix_lone_closing_brace", "a\\}", rc::syntax_posix_basic, rc::unmatched_brace, 2,
+     "Found a closing repetition operator } with no corresponding {."},
+    {"posix_control_escape", "a\\cb", rc::syntax_posix_basic, rc::bad_escape, 1,
+     "The \\c and \\C escape sequences are not supported by POSIX basic regular expressions: try "
+     "the Perl syntax instead."},
+    {"posix_backslash_at_end", "a\\", rc::syntax_posix_basic, rc::unmatched_paren, 2,
+     unmatched_paren},
+    {"posix_group_unclosed", "\\(a", rc::syntax_posix_basic, rc::unmatched_paren, 3,
+     unmatched_paren},
+    {"posix_close_without_open", "a\\)", rc::syntax_posix_basic, rc::unmatched_paren, 1,
+     "Found a closing ) with no corresponding opening parenthesis."},
+    {"posix_empty", "", rc::syntax_posix_basic, rc::empty_expression, 0,
+     "Empty regular expression."},
+    {"posix_empty_alternative", "a\\|\\|b", rc::syntax_posix_basic | rc::escaped_bar,
+     rc::empty_expression, 4, "A regular expression cannot start with the alternation operator |."},
+    {"emacs_unknown_syntax_class", "\\sQ", rc::syntax_posix_basic | rc::emacs_extensions,
+     rc::bad_class_or_range, 2,
+     "Invalid character class name, collating name, or character range."},
+    {"emacs_syntax_class_at_end", "a\\S", rc::syntax_posix_basic | rc::emacs_extensions,
+     rc::bad_escape, 3, "Invalid or unterminated escape sequence."},
+    {"emacs_extension_body_closed_by_escape", "(?:a\\)",
+     rc::syntax_posix_basic | rc::emacs_extensions, rc::unmatched_paren, 4,
+     "Found a closing ) with no corresponding opening parenthesis."},
 };
 
 class ParserErrors : public ::testing::TestWithParam<error_row> {};
