@@ -6,6 +6,7 @@
 #include "regex/matcher.hpp"
 
 #include "regex/block_cache.hpp"
+#include "regex/matcher_extensions.hpp"
 
 #include <vorlix/exception/wrapexcept.hpp>
 
@@ -24,11 +25,6 @@ namespace {
 
 namespace rc = regex_constants;
 using access = match_results_access;
-
-template <class Record>
-constexpr std::uint8_t stack_bytes() {
-  return static_cast<std::uint8_t>((sizeof(Record) + 7) & ~std::size_t(7));
-}
 
 inline unsigned char code(char c) { return static_cast<unsigned char>(c); }
 
@@ -58,7 +54,7 @@ const std::uint8_t record_size[record_kind_count] = {
     stack_bytes<single_repeat_record>(),  // lazy byte-set repeat
     stack_bytes<single_repeat_record>(),  // lazy wide-set repeat
     stack_bytes<resume_record>(),         // lazy general repeat
-    stack_bytes<backtrack_record>(),      // recursion return
+    stack_bytes<recursion_return_record>(),  // recursion return
     stack_bytes<backtrack_record>(),      // recursion exit
     stack_bytes<backtrack_record>(),      // commit
     stack_bytes<backtrack_record>(),      // then
@@ -165,23 +161,6 @@ void matcher::grow_stack() {
   stack_top_ = reinterpret_cast<unsigned char*>(link);
 }
 
-template <class Record>
-inline Record* matcher::push(record_kind kind) {
-  constexpr std::size_t bytes = stack_bytes<Record>();
-  if (static_cast<std::size_t>(stack_top_ - block_base_) < bytes) grow_stack();
-  stack_top_ -= bytes;
-  auto* record = new (stack_top_) Record;
-  record->kind = kind;
-  return record;
-}
-
-inline void matcher::push_group(std::int32_t index) {
-  auto* record = push<group_record>(record_kind::group);
-  record->index = index;
-  record->previous = spans_[index];
-  record->previous_open = open_starts_[index];
-}
-
 void matcher::push_counter(const repeat_state* repeat) {
   auto* record = push<counter_record>(record_kind::repeat_counter);
   repeat_counter& counter = record->counter;
@@ -195,12 +174,13 @@ void matcher::push_counter(const repeat_state* repeat) {
   // from beyond the marker of the current recursion (negative ids).
   const repeat_counter* earlier = counters_;
   if (earlier != nullptr && !(earlier->id >= 0 && earlier->id < counter.id)) {
-    for (; earlier != nullptr && earlier->id >= 0; earlier = earlier->previous) {
+    for (; earlier != nullptr; earlier = earlier->previous) {
       if (earlier->id == counter.id) {
         counter.count = earlier->count;
         counter.start = earlier->start;
         break;
       }
+      if (earlier->id < 0 && (earlier = skip_recursion(earlier)) == nullptr) break;
     }
   }
   counters_ = &counter;
@@ -388,9 +368,9 @@ bool matcher::attempt_at(const char* position) {
   spans_[-1].second = position;
   spans_[-1].matched = spans_[-1].first != position;
   // Group spans need no reset: unwinding a failed attempt restored them all.
-  next_start_from_ = position;
+  next_start_from_ = attempt_start_ = position;
   run_machine();
-  if (!found_match_ && partial_match_ && (flags_ & rc::allow_partial)) take_partial_match();
+  if (extensions_ != nullptr || (flags_ & rc::allow_partial)) finish_attempt();
   return found_match_;
 }
 
@@ -413,6 +393,16 @@ void kept_groups::keep(const group_record& record) {
   else
     more_.push_back(group);
   ++count_;
+}
+
+void matcher::push_kept(kept_groups& kept) {
+  for (std::size_t i = 0; i != kept.size(); ++i) {
+    const kept_group& group = kept[i];
+    auto* record = push<group_record>(record_kind::group);
+    record->index = group.index;
+    record->previous = group.previous;
+    record->previous_open = group.previous_open;
+  }
 }
 
 bool matcher::run_machine() {
@@ -547,12 +537,10 @@ bool matcher::run_atomic_group(const group_state* group) {
     }
     return false;
   }
-  for (std::size_t i = 0; i != kept.size(); ++i) {
-    const kept_group& group = kept[i];
-    auto* record = push<group_record>(record_kind::group);
-    record->index = group.index;
-    record->previous = group.previous;
-    record->previous_open = group.previous_open;
+  push_kept(kept);
+  if (accepting_) {
+    accepting_ = false;
+    return continue_accept(after);
   }
   state_ = after;
   return true;
@@ -760,7 +748,10 @@ bool matcher::element_matches(const repeat_state* repeat, const char* position) 
     case state_kind::literal: {
       const auto* literal = static_cast<const literal_state*>(state);
       const std::size_t length = literal->length;
-      if (static_cast<std::size_t>(end - position) < length) return false;
+      if (static_cast<std::size_t>(end - position) < length) {
+        if (flags_ & rc::allow_partial) position = partial_literal(literal, position);
+        return false;
+      }
       const char* chars = literal->chars();
       if (icase_) {
         for (std::size_t i = 0; i != length; ++i)
@@ -1008,13 +999,15 @@ bool matcher::unwind(bool matched) {
       case record_kind::group: {
         const auto* group = static_cast<const group_record*>(record);
         if (!matched) {
-          if (group->index == 0)
-            spans_[0].first = group->previous.first;
-          else {
+          if (group->index == 0) {
+            // Only \K saves the whole match: its start and the prefix end move back.
+            spans_[0].first = spans_[-1].second = group->previous.first;
+            spans_[-1].matched = spans_[-1].first != spans_[-1].second;
+          } else {
             spans_[group->index] = group->previous;
             open_starts_[group->index] = group->previous_open;
           }
-        } else if (kept_groups_ != nullptr && group->index > 0) {
+        } else if (kept_groups_ != nullptr) {
           kept_groups_->keep(*group);
         }
         pop(record);
@@ -1079,6 +1072,7 @@ bool matcher::unwind(bool matched) {
         break;
       default:
         if (unwind_extension(record, matched)) return state_ != nullptr;
+        matched = recursive_result_;  // an assertion decides how unwinding goes on
         break;
     }
   }

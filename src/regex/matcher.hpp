@@ -13,6 +13,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace vorlix::re_detail_500 {
@@ -136,6 +138,13 @@ private:
 // Bytes a record of each kind occupies on the stack (multiples of 8).
 extern const std::uint8_t record_size[record_kind_count];
 
+template <class Record>
+constexpr std::uint8_t stack_bytes() {
+  return static_cast<std::uint8_t>((sizeof(Record) + 7) & ~std::size_t(7));
+}
+
+struct matcher_layer;  // the lookaround, recursion and verb layer's steps
+
 class matcher {
 public:
   matcher(const char* first, const char* last, match_results& results,
@@ -190,7 +199,27 @@ private:
   bool unwind_extension(backtrack_record* record, bool matched);
   bool match_found_extension();
   bool start_continued_search();
-  void take_partial_match();
+  // After each attempt once the layer's state exists, or with allow_partial.
+  void finish_attempt();
+  // Where a literal longer than the rest of the text leaves position: the
+  // end when the rest begins the literal (a partial match).
+  const char* partial_literal(const literal_state* literal, const char* position) const;
+  // (*ACCEPT): closes the groups met from `from` on and continues where the
+  // match (or the called group, or an assertion or atomic body) ends.
+  bool continue_accept(const program_state* from);
+  // The counter search of push_counter met a recursion marker: the marker
+  // that opened the recursion it closes (the search goes on before it), or
+  // null when the marker opened the current recursion (the search stops).
+  const repeat_counter* skip_recursion(const repeat_counter* marker) const;
+
+public:
+  // The lookaround, recursion, verb and POSIX state of a search, made when
+  // first needed (matcher_extensions.hpp).
+  struct extension_state;
+
+private:
+  friend struct matcher_layer;
+  extension_state& extensions();
 
   template <class Record>
   Record* push(record_kind kind);
@@ -203,6 +232,9 @@ private:
   void grow_stack();
   void push_group(std::int32_t index);
   void push_counter(const repeat_state* repeat);
+  // Pushes again the group records a matched body dropped, so that later
+  // backtracking past the body still restores what its groups held.
+  void push_kept(kept_groups& kept);
   void return_extra_blocks() noexcept;
   void release_stack() noexcept;
   void discard_records() noexcept;
@@ -239,6 +271,7 @@ private:
   bool unwound_alternative_ = false;
   bool posix_rules_ = false;
   bool in_recursion_ = false;  // set by the recursion layer while a group is called
+  bool accepting_ = false;     // (*ACCEPT) ended an atomic body: the walk goes on after it
   std::uint8_t newline_mask_ = 3;
   char_class_mask word_mask_;
   unsigned group_count_ = 1;  // spans the search fills: 1 + groups
@@ -247,6 +280,8 @@ private:
 
   repeat_counter* counters_ = nullptr;
   kept_groups* kept_groups_ = nullptr;  // while the body of an atomic group runs
+  const char* attempt_start_ = nullptr;
+  std::unique_ptr<extension_state> extensions_;
 
   // A group's span changes only when the group closes, so a back-reference
   // inside a repeated group still sees the previous iteration's text; where
@@ -259,6 +294,23 @@ private:
   unsigned char* block_base_ = nullptr;
   unsigned char* stack_top_ = nullptr;
 };
+
+template <class Record>
+inline Record* matcher::push(record_kind kind) {
+  constexpr std::size_t bytes = stack_bytes<Record>();
+  if (static_cast<std::size_t>(stack_top_ - block_base_) < bytes) grow_stack();
+  stack_top_ -= bytes;
+  auto* record = new (stack_top_) Record;
+  record->kind = kind;
+  return record;
+}
+
+inline void matcher::push_group(std::int32_t index) {
+  auto* record = push<group_record>(record_kind::group);
+  record->index = index;
+  record->previous = spans_[index];
+  record->previous_open = open_starts_[index];
+}
 
 }  // namespace vorlix::re_detail_500
 

@@ -1,8 +1,8 @@
 // Runs the external regex corpus (Perl's re_tests and PCRE2's testinput1, with
-// Perl 5.36's outcomes) through compile and search, for every case whose
-// pattern stays inside the syntax built so far. Cases that cannot agree by
-// design are listed with their reason in conformance_departures.tsv; a listed
-// case that agrees is reported too, so the list stays exact.
+// Perl 5.36's outcomes) through compile and search, every case of it. Cases
+// that cannot agree by design are listed with their reason in
+// conformance_departures.tsv; a listed case that agrees is reported too, so
+// the list stays exact.
 #include <vorlix/regex.hpp>
 
 #include <gtest/gtest.h>
@@ -51,23 +51,6 @@ struct corpus_case {
   std::string group0;
   std::string groups;  // as written in the file
 };
-
-// Only the core Perl syntax: no "(?" other than "(?:", no verbs, no \g \k \K \R.
-bool uses_core_syntax(const std::string& pattern) {
-  for (std::size_t i = 0; i < pattern.size(); ++i) {
-    const char c = pattern[i];
-    const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
-    if (c == '\\') {
-      if (next == 'g' || next == 'k' || next == 'K' || next == 'R') return false;
-      ++i;
-    } else if (c == '(' && next == '*') {
-      return false;
-    } else if (c == '(' && next == '?' && (i + 2 >= pattern.size() || pattern[i + 2] != ':')) {
-      return false;
-    }
-  }
-  return true;
-}
 
 vorlix::syntax_flags syntax_for(const std::string& perl_flags) {
   vorlix::syntax_flags flags = 0;
@@ -168,7 +151,7 @@ std::map<std::string, std::string> read_departures(const std::string& path) {
   return departures;
 }
 
-TEST(conformance_corpus, core_syntax_cases_agree_with_perl) {
+TEST(conformance_corpus, every_case_agrees_with_perl) {
   const std::string corpus = std::string(VORLIX_CORPUS_DIR) + "/regex/cases.tsv";
   const std::vector<corpus_case> cases = read_cases(corpus);
   if (cases.empty()) GTEST_SKIP() << "regex corpus not found at " << corpus;
@@ -181,7 +164,6 @@ TEST(conformance_corpus, core_syntax_cases_agree_with_perl) {
   std::ostringstream disagreements;
   std::ostringstream stale;
   for (const corpus_case& c : cases) {
-    if (!uses_core_syntax(c.pattern)) continue;
     ++run;
     const std::string expected = expected_outcome(c);
     const std::string actual = actual_outcome(c);
@@ -195,7 +177,7 @@ TEST(conformance_corpus, core_syntax_cases_agree_with_perl) {
                     << "\n    actual   " << actual << '\n';
     }
   }
-  std::cout << "[ corpus   ] " << run << " core-syntax cases, " << agreed << " agree, "
+  std::cout << "[ corpus   ] " << run << " cases, " << agreed << " agree, "
             << run - agreed << " listed as departures\n";
   EXPECT_EQ(disagreements.str(), "") << "cases that disagree and are not listed";
   EXPECT_EQ(stale.str(), "") << "listed departures that agree now";
