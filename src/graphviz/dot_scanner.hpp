@@ -99,9 +99,9 @@ private:
   regex_object html_tag_pattern;
   regex_object cdata_pattern;
   match_results found_;
-  // Bytes at which a pattern may match at all, found by running that pattern
-  // over the byte alone at construction (so they agree with the engine's own
-  // classes): a pattern is searched only where it can match.
+  // Per byte: which patterns may match at it, and whether it is a blank, a
+  // word byte or a whole punctuation token; found by running the patterns over
+  // the byte alone at construction, so they agree with the engine's classes.
   unsigned char may_start_[256];
 };
 
