@@ -200,26 +200,30 @@ dot_scanner::dot_scanner(const std::string& text)
   // Editors write a byte order mark; it is not part of the document.
   if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) cursor += 3;
 
-  for (int code = 0; code < 256; ++code) {
-    const char byte = static_cast<char>(code);
-    unsigned char bits = 0;
-    if (search(&byte, &byte + 1, found_, skip_pattern) && found_[0].second != &byte) {
-      bits |= may_skip;
-      if (byte != '#') bits |= is_blank;  // the other skipped forms need two bytes
-    }
-    if (search(&byte, &byte + 1, found_, identifier_pattern)) bits |= may_be_identifier;
-    const char word[2] = {'_', byte};
-    if (search(word, word + 2, found_, identifier_pattern) && found_[0].second == word + 2)
-      bits |= is_word;
-    if (search(&byte, &byte + 1, found_, punctuation_pattern)) bits |= is_punctuation_byte;
-    if (search(&byte, &byte + 1, found_, number_pattern)) bits |= may_be_number;
-    may_start_[code] = bits;
+  std::memset(byte_kinds_, 0, sizeof byte_kinds_);
+}
+
+// Runs the patterns over the byte alone (and after '_' for word bytes); done
+// the first time the byte is looked at, since a text uses few distinct bytes.
+unsigned char dot_scanner::probe(unsigned char code) {
+  const char byte = static_cast<char>(code);
+  match_results found;  // the cursor's match may still be read
+  unsigned char bits = probed;
+  if (search(&byte, &byte + 1, found, skip_pattern) && found[0].second != &byte) {
+    bits |= may_skip;
+    if (byte != '#') bits |= is_blank;  // the other skipped forms need two bytes
   }
+  if (search(&byte, &byte + 1, found, identifier_pattern)) bits |= may_be_identifier;
+  const char word[2] = {'_', byte};
+  if (search(word, word + 2, found, identifier_pattern) && found[0].second == word + 2)
+    bits |= is_word;
+  if (search(&byte, &byte + 1, found, punctuation_pattern)) bits |= is_punctuation_byte;
+  if (search(&byte, &byte + 1, found, number_pattern)) bits |= may_be_number;
   // These start a match only together with the byte after them.
-  may_start_[static_cast<unsigned char>('/')] |= may_skip;
-  may_start_[static_cast<unsigned char>('\\')] |= may_skip;
-  may_start_[static_cast<unsigned char>('-')] |= may_be_number;
-  may_start_[static_cast<unsigned char>('.')] |= may_be_number;
+  if (byte == '/' || byte == '\\') bits |= may_skip;
+  if (byte == '-' || byte == '.') bits |= may_be_number;
+  byte_kinds_[code] = bits;
+  return bits;
 }
 
 bool dot_scanner::match_here(const regex_object& pattern) {
@@ -260,13 +264,13 @@ token dot_scanner::next_token() {
 }
 
 token dot_scanner::cut_raw() {
-  if (cursor != input_end && (may_start_[static_cast<unsigned char>(*cursor)] & may_skip)) {
+  if (cursor != input_end && (kinds_of(*cursor) & may_skip)) {
     // Blanks followed by a byte that starts no comment are all the skip
     // pattern would take; anything else is left to the pattern.
     const char* blanks_end = cursor;
-    while (blanks_end != input_end && (may_start_[static_cast<unsigned char>(*blanks_end)] & is_blank))
+    while (blanks_end != input_end && (kinds_of(*blanks_end) & is_blank))
       ++blanks_end;
-    if (blanks_end != input_end && (may_start_[static_cast<unsigned char>(*blanks_end)] & may_skip)) {
+    if (blanks_end != input_end && (kinds_of(*blanks_end) & may_skip)) {
       match_here(skip_pattern);
       cursor = found_[0].second;
     } else {
@@ -279,12 +283,12 @@ token dot_scanner::cut_raw() {
     result.kind = token_kind::eof;
     return result;
   }
-  const unsigned char bits = may_start_[static_cast<unsigned char>(*cursor)];
+  const unsigned char bits = kinds_of(*cursor);
   if (bits & may_be_identifier) {
     // The pattern's first class admits this byte, so it matches here, and its
     // greedy \w* takes the whole run of word bytes after it.
     const char* end = cursor + 1;
-    while (end != input_end && (may_start_[static_cast<unsigned char>(*end)] & is_word)) ++end;
+    while (end != input_end && (kinds_of(*end) & is_word)) ++end;
     result.text = std::string(cursor, end);
     cursor = end;
     result.kind = keyword_kind(result.text.data(), result.text.size(), lower_case_);

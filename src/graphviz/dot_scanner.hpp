@@ -101,8 +101,14 @@ private:
   match_results found_;
   // Per byte: which patterns may match at it, and whether it is a blank, a
   // word byte or a whole punctuation token; found by running the patterns over
-  // the byte alone at construction, so they agree with the engine's classes.
-  unsigned char may_start_[256];
+  // the byte (so they agree with the engine's classes) when first needed.
+  static constexpr unsigned char probed = 128;
+  unsigned char kinds_of(char byte) {
+    const unsigned char code = static_cast<unsigned char>(byte);
+    return (byte_kinds_[code] & probed) ? byte_kinds_[code] : probe(code);
+  }
+  unsigned char probe(unsigned char code);
+  unsigned char byte_kinds_[256];
 };
 
 }  // namespace vorlix::read_graphviz_detail
