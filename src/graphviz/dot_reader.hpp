@@ -18,7 +18,7 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -103,12 +103,34 @@ struct chain_item {
   std::string subgraph_name;  // when names_subgraph is true
 };
 
+using node_entry = std::pair<const std::string, node_attributes>;
+
+// Every node mentioned, in order of first mention, with an open-addressing
+// index over the names, since a name is looked up at every mention.
+class node_table_type {
+public:
+  node_attributes* find(std::string_view name);
+  // Adds a node the table does not hold yet.
+  node_attributes& add(std::string name, node_attributes attributes);
+  std::size_t size() const { return entries_.size(); }
+  std::deque<node_entry>::const_iterator begin() const { return entries_.begin(); }
+  std::deque<node_entry>::const_iterator end() const { return entries_.end(); }
+
+private:
+  struct slot {
+    std::size_t hash;
+    node_entry* entry;  // null: free
+  };
+  void place(std::size_t hash, node_entry* entry);
+
+  std::deque<node_entry> entries_;  // never moved, so slots can point into it
+  std::vector<slot> slots_;         // a power of two in size, at most half full
+};
+
 struct dot_document {
   bool is_digraph = false;
   bool is_strict = false;
-  // Looked up at every mention, so hashed; delivered in name order (see
-  // nodes_in_name_order).
-  std::unordered_map<std::string, node_attributes> node_table;
+  node_table_type node_table;  // delivered in name order (nodes_in_name_order)
   std::deque<edge_record> edge_list;  // recorded order; grows without moving records
   // Per scope name; the root scope "___root___" always has an entry.
   std::map<std::string, attribute_map, std::less<>> graph_attributes;
@@ -118,8 +140,6 @@ struct dot_document {
 };
 
 inline const char* const root_scope_name = "___root___";
-
-using node_entry = std::pair<const std::string, node_attributes>;
 
 // The entries of node_table in ascending byte-wise order of node names.
 std::vector<const node_entry*> nodes_in_name_order(const dot_document& document);
@@ -233,7 +253,7 @@ private:
       if (look_is(token_kind::left_bracket)) {
         attribute_map fresh;
         read_attributes(fresh);
-        attribute_map& node = document_.node_table.find(item.node.name)->second.own;
+        attribute_map& node = document_.node_table.find(item.node.name)->own;
         for (auto& [name, value] : fresh) node.insert_or_assign(name, std::move(value));
       }
       current_record_->member_list.push_back({false, std::move(item.node.name)});
@@ -341,8 +361,8 @@ private:
         break;
       }
     }
-    if (document_.node_table.find(result.name) == document_.node_table.end())
-      document_.node_table.emplace(result.name, node_attributes{current_record_->node_defaults, {}});
+    if (document_.node_table.find(result.name) == nullptr)
+      document_.node_table.add(result.name, node_attributes{current_record_->node_defaults, {}});
     return result;
   }
 
