@@ -82,8 +82,12 @@ void graphml_loader::load(const tree_node& document, unsigned long graph_index) 
   extensions = graph_builder.graphml_extensions();
   read_keys(graphml);
 
-  for (const auto& [key_id, text] : key_default)
-    if (key_domain[key_id] == domain_graph) apply_graph_property(key_id, text);
+  for (const auto& entry : key_default) {
+    const attribute_domain domain = key_domain[entry.first];
+    if (domain == domain_graph) apply_graph_property(entry.first, entry.second);
+    else if (domain == domain_node) node_defaults.push_back(&entry);
+    else if (domain == domain_edge) edge_defaults.push_back(&entry);
+  }
 
   std::vector<const tree_node*> graphs;
   collect_graphs(graphml, graph_index, true, graphs);
@@ -221,8 +225,7 @@ void graphml_loader::handle_edge(const std::string& source, const std::string& t
                                       target_port ? target_port->text() : std::string());
   }
   const std::size_t edge_index = edge_handles.size() - 1;
-  for (const auto& [key_id, text] : key_default)
-    if (key_domain[key_id] == domain_edge) apply_edge_property(key_id, edge_index, text);
+  for (const auto* entry : edge_defaults) apply_edge_property(entry->first, edge_index, entry->second);
 }
 
 // Every endpoint's node is created on the spot, like an edge's ends.
@@ -246,8 +249,7 @@ void graphml_loader::register_vertex(const std::string& node_id) {
     vertex_by_id.erase(position);  // never leave an empty handle behind
     throw;
   }
-  for (const auto& [key_id, text] : key_default)
-    if (key_domain[key_id] == domain_node) apply_vertex_property(key_id, node_id, text);
+  for (const auto* entry : node_defaults) apply_vertex_property(entry->first, node_id, entry->second);
 }
 
 any graphml_loader::vertex_handle_of(const std::string& node_id) {

@@ -60,6 +60,11 @@ private:
   std::map<std::string, std::string> key_name;
   std::map<std::string, std::string> key_type;
   std::map<std::string, std::string> key_default;
+  // The node and the edge entries of key_default, in its order: each new
+  // vertex or edge walks only its own, so many keys of another domain cost
+  // nothing per vertex or edge.
+  std::vector<const std::pair<const std::string, std::string>*> node_defaults;
+  std::vector<const std::pair<const std::string, std::string>*> edge_defaults;
   std::map<std::string, any> vertex_by_id;
   std::vector<any> edge_handles;
 };
