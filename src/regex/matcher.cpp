@@ -1,0 +1,972 @@
+// search: one matcher per call runs the restart strategy, and each attempt runs
+// the machine over the program. The backtrack stack grows down inside blocks
+// from the block cache; every block but the first is announced by an
+// extra-block record at its top, so the stack can always be walked back to the
+// first block and every block returned, whether the search ends or throws.
+#include "regex/matcher.hpp"
+
+#include "regex/block_cache.hpp"
+
+#include <vorlix/exception/wrapexcept.hpp>
+
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+namespace vorlix {
+
+template class wrapexcept<std::invalid_argument>;
+template class wrapexcept<std::logic_error>;
+
+namespace re_detail_500 {
+namespace {
+
+namespace rc = regex_constants;
+using access = match_results_access;
+
+template <class Record>
+constexpr std::uint8_t stack_bytes() {
+  return static_cast<std::uint8_t>((sizeof(Record) + 7) & ~std::size_t(7));
+}
+
+inline unsigned char code(char c) { return static_cast<unsigned char>(c); }
+
+inline bool is_line_separator(char c) { return c == '\n' || c == '\f' || c == '\r'; }
+
+inline unsigned branch_bits(const alternative_state* state, const char* position,
+                            const char* end) {
+  return position == end ? state->can_be_null : state->start_map[code(*position)];
+}
+
+}  // namespace
+
+// The records of the lookaround, recursion and verb layer (kinds 3, 14 to 17)
+// keep their sizes here with the others.
+const std::uint8_t record_size[record_kind_count] = {
+    stack_bytes<backtrack_record>(),      // end
+    stack_bytes<group_record>(),          // group
+    stack_bytes<backtrack_record>(),      // nesting stopper
+    stack_bytes<assertion_record>(),      // assertion
+    stack_bytes<resume_record>(),         // alternative
+    stack_bytes<counter_record>(),        // repeat counter
+    stack_bytes<extra_block_record>(),    // extra block
+    stack_bytes<single_repeat_record>(),  // greedy single repeat
+    stack_bytes<single_repeat_record>(),  // lazy any-char repeat, slow path
+    stack_bytes<single_repeat_record>(),  // lazy any-char repeat, fast path
+    stack_bytes<single_repeat_record>(),  // lazy char repeat
+    stack_bytes<single_repeat_record>(),  // lazy byte-set repeat
+    stack_bytes<single_repeat_record>(),  // lazy wide-set repeat
+    stack_bytes<resume_record>(),         // lazy general repeat
+    stack_bytes<backtrack_record>(),      // recursion return
+    stack_bytes<backtrack_record>(),      // recursion exit
+    stack_bytes<backtrack_record>(),      // commit
+    stack_bytes<backtrack_record>(),      // then
+    stack_bytes<case_record>(),           // case
+};
+
+std::uint64_t matcher::effort_bound_for(std::ptrdiff_t text_length, std::size_t pattern_length) {
+  constexpr std::uint64_t max = std::numeric_limits<std::int64_t>::max();
+  constexpr std::uint64_t floor = 100000;
+  constexpr std::uint64_t cap = 100000000;
+  const std::uint64_t n = text_length <= 1 ? 1 : static_cast<std::uint64_t>(text_length);
+  const std::uint64_t s = pattern_length <= 1 ? 1 : pattern_length;
+  const auto multiply = [](std::uint64_t a, std::uint64_t b, std::uint64_t& product) {
+    if (b != 0 && a > max / b) return false;
+    product = a * b;
+    return true;
+  };
+  std::uint64_t ss = 0;
+  std::uint64_t ssn = 0;
+  if (!multiply(s, s, ss) || !multiply(ss, n, ssn) || ssn > max - floor) return cap;
+  const std::uint64_t bound = ssn + floor;
+  std::uint64_t nn = 0;
+  if (!multiply(n, n, nn) || nn > max - floor) return cap;
+  const std::uint64_t quadratic = nn + floor < cap ? nn + floor : cap;
+  return bound > quadratic ? bound : quadratic;
+}
+
+matcher::matcher(const char* first, const char* last, match_results& results,
+                 const basic_regex_implementation& expression, match_flags flags,
+                 const char* text_origin)
+    : range_start_(first),
+      range_end_(last),
+      text_origin_(text_origin),
+      search_base_(first),
+      position_(first),
+      attempt_origin_(first),
+      next_start_from_(first),
+      flags_(flags),
+      traits_(*expression.traits),
+      expression_(expression),
+      results_(results),
+      word_mask_(expression.word_mask) {
+  if ((flags_ & (rc::perl_rules | rc::posix_rules)) == 0) {
+    const syntax_flags syntax = expression.flags & rc::syntax_mask;
+    const bool perl = (syntax == rc::syntax_perl && (expression.flags & rc::no_extensions) == 0) ||
+                      syntax == rc::syntax_literal ||
+                      (syntax == rc::syntax_posix_basic && (expression.flags & rc::emacs_extensions));
+    flags_ |= perl ? rc::perl_rules : rc::posix_rules;
+  }
+  posix_rules_ = (flags_ & rc::perl_rules) == 0;
+  newline_mask_ = (flags_ & rc::dot_no_line_separator) ? 2 : 3;
+  if (expression.forbid_quick_accept) flags_ &= ~rc::any_match_will_do;
+  effort_bound_ = effort_bound_for(last - first, expression.expression_length);
+  group_count_ = (flags_ & rc::no_group_capture) ? 1 : expression.mark_count;
+}
+
+matcher::~matcher() { release_stack(); }
+
+void matcher::release_stack() noexcept {
+  if (first_block_ == nullptr) return;
+  while (block_base_ != first_block_) {
+    const auto* link = reinterpret_cast<const extra_block_record*>(
+        block_base_ + block_size - stack_bytes<extra_block_record>());
+    unsigned char* previous = link->previous_base;
+    return_block(block_base_);
+    block_base_ = previous;
+  }
+  return_block(first_block_);
+  first_block_ = block_base_ = stack_top_ = nullptr;
+}
+
+void matcher::raise_too_complex() {
+  throw_without_location(regex_error(rc::too_complex));
+}
+
+void matcher::grow_stack() {
+  if (spare_blocks_ == 0) throw_without_location(regex_error(rc::out_of_stack));
+  --spare_blocks_;
+  auto* block = static_cast<unsigned char*>(take_block());
+  auto* link = new (block + block_size - stack_bytes<extra_block_record>()) extra_block_record;
+  link->kind = record_kind::extra_block;
+  link->previous_base = block_base_;
+  link->previous_top = stack_top_;
+  block_base_ = block;
+  stack_top_ = reinterpret_cast<unsigned char*>(link);
+}
+
+template <class Record>
+inline Record* matcher::push(record_kind kind) {
+  constexpr std::size_t bytes = stack_bytes<Record>();
+  if (static_cast<std::size_t>(stack_top_ - block_base_) < bytes) grow_stack();
+  stack_top_ -= bytes;
+  auto* record = new (stack_top_) Record;
+  record->kind = kind;
+  return record;
+}
+
+inline void matcher::push_group(std::int32_t index) {
+  auto* record = push<group_record>(record_kind::group);
+  record->index = index;
+  record->previous = spans_[index];
+}
+
+void matcher::push_counter(const repeat_state* repeat) {
+  auto* record = push<counter_record>(record_kind::repeat_counter);
+  repeat_counter& counter = record->counter;
+  counter.id = repeat->id;
+  counter.count = 0;
+  counter.start = position_;
+  counter.previous = counters_;
+  counter.head = &counters_;
+  // A repeat nested in the one that owns the latest counter begins afresh;
+  // otherwise an earlier counter of the same repeat carries on, but never one
+  // from beyond the marker of the current recursion (negative ids).
+  const repeat_counter* earlier = counters_;
+  if (earlier != nullptr && !(earlier->id >= 0 && earlier->id < counter.id)) {
+    for (; earlier != nullptr && earlier->id >= 0; earlier = earlier->previous) {
+      if (earlier->id == counter.id) {
+        counter.count = earlier->count;
+        counter.start = earlier->start;
+        break;
+      }
+    }
+  }
+  counters_ = &counter;
+}
+
+// ---- the search --------------------------------------------------------------
+
+bool matcher::find() {
+  const scan_kind strategy = (flags_ & rc::anchored_at_start) ? scan_kind::scan_search_start
+                                                               : expression_.restart_kind;
+  auto& spans = access::spans(results_);
+
+  // A search allowed one attempt only, whose start the start map rejects,
+  // ends here without touching the stack.
+  if ((strategy == scan_kind::scan_text_start || strategy == scan_kind::scan_search_start) &&
+      (flags_ & (rc::allow_partial | rc::continued_search)) == 0) {
+    const bool rejected =
+        (strategy == scan_kind::scan_text_start &&
+         (range_start_ != text_origin_ || (flags_ & rc::begin_not_text_start))) ||
+        ((range_start_ == range_end_ ? expression_.can_be_null
+                                     : expression_.start_map[code(*range_start_)]) &
+         (first_branch_bit | second_branch_bit)) == 0;
+    if (rejected) {
+      spans.clear();
+      access::set_singular(results_, true);
+      return false;
+    }
+  }
+
+  first_block_ = block_base_ = static_cast<unsigned char*>(take_block());
+  stack_top_ = block_base_ + block_size;
+  push<backtrack_record>(record_kind::end);
+
+  if (flags_ & rc::continued_search) {
+    if (!start_continued_search()) {
+      spans.clear();
+      access::set_singular(results_, true);
+      return false;
+    }
+  } else {
+    start_search();
+  }
+  spans_ = spans.data() + 2;
+  access::set_named_groups(results_, expression_.named_groups);
+
+  bool found = false;
+  const char* position = position_;
+  const std::uint8_t* start_map = expression_.start_map;
+  constexpr unsigned any_branch = first_branch_bit | second_branch_bit;
+  switch (strategy) {
+    case scan_kind::scan_search_start:
+      found = attempt_at(position);
+      break;
+    case scan_kind::scan_text_start:
+      found = position == text_origin_ && (flags_ & rc::begin_not_text_start) == 0 &&
+              attempt_at(position);
+      break;
+    case scan_kind::scan_any_position:
+      for (;;) {
+        while (position != range_end_ && (start_map[code(*position)] & any_branch) == 0)
+          ++position;
+        if (position == range_end_) {
+          found = (expression_.can_be_null & any_branch) && attempt_at(position);
+          break;
+        }
+        if (attempt_at(position)) {
+          found = true;
+          break;
+        }
+        position = next_start_from_;
+        if (position == range_end_) break;
+        ++position;
+      }
+      break;
+    case scan_kind::scan_word_starts:
+      if ((flags_ & rc::previous_char_available) || position != range_start_) {
+        --position;
+      } else if (attempt_at(position)) {
+        found = true;
+        break;
+      } else {
+        position = next_start_from_;
+      }
+      for (;;) {
+        while (position != range_end_ && is_word(*position)) ++position;
+        while (position != range_end_ && !is_word(*position)) ++position;
+        if (position == range_end_) break;
+        if ((start_map[code(*position)] & any_branch) && attempt_at(position)) {
+          found = true;
+          break;
+        }
+        position = next_start_from_;
+      }
+      break;
+    case scan_kind::scan_line_starts:
+      if (attempt_at(position)) {
+        found = true;
+        break;
+      }
+      position = next_start_from_;
+      while (position != range_end_) {
+        while (position != range_end_ && !is_line_separator(*position)) ++position;
+        if (position == range_end_) break;
+        ++position;
+        if (position == range_end_) {
+          found = (expression_.can_be_null & any_branch) && attempt_at(position);
+          break;
+        }
+        if ((start_map[code(*position)] & any_branch) && attempt_at(position)) {
+          found = true;
+          break;
+        }
+        position = next_start_from_;
+      }
+      break;
+  }
+
+  if (!found) {
+    spans.clear();
+    access::set_singular(results_, true);
+    return false;
+  }
+  const char* match_end = spans_[0].second;
+  spans_[-2] = capture_span{match_end, range_end_, match_end != range_end_};
+  access::set_singular(results_, false);
+  access::set_base(results_, range_start_);
+  access::set_null_span(results_, match_end);
+  access::set_last_closed_group(results_, last_closed_group_);
+  return true;
+}
+
+void matcher::start_search() {
+  auto& spans = access::spans(results_);
+  attempt_origin_ = position_ = range_start_;
+  spans.assign(group_count_ + 2, capture_span{range_end_, range_end_, false});
+  spans[1] = capture_span{range_start_, range_start_, false};
+  flags_ |= rc::continued_search;
+}
+
+bool matcher::attempt_at(const char* position) {
+  found_match_ = partial_match_ = false;
+  state_ = expression_.first_state();
+  position_ = position;
+  spans_[0].first = position;
+  spans_[-1].second = position;
+  spans_[-1].matched = spans_[-1].first != position;
+  // Unwinding a failed attempt restores every span it changed, except spans
+  // set inside atomic groups, whose records were dropped.
+  if (spans_dirty_) {
+    for (unsigned i = 1; i < group_count_; ++i) spans_[i] = capture_span{range_end_, range_end_, false};
+    spans_dirty_ = false;
+  }
+  next_start_from_ = position;
+  run_machine();
+  if (!found_match_ && partial_match_ && (flags_ & rc::allow_partial)) take_partial_match();
+  return found_match_;
+}
+
+// ---- the machine -----------------------------------------------------------
+
+bool matcher::run_machine() {
+  if (++nesting_depth_ > max_nesting) raise_too_complex();
+  push<backtrack_record>(record_kind::nesting_stopper);
+  for (;;) {
+    while (state_ != nullptr) {
+      ++steps_taken_;
+      if (step()) continue;
+      if (steps_taken_ > effort_bound_) raise_too_complex();
+      if ((flags_ & rc::allow_partial) && position_ == range_end_ && position_ != search_base_)
+        partial_match_ = true;
+      if (!unwind(false)) {
+        --nesting_depth_;
+        return recursive_result_;
+      }
+    }
+    if (!unwind(true)) break;
+  }
+  --nesting_depth_;
+  return recursive_result_;
+}
+
+inline bool matcher::any_char_matches(std::uint8_t newline_mode, char c) const {
+  if (c == '\0' && (flags_ & rc::dot_no_nul)) return false;
+  return !is_line_separator(c) || (newline_mode & newline_mask_) != 0;
+}
+
+bool matcher::word_boundary_here() const {
+  bool current = false;
+  if (position_ == range_end_) {
+    if (flags_ & rc::end_not_word_end) return false;
+  } else {
+    current = is_word(*position_);
+  }
+  bool previous = false;
+  if (position_ == text_origin_ && (flags_ & rc::previous_char_available) == 0) {
+    if (flags_ & rc::begin_not_word_start) return false;
+  } else {
+    previous = is_word(position_[-1]);
+  }
+  return current != previous;
+}
+
+bool matcher::test_backreference(const backreference_state* state) {
+  std::int32_t index = state->index;
+  if (index >= 0x40000000) {
+    // The first group of that name that has matched, else the last of them.
+    const auto& entries = expression_.named_groups->entries;
+    const auto hash = static_cast<std::uint32_t>(index);
+    std::size_t i = 0;
+    while (i != entries.size() && entries[i].hash < hash) ++i;
+    index = -1;
+    for (; i != entries.size() && entries[i].hash == hash; ++i) {
+      index = entries[i].index;
+      if (spans_[index].matched) break;
+    }
+    if (index < 0) return false;
+  }
+  if (static_cast<unsigned>(index) >= group_count_) return false;
+  const capture_span& group = spans_[index];
+  if (!group.matched) {
+    if (!posix_rules_) return false;
+    state_ = state->next.state;
+    return true;
+  }
+  const std::ptrdiff_t length = group.second - group.first;
+  if (range_end_ - position_ < length) return false;
+  if (state->icase) {
+    for (std::ptrdiff_t i = 0; i != length; ++i)
+      if (traits_.to_lower(position_[i]) != traits_.to_lower(group.first[i])) return false;
+  } else {
+    for (std::ptrdiff_t i = 0; i != length; ++i)
+      if (position_[i] != group.first[i]) return false;
+  }
+  position_ += length;
+  state_ = state->next.state;
+  return true;
+}
+
+bool matcher::run_atomic_group(const group_state* group) {
+  // The group start is followed by a jump to the group end; the body lies
+  // between them.
+  const auto* lead = static_cast<const jump_state*>(group->next.state);
+  const program_state* after = lead->target.state->next.state;
+  state_ = lead->next.state;
+  const bool outer_atomic = inside_atomic_;
+  inside_atomic_ = true;
+  const bool matched = run_machine();
+  const bool committed = !inside_atomic_;
+  inside_atomic_ = outer_atomic;
+  if (!matched) {
+    if (committed) {
+      while (unwind(false)) {
+      }
+    }
+    return false;
+  }
+  spans_dirty_ = true;
+  state_ = after;
+  return true;
+}
+
+bool matcher::run_general_repeat(const repeat_state* repeat) {
+  const unsigned bits = branch_bits(repeat, position_, range_end_);
+  const bool take = bits & first_branch_bit;
+  const bool skip = bits & second_branch_bit;
+  const backtrack_record* latest = top();
+  if (latest->kind != record_kind::repeat_counter ||
+      static_cast<const counter_record*>(latest)->counter.id != repeat->id)
+    push_counter(repeat);
+  repeat_counter& counter = *counters_;
+  if (counter.count > 0 && position_ == counter.start)
+    counter.count = repeat->max;  // an empty iteration ends the repetition
+  else
+    counter.start = position_;
+
+  if (counter.count < repeat->min) {
+    if (!take) return false;
+    ++counter.count;
+    state_ = repeat->next.state;
+    return true;
+  }
+  const bool greedy = repeat->greedy && ((flags_ & rc::any_match_will_do) == 0 || inside_atomic_);
+  if (greedy) {
+    if (counter.count < repeat->max && take) {
+      if (skip) {
+        auto* record = push<resume_record>(record_kind::alternative);
+        record->state = repeat->target.state;
+        record->position = position_;
+      }
+      ++counter.count;
+      state_ = repeat->next.state;
+      return true;
+    }
+    if (!skip) return false;
+    state_ = repeat->target.state;
+    return true;
+  }
+  if (skip) {
+    if (counter.count < repeat->max && take) {
+      auto* record = push<resume_record>(record_kind::lazy_general_repeat);
+      record->state = repeat->next.state;
+      record->position = position_;
+    }
+    state_ = repeat->target.state;
+    return true;
+  }
+  if (counter.count < repeat->max && take) {
+    ++counter.count;
+    state_ = repeat->next.state;
+    return true;
+  }
+  return false;
+}
+
+bool matcher::element_matches(const repeat_state* repeat, const char* position) const {
+  const program_state* body = repeat->next.state;
+  switch (repeat->kind) {
+    case state_kind::char_repeat:
+      return translate(*position) == static_cast<const literal_state*>(body)->chars()[0];
+    case state_kind::byte_set_repeat:
+      return static_cast<const byte_set_state*>(body)->map[code(translate(*position))] != 0;
+    case state_kind::wide_set_repeat:
+      return match_wide_set(*static_cast<const wide_set_state*>(body), position, range_end_,
+                            traits_, icase_, (expression_.flags & rc::locale_collation) != 0) !=
+             position;
+    default:
+      return any_char_matches(static_cast<const any_char_state*>(body)->newline_mode, *position);
+  }
+}
+
+bool matcher::run_single_repeat(const repeat_state* repeat) {
+  const bool greedy = repeat->greedy && ((flags_ & rc::any_match_will_do) == 0 || inside_atomic_);
+  std::size_t wanted = greedy ? repeat->max : repeat->min;
+  const auto left = static_cast<std::size_t>(range_end_ - position_);
+  if (wanted > left) wanted = left;
+  const char* run = position_;
+  const char* const stop = run + wanted;
+  const program_state* body = repeat->next.state;
+  record_kind lazy_kind;
+  switch (repeat->kind) {
+    case state_kind::char_repeat: {
+      const char wanted_char = static_cast<const literal_state*>(body)->chars()[0];
+      if (icase_) {
+        while (run != stop && traits_.to_lower(*run) == wanted_char) ++run;
+      } else {
+        while (run != stop && *run == wanted_char) ++run;
+      }
+      lazy_kind = record_kind::lazy_char;
+      break;
+    }
+    case state_kind::byte_set_repeat: {
+      const std::uint8_t* map = static_cast<const byte_set_state*>(body)->map;
+      if (icase_) {
+        while (run != stop && map[code(traits_.to_lower(*run))]) ++run;
+      } else {
+        while (run != stop && map[code(*run)]) ++run;
+      }
+      lazy_kind = record_kind::lazy_byte_set;
+      break;
+    }
+    case state_kind::wide_set_repeat: {
+      const auto& set = *static_cast<const wide_set_state*>(body);
+      const bool collation = (expression_.flags & rc::locale_collation) != 0;
+      while (run != stop) {
+        const char* next = match_wide_set(set, run, range_end_, traits_, icase_, collation);
+        if (next == run) break;
+        run = next;
+      }
+      lazy_kind = record_kind::lazy_wide_set;
+      break;
+    }
+    default: {
+      const std::uint8_t mode = static_cast<const any_char_state*>(body)->newline_mode;
+      if ((mode & newline_mask_) != 0 && (flags_ & rc::dot_no_nul) == 0) {
+        run = stop;
+        lazy_kind = record_kind::lazy_any_char_fast;
+      } else {
+        while (run != stop && any_char_matches(mode, *run)) ++run;
+        lazy_kind = record_kind::lazy_any_char_slow;
+      }
+      break;
+    }
+  }
+  const auto count = static_cast<std::size_t>(run - position_);
+  if (count < repeat->min) return false;
+  position_ = run;
+  if (greedy) {
+    if (repeat->leading && count < repeat->max) next_start_from_ = run;
+    if (count > repeat->min) {
+      auto* record = push<single_repeat_record>(record_kind::greedy_single_repeat);
+      record->count = count;
+      record->repeat = repeat;
+      record->position = run;
+    }
+    if ((flags_ & rc::allow_partial) && run == range_end_ && run != search_base_)
+      partial_match_ = true;
+    state_ = repeat->target.state;
+    return true;
+  }
+  if (count < repeat->max) {
+    auto* record = push<single_repeat_record>(lazy_kind);
+    record->count = count;
+    record->repeat = repeat;
+    record->position = run;
+  }
+  if ((branch_bits(repeat, run, range_end_) & second_branch_bit) == 0) return false;
+  state_ = repeat->target.state;
+  return true;
+}
+
+inline bool matcher::step() {
+  const program_state* state = state_;
+  switch (state->kind) {
+    case state_kind::group_start: {
+      const auto* group = static_cast<const group_state*>(state);
+      icase_ = group->icase;
+      if (group->index > 0) {
+        if ((flags_ & rc::no_group_capture) == 0) {
+          push_group(group->index);
+          spans_[group->index].first = position_;
+        }
+      } else if (group->index == -3) {
+        return run_atomic_group(group);
+      } else if (group->index < 0) {
+        return execute_extension();
+      }
+      state_ = state->next.state;
+      return true;
+    }
+    case state_kind::group_end: {
+      const auto* group = static_cast<const group_state*>(state);
+      if (group->index > 0) {
+        if ((flags_ & rc::no_group_capture) == 0) {
+          capture_span& span = spans_[group->index];
+          span.second = position_;
+          span.matched = true;
+          last_closed_group_ = group->index;
+        }
+        if (in_recursion_) return execute_extension();
+      } else if (group->index == -3) {
+        state_ = nullptr;  // the atomic body matched: its nested machine returns
+        return true;
+      } else if (group->index < 0) {
+        return execute_extension();
+      }
+      state_ = state->next.state;
+      return true;
+    }
+    case state_kind::literal: {
+      const auto* literal = static_cast<const literal_state*>(state);
+      const std::size_t length = literal->length;
+      if (static_cast<std::size_t>(range_end_ - position_) < length) return false;
+      const char* chars = literal->chars();
+      if (icase_) {
+        for (std::size_t i = 0; i != length; ++i)
+          if (traits_.to_lower(position_[i]) != chars[i]) return false;
+      } else {
+        for (std::size_t i = 0; i != length; ++i)
+          if (position_[i] != chars[i]) return false;
+      }
+      position_ += length;
+      state_ = state->next.state;
+      return true;
+    }
+    case state_kind::line_start: {
+      bool holds;
+      if (position_ == text_origin_ && (flags_ & rc::previous_char_available) == 0) {
+        holds = (flags_ & rc::begin_not_line_start) == 0;
+      } else if (flags_ & rc::single_line) {
+        holds = false;
+      } else {
+        const char previous = position_[-1];
+        if (position_ == range_end_)
+          holds = is_line_separator(previous);
+        else
+          holds = previous == '\n' || previous == '\f' || (previous == '\r' && *position_ != '\n');
+      }
+      if (!holds) return false;
+      state_ = state->next.state;
+      return true;
+    }
+    case state_kind::line_end: {
+      bool holds;
+      if (position_ == range_end_) {
+        holds = (flags_ & rc::end_not_line_end) == 0;
+      } else if (flags_ & rc::single_line) {
+        holds = false;
+      } else {
+        const char current = *position_;
+        holds = is_line_separator(current) &&
+                !(current == '\n' &&
+                  (position_ != text_origin_ || (flags_ & rc::previous_char_available)) &&
+                  position_[-1] == '\r');
+      }
+      if (!holds) return false;
+      state_ = state->next.state;
+      return true;
+    }
+    case state_kind::any_char:
+      if (position_ == range_end_ ||
+          !any_char_matches(static_cast<const any_char_state*>(state)->newline_mode, *position_))
+        return false;
+      ++position_;
+      state_ = state->next.state;
+      return true;
+    case state_kind::match_found:
+      if (!in_recursion_) {
+        if ((flags_ & rc::no_empty_match) && position_ == spans_[0].first) return false;
+        if ((flags_ & rc::must_reach_end) && position_ != range_end_) return false;
+        if ((flags_ & rc::no_initial_empty_match) && position_ == search_base_) return false;
+      }
+      if (posix_rules_ || in_recursion_) return match_found_extension();
+      spans_[0].second = position_;
+      spans_[0].matched = true;
+      found_match_ = true;
+      state_ = nullptr;
+      return true;
+    case state_kind::word_boundary_test:
+    case state_kind::inside_word_test:
+      if (word_boundary_here() != (state->kind == state_kind::word_boundary_test)) return false;
+      state_ = state->next.state;
+      return true;
+    case state_kind::word_start_test: {
+      if (position_ == range_end_ || !is_word(*position_)) return false;
+      const bool holds = (position_ == text_origin_ && (flags_ & rc::previous_char_available) == 0)
+                             ? (flags_ & rc::begin_not_word_start) == 0
+                             : !is_word(position_[-1]);
+      if (!holds) return false;
+      state_ = state->next.state;
+      return true;
+    }
+    case state_kind::word_end_test: {
+      if (position_ == text_origin_ && (flags_ & rc::previous_char_available) == 0) return false;
+      if (!is_word(position_[-1])) return false;
+      const bool holds = position_ == range_end_ ? (flags_ & rc::end_not_word_end) == 0
+                                                 : !is_word(*position_);
+      if (!holds) return false;
+      state_ = state->next.state;
+      return true;
+    }
+    case state_kind::text_start:
+      if (position_ != text_origin_ || (flags_ & rc::begin_not_text_start)) return false;
+      state_ = state->next.state;
+      return true;
+    case state_kind::text_end:
+      if (position_ != range_end_ || (flags_ & rc::end_not_text_end)) return false;
+      state_ = state->next.state;
+      return true;
+    case state_kind::text_end_lenient: {
+      if (flags_ & rc::end_not_text_end) return false;
+      const char* rest = position_;
+      while (rest != range_end_ && is_line_separator(*rest)) ++rest;
+      if (rest != range_end_) return false;
+      state_ = state->next.state;
+      return true;
+    }
+    case state_kind::continue_point:
+      if (position_ != search_base_) return false;
+      state_ = state->next.state;
+      return true;
+    case state_kind::backreference:
+      return test_backreference(static_cast<const backreference_state*>(state));
+    case state_kind::byte_set:
+      if (position_ == range_end_ ||
+          static_cast<const byte_set_state*>(state)->map[code(translate(*position_))] == 0)
+        return false;
+      ++position_;
+      state_ = state->next.state;
+      return true;
+    case state_kind::wide_set: {
+      if (position_ == range_end_) return false;
+      const char* next = match_wide_set(*static_cast<const wide_set_state*>(state), position_,
+                                        range_end_, traits_, icase_,
+                                        (expression_.flags & rc::locale_collation) != 0);
+      if (next == position_) return false;
+      position_ = next;
+      state_ = state->next.state;
+      return true;
+    }
+    case state_kind::jump:
+      state_ = static_cast<const jump_state*>(state)->target.state;
+      return true;
+    case state_kind::alternative: {
+      const auto* alternative = static_cast<const alternative_state*>(state);
+      const unsigned bits = branch_bits(alternative, position_, range_end_);
+      if (bits & first_branch_bit) {
+        if (bits & second_branch_bit) {
+          auto* record = push<resume_record>(record_kind::alternative);
+          record->state = alternative->target.state;
+          record->position = position_;
+        }
+        state_ = state->next.state;
+        return true;
+      }
+      if ((bits & second_branch_bit) == 0) return false;
+      state_ = alternative->target.state;
+      return true;
+    }
+    case state_kind::repeat:
+      return run_general_repeat(static_cast<const repeat_state*>(state));
+    case state_kind::any_char_repeat:
+    case state_kind::char_repeat:
+    case state_kind::byte_set_repeat:
+    case state_kind::wide_set_repeat:
+      return run_single_repeat(static_cast<const repeat_state*>(state));
+    case state_kind::grapheme_cluster:
+      if (position_ == range_end_) return false;
+      ++position_;
+      state_ = state->next.state;
+      return true;
+    case state_kind::case_switch: {
+      auto* record = push<case_record>(record_kind::case_change);
+      record->icase = icase_;
+      icase_ = static_cast<const case_switch_state*>(state)->icase;
+      state_ = state->next.state;
+      return true;
+    }
+    default:
+      return execute_extension();
+  }
+}
+
+// ---- unwinding ---------------------------------------------------------------
+
+bool matcher::unwind_greedy_single(single_repeat_record* record) {
+  const repeat_state* repeat = record->repeat;
+  std::size_t count = record->count;
+  const char* run = record->position;
+  do {
+    --run;
+    --count;
+    ++steps_taken_;
+  } while (count > repeat->min && (repeat->start_map[code(*run)] & second_branch_bit) == 0);
+  if (count == repeat->min) {
+    pop(record);
+    if ((repeat->start_map[code(*run)] & second_branch_bit) == 0) return false;
+  } else {
+    record->count = count;
+    record->position = run;
+  }
+  position_ = run;
+  state_ = repeat->target.state;
+  return true;
+}
+
+bool matcher::unwind_lazy_single(single_repeat_record* record) {
+  const repeat_state* repeat = record->repeat;
+  const bool any = record->kind == record_kind::lazy_any_char_fast;
+  std::size_t count = record->count;
+  const char* run = record->position;
+  for (;;) {
+    if (run == range_end_ || !(any || element_matches(repeat, run))) {
+      pop(record);
+      return false;
+    }
+    ++run;
+    ++count;
+    ++steps_taken_;
+    if (count >= repeat->max || run == range_end_ ||
+        (repeat->start_map[code(*run)] & second_branch_bit))
+      break;
+  }
+  if (repeat->leading && count < repeat->max) next_start_from_ = run;
+  if (run == range_end_) {
+    pop(record);
+    if ((flags_ & rc::allow_partial) && run != search_base_) partial_match_ = true;
+    if ((repeat->can_be_null & second_branch_bit) == 0) return false;
+  } else if (count >= repeat->max) {
+    pop(record);
+    if ((repeat->start_map[code(*run)] & second_branch_bit) == 0) return false;
+  } else {
+    record->count = count;
+    record->position = run;
+  }
+  position_ = run;
+  state_ = repeat->target.state;
+  return true;
+}
+
+bool matcher::unwind(bool matched) {
+  recursive_result_ = matched;
+  unwound_lookahead_ = unwound_alternative_ = false;
+  for (;;) {
+    backtrack_record* record = top();
+    switch (record->kind) {
+      case record_kind::end:
+        state_ = nullptr;
+        return false;
+      case record_kind::nesting_stopper:
+        pop(record);
+        state_ = nullptr;
+        return false;
+      case record_kind::group: {
+        const auto* group = static_cast<const group_record*>(record);
+        if (!matched) {
+          if (group->index == 0)
+            spans_[0].first = group->previous.first;
+          else
+            spans_[group->index] = group->previous;
+        }
+        pop(record);
+        break;
+      }
+      case record_kind::alternative:
+        pop(record);
+        if (!matched) {
+          const auto* resume = static_cast<const resume_record*>(record);
+          state_ = resume->state;
+          position_ = resume->position;
+          unwound_alternative_ = true;
+          return true;
+        }
+        break;
+      case record_kind::repeat_counter: {
+        const repeat_counter& counter = static_cast<const counter_record*>(record)->counter;
+        *counter.head = counter.previous;
+        pop(record);
+        break;
+      }
+      case record_kind::extra_block: {
+        const auto* link = static_cast<const extra_block_record*>(record);
+        unsigned char* block = block_base_;
+        block_base_ = link->previous_base;
+        stack_top_ = link->previous_top;
+        return_block(block);
+        ++spare_blocks_;
+        break;
+      }
+      case record_kind::greedy_single_repeat:
+        if (matched) {
+          pop(record);
+        } else if (unwind_greedy_single(static_cast<single_repeat_record*>(record))) {
+          return true;
+        }
+        break;
+      case record_kind::lazy_any_char_slow:
+      case record_kind::lazy_any_char_fast:
+      case record_kind::lazy_char:
+      case record_kind::lazy_byte_set:
+      case record_kind::lazy_wide_set:
+        if (matched) {
+          pop(record);
+        } else if (unwind_lazy_single(static_cast<single_repeat_record*>(record))) {
+          return true;
+        }
+        break;
+      case record_kind::lazy_general_repeat:
+        pop(record);
+        if (!matched) {
+          const auto* resume = static_cast<const resume_record*>(record);
+          state_ = resume->state;
+          position_ = resume->position;
+          ++counters_->count;
+          return true;
+        }
+        break;
+      case record_kind::case_change:
+        icase_ = static_cast<const case_record*>(record)->icase;
+        pop(record);
+        break;
+      default:
+        if (unwind_extension(record, matched)) return state_ != nullptr;
+        break;
+    }
+  }
+}
+
+}  // namespace re_detail_500
+
+bool search(const char* first, const char* last, match_results& results,
+            const regex_object& expression, match_flags flags, const char* text_origin) {
+  const re_detail_500::basic_regex_implementation* implementation = expression.implementation();
+  if (implementation != nullptr && (implementation->flags & regex_constants::failure_flag))
+    return false;
+  if (implementation == nullptr || implementation->status != 0 ||
+      implementation->first_state() == nullptr)
+    throw_without_location(std::invalid_argument("Invalid regular expression object"));
+  if ((flags & regex_constants::posix_rules) && (flags & regex_constants::capture_history))
+    throw_without_location(std::logic_error(
+        "Usage Error: Can't mix regular expression captures with POSIX matching rules"));
+  re_detail_500::matcher machine(first, last, results, *implementation, flags, text_origin);
+  return machine.find();
+}
+
+bool search(const char* first, const char* last, match_results& results,
+            const regex_object& expression, match_flags flags) {
+  return search(first, last, results, expression, flags, first);
+}
+
+}  // namespace vorlix

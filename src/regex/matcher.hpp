@@ -1,0 +1,219 @@
+// The backtracking machine that runs a finished program over a character range.
+// Choices that may be retried are backtrack records on an explicit stack held
+// in 4096-byte blocks from the block cache; a failure unwinds that stack to the
+// latest choice. Effort, nesting depth and stack blocks are bounded, and every
+// record kind and state kind that the lookaround/recursion/verb layer handles
+// reaches it through the *_extension hooks.
+#ifndef VORLIX_SRC_REGEX_MATCHER_HPP
+#define VORLIX_SRC_REGEX_MATCHER_HPP
+
+#include "regex/program.hpp"
+
+#include <vorlix/regex.hpp>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vorlix::re_detail_500 {
+
+// The matcher's door into a result object.
+struct match_results_access {
+  static std::vector<capture_span>& spans(match_results& results) { return results.spans_; }
+  static void set_singular(match_results& results, bool singular) { results.singular_ = singular; }
+  static void set_base(match_results& results, const char* base) { results.base_ = base; }
+  static void set_null_span(match_results& results, const char* where) {
+    results.null_span_ = capture_span{where, where, false};
+  }
+  static void set_last_closed_group(match_results& results, int index) {
+    results.last_closed_group_ = index;
+  }
+  static void set_named_groups(match_results& results,
+                               const std::shared_ptr<named_group_table>& table) {
+    if (results.named_groups_ != table) results.named_groups_ = table;
+  }
+};
+
+enum class record_kind : std::int32_t {
+  end = 0,
+  group = 1,
+  nesting_stopper = 2,
+  assertion = 3,
+  alternative = 4,
+  repeat_counter = 5,
+  extra_block = 6,
+  greedy_single_repeat = 7,
+  lazy_any_char_slow = 8,
+  lazy_any_char_fast = 9,
+  lazy_char = 10,
+  lazy_byte_set = 11,
+  lazy_wide_set = 12,
+  lazy_general_repeat = 13,
+  recursion_return = 14,
+  recursion_exit = 15,
+  commit = 16,
+  then = 17,
+  case_change = 18,
+};
+constexpr int record_kind_count = 19;
+
+struct backtrack_record {
+  record_kind kind;
+};
+
+struct group_record : backtrack_record {
+  std::int32_t index;
+  capture_span previous;
+};
+
+// alternative and lazy general repeat: where to resume.
+struct resume_record : backtrack_record {
+  const program_state* state;
+  const char* position;
+};
+
+struct assertion_record : resume_record {
+  bool positive;
+};
+
+// Iterations of one general repeat. Counters form a chain, latest first; a
+// counter lives inside its record and is unlinked when the record is popped.
+struct repeat_counter {
+  std::int32_t id;
+  std::size_t count;
+  const char* start;  // where the latest iteration began
+  repeat_counter* previous;
+  repeat_counter** head;
+};
+
+struct counter_record : backtrack_record {
+  repeat_counter counter;
+};
+
+struct extra_block_record : backtrack_record {
+  unsigned char* previous_base;
+  unsigned char* previous_top;
+};
+
+// Greedy and lazy single-state repeats: elements taken so far and where the
+// run stands now.
+struct single_repeat_record : backtrack_record {
+  std::size_t count;
+  const repeat_state* repeat;
+  const char* position;
+};
+
+struct case_record : backtrack_record {
+  bool icase;
+};
+
+// Bytes a record of each kind occupies on the stack (multiples of 8).
+extern const std::uint8_t record_size[record_kind_count];
+
+class matcher {
+public:
+  matcher(const char* first, const char* last, match_results& results,
+          const basic_regex_implementation& expression, match_flags flags,
+          const char* text_origin);
+  matcher(const matcher&) = delete;
+  matcher& operator=(const matcher&) = delete;
+  ~matcher();
+
+  bool find();
+  // The bound on executed states for a text of text_length characters and a
+  // pattern of pattern_length characters.
+  static std::uint64_t effort_bound_for(std::ptrdiff_t text_length, std::size_t pattern_length);
+
+  // Figures for tests: the effort bound and the steps the search took.
+  std::uint64_t effort_bound() const noexcept { return effort_bound_; }
+  std::uint64_t steps_taken() const noexcept { return steps_taken_; }
+
+  static constexpr int max_nesting = 80;
+  static constexpr unsigned max_extra_blocks = 1024;
+
+private:
+  void start_search();
+  bool attempt_at(const char* position);
+  bool run_machine();
+  bool step();
+  bool unwind(bool matched);
+  bool run_single_repeat(const repeat_state* repeat);
+  bool run_general_repeat(const repeat_state* repeat);
+  bool run_atomic_group(const group_state* group);
+  bool unwind_greedy_single(single_repeat_record* record);
+  bool unwind_lazy_single(single_repeat_record* record);
+  bool element_matches(const repeat_state* repeat, const char* position) const;
+  bool test_backreference(const backreference_state* state);
+  bool is_word(char c) const { return traits_.is_class(c, word_mask_); }
+  bool word_boundary_here() const;
+  char translate(char c) const { return icase_ ? traits_.to_lower(c) : c; }
+  bool any_char_matches(std::uint8_t newline_mode, char c) const;
+
+  // The hooks of the lookaround, conditional, recursion and verb layer.
+  // execute_extension runs the current state (as step() does), the unwinder
+  // returns whether unwinding stops (state_ then tells whether to go on).
+  bool execute_extension();
+  bool unwind_extension(backtrack_record* record, bool matched);
+  bool match_found_extension();
+  bool start_continued_search();
+  void take_partial_match();
+
+  template <class Record>
+  Record* push(record_kind kind);
+  void pop(const backtrack_record* record) noexcept {
+    stack_top_ += record_size[static_cast<int>(record->kind)];
+  }
+  backtrack_record* top() const noexcept {
+    return reinterpret_cast<backtrack_record*>(stack_top_);
+  }
+  void grow_stack();
+  void push_group(std::int32_t index);
+  void push_counter(const repeat_state* repeat);
+  void release_stack() noexcept;
+  [[noreturn]] static void raise_too_complex();
+
+  // The range and the positions of the search.
+  const char* range_start_;
+  const char* range_end_;
+  const char* text_origin_;
+  const char* search_base_;
+  const char* position_;
+  const char* attempt_origin_;
+  const char* next_start_from_;
+
+  const program_state* state_ = nullptr;
+  match_flags flags_;
+  const cpp_regex_traits& traits_;
+  const basic_regex_implementation& expression_;
+  match_results& results_;
+  capture_span* spans_ = nullptr;  // group i at spans_[i]; -1 prefix, -2 suffix
+
+  std::uint64_t steps_taken_ = 0;
+  std::uint64_t effort_bound_ = 0;
+  unsigned spare_blocks_ = max_extra_blocks;
+  int nesting_depth_ = 0;
+
+  bool icase_ = false;
+  bool inside_atomic_ = false;
+  bool found_match_ = false;
+  bool partial_match_ = false;
+  bool recursive_result_ = false;
+  bool unwound_lookahead_ = false;
+  bool unwound_alternative_ = false;
+  bool posix_rules_ = false;
+  bool in_recursion_ = false;  // set by the recursion layer while a group is called
+  bool spans_dirty_ = false;  // captures may have outlived their records
+  std::uint8_t newline_mask_ = 3;
+  char_class_mask word_mask_;
+  unsigned group_count_ = 1;  // spans the search fills: 1 + groups
+  int last_closed_group_ = 0;
+
+  repeat_counter* counters_ = nullptr;
+
+  unsigned char* first_block_ = nullptr;
+  unsigned char* block_base_ = nullptr;
+  unsigned char* stack_top_ = nullptr;
+};
+
+}  // namespace vorlix::re_detail_500
+
+#endif

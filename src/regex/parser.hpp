@@ -1,0 +1,100 @@
+// The pattern parser: one left-to-right pass over a pattern that emits program
+// states through the builder it extends. Every character's role comes from
+// the traits' syntax map; every error goes through fail(), which composes the
+// message with the quoted fragment and stops the pass.
+#ifndef VORLIX_SRC_REGEX_PARSER_HPP
+#define VORLIX_SRC_REGEX_PARSER_HPP
+
+#include "regex/program.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vorlix::re_detail_500 {
+
+class basic_regex_parser : public basic_regex_creator {
+public:
+  explicit basic_regex_parser(basic_regex_implementation& target)
+      : basic_regex_creator(target) {}
+  // Compiles [first, last) into the implementation; throws regex_error unless
+  // no_exceptions is set, in which case the implementation's status tells.
+  void parse(const char* first, const char* last, syntax_flags flags);
+
+private:
+  using dispatch_function = bool (basic_regex_parser::*)();
+
+  // One element of a [ ] set: a character (or digraph) that may end a range,
+  // or a class or equivalence already added to the set.
+  struct set_element {
+    bool is_character = true;
+    set_char value;
+  };
+
+  bool parse_all();
+  bool parse_perl();
+  bool parse_literal_syntax();
+  bool parse_literal();
+  bool parse_open_paren();
+  bool parse_group(std::int32_t index);
+  bool parse_alternation();
+  bool close_alternatives(std::ptrdiff_t sequence_start);
+  bool parse_repeat(std::size_t min, std::size_t max);
+  bool parse_bounded_repeat();
+  bool parse_set();
+  bool parse_set_member();
+  bool parse_set_element(set_element& element);
+  bool parse_set_bracket_form(set_element& element);
+  bool parse_escape();
+  bool parse_character_escape(char& value, const char* backslash);
+  bool parse_quoted();
+  bool parse_property();
+  bool append_class(char_class_mask mask, bool negated);
+  void append_simple(state_kind kind);
+  void append_any_char();
+
+  // Where the extended syntax plugs in (its own source file).
+  bool parse_extension(const char* open);
+  bool parse_verb(const char* open);
+  bool parse_posix_basic();
+  bool parse_extended_escape(const char* backslash);
+
+  bool fail(regex_constants::regex_error_code code, std::ptrdiff_t position);
+  bool fail(regex_constants::regex_error_code code, std::ptrdiff_t position,
+            std::string message);
+
+  syntax_kind kind_of(const char* p) const noexcept { return traits_.syntax_kind_of(*p); }
+  bool perl_syntax() const noexcept {
+    return (data_.flags & regex_constants::syntax_mask) == regex_constants::syntax_perl;
+  }
+  bool extensions_allowed() const noexcept {
+    return perl_syntax() && (data_.flags & regex_constants::no_extensions) == 0;
+  }
+  bool free_spacing() const noexcept {
+    return extensions_allowed() && (data_.flags & regex_constants::free_spacing) != 0;
+  }
+  void skip_free_space();
+  std::ptrdiff_t offset(const char* p) const noexcept { return p - base_; }
+
+  const char* base_ = nullptr;
+  const char* position_ = nullptr;
+  const char* end_ = nullptr;
+  dispatch_function dispatch_ = nullptr;
+  std::int32_t mark_count_ = 0;
+  std::int32_t highest_group_before_reset_ = 0;
+  std::int32_t branch_reset_base_ = -1;
+  std::int32_t highest_backref_ = 0;
+  std::ptrdiff_t branch_insert_offset_ = 0;
+  std::ptrdiff_t alternative_start_ = 0;  // where the current alternative's states begin
+  std::vector<std::ptrdiff_t> pending_jumps_;
+  std::ptrdiff_t group_open_offset_ = -1;
+  bool case_switched_ = false;
+  unsigned nesting_ = 0;
+  const char* set_first_ = nullptr;  // the first member position of the set being read
+  set_description set_;
+};
+
+}  // namespace vorlix::re_detail_500
+
+#endif

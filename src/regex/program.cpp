@@ -1,0 +1,823 @@
+// Program storage, the state-building operations and the finishing pass that
+// turns byte distances into references and computes start maps, the restart
+// kind, specialised repeats and lookbehind widths. Nothing here runs after a
+// program is finished: matchers only read it.
+#include "regex/program.hpp"
+
+#include <vorlix/exception/wrapexcept.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string_view>
+
+namespace vorlix::re_detail_500 {
+namespace {
+
+bool is_repeat_kind(state_kind kind) noexcept {
+  switch (kind) {
+    case state_kind::repeat:
+    case state_kind::any_char_repeat:
+    case state_kind::char_repeat:
+    case state_kind::byte_set_repeat:
+    case state_kind::wide_set_repeat:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool is_specialised_repeat(state_kind kind) noexcept {
+  return kind != state_kind::repeat && is_repeat_kind(kind);
+}
+
+template <class T>
+T* as(program_state* state) noexcept {
+  return static_cast<T*>(state);
+}
+template <class T>
+const T* as(const program_state* state) noexcept {
+  return static_cast<const T*>(state);
+}
+
+// The kind a general repeat takes when its body is one state and the jump back.
+state_kind specialised_kind(const repeat_state* repeat) noexcept {
+  const program_state* body = repeat->next.state;
+  if (body == nullptr || body->next.state == nullptr) return state_kind::repeat;
+  const program_state* after = body->next.state;
+  if (after->kind != state_kind::jump || as<jump_state>(after)->target.state != repeat)
+    return state_kind::repeat;
+  switch (body->kind) {
+    case state_kind::literal:
+      return state_kind::char_repeat;
+    case state_kind::any_char:
+      return state_kind::any_char_repeat;
+    case state_kind::byte_set:
+      return state_kind::byte_set_repeat;
+    case state_kind::wide_set:
+      return as<wide_set_state>(body)->single_character ? state_kind::wide_set_repeat
+                                                         : state_kind::repeat;
+    default:
+      return state_kind::repeat;
+  }
+}
+
+// Three-way comparison of a key with a NUL-terminated element string.
+int compare_key(std::string_view key, const char* element) noexcept {
+  return key.compare(std::string_view(element));
+}
+
+}  // namespace
+
+void named_group_table::insert(std::int32_t index, std::uint32_t hash) {
+  auto position = std::upper_bound(
+      entries.begin(), entries.end(), hash,
+      [](std::uint32_t key, const named_group& entry) { return key < entry.hash; });
+  entries.insert(position, named_group{index, hash});
+}
+
+std::int32_t named_group_table::find(std::uint32_t hash) const {
+  auto position = std::lower_bound(
+      entries.begin(), entries.end(), hash,
+      [](const named_group& entry, std::uint32_t key) { return entry.hash < key; });
+  if (position == entries.end() || position->hash != hash) return -1;
+  return position->index;
+}
+
+program_storage::~program_storage() { ::operator delete(begin_); }
+
+void program_storage::reserve(std::size_t n) {
+  if (n <= capacity_) return;
+  std::size_t capacity = capacity_ != 0 ? capacity_ : 1024;
+  while (capacity < n) capacity *= 2;
+  capacity = round_up(capacity);
+  auto* block = static_cast<unsigned char*>(::operator new(capacity));
+  if (size_ != 0) std::memcpy(block, begin_, size_);
+  ::operator delete(begin_);
+  begin_ = block;
+  capacity_ = capacity;
+}
+
+void program_storage::resize(std::size_t n) {
+  reserve(n);
+  if (n > size_) std::memset(begin_ + size_, 0, n - size_);
+  size_ = n;
+}
+
+unsigned char* program_storage::extend(std::size_t n) {
+  const std::size_t old = size_;
+  resize(old + n);
+  return begin_ + old;
+}
+
+unsigned char* program_storage::insert(std::size_t offset, std::size_t n) {
+  const std::size_t old = size_;
+  resize(old + n);
+  std::memmove(begin_ + offset + n, begin_ + offset, old - offset);
+  std::memset(begin_ + offset, 0, n);
+  return begin_ + offset;
+}
+
+const char* match_wide_set(const wide_set_state& set, const char* position, const char* end,
+                           const cpp_regex_traits& traits, bool icase, bool locale_collation) {
+  if (position == end) return position;
+  const char* element = set.data();
+  for (std::uint32_t i = 0; i < set.singles; ++i) {
+    const std::size_t length = std::strlen(element);
+    bool matched;
+    std::size_t consumed = length;
+    if (length == 0) {
+      matched = *position == '\0';
+      consumed = 1;
+    } else {
+      matched = static_cast<std::size_t>(end - position) >= length;
+      for (std::size_t k = 0; matched && k < length; ++k)
+        matched = traits.translate(position[k], icase) == element[k];
+    }
+    if (matched) return set.negated ? position : position + consumed;
+    element += length + 1;
+  }
+  const char c = traits.translate(*position, icase);
+  bool matched = false;
+  if (set.ranges != 0) {
+    std::string collated;
+    std::string_view key(&c, 1);
+    if (locale_collation) {
+      collated = traits.sort_key(&c, &c + 1);
+      key = collated;
+    }
+    for (std::uint32_t i = 0; i < set.ranges; ++i) {
+      const char* low = element;
+      const char* high = low + std::strlen(low) + 1;
+      element = high + std::strlen(high) + 1;
+      if (!matched && compare_key(key, low) >= 0 && compare_key(key, high) <= 0) matched = true;
+    }
+  }
+  if (!matched && set.equivalents != 0) {
+    const std::string primary = traits.primary_sort_key(&c, &c + 1);
+    for (std::uint32_t i = 0; i < set.equivalents && !matched; ++i) {
+      matched = compare_key(primary, element) == 0;
+      element += std::strlen(element) + 1;
+    }
+  }
+  if (!matched) {
+    matched = traits.is_class(c, set.class_mask) ||
+              (set.negated_class_mask != 0 && !traits.is_class(c, set.negated_class_mask));
+  }
+  if (matched) return set.negated ? position : position + 1;
+  return set.negated ? position + 1 : position;
+}
+
+basic_regex_creator::basic_regex_creator(basic_regex_implementation& target)
+    : data_(target), traits_(*target.traits) {
+  data_.storage.clear();
+  data_.status = 0;
+  const auto lookup = [this](std::string_view name) {
+    return traits_.lookup_class_name(name.data(), name.data() + name.size());
+  };
+  word_mask_ = lookup("w");
+  space_mask_ = lookup("s");
+  lower_mask_ = lookup("lower");
+  upper_mask_ = lookup("upper");
+  alpha_mask_ = lookup("alpha");
+  data_.word_mask = word_mask_;
+}
+
+program_state* basic_regex_creator::append_state(state_kind kind, std::size_t size) {
+  data_.storage.align();
+  if (last_state_ >= 0) state_at(last_state_)->next.offset = program_end() - last_state_;
+  const std::ptrdiff_t offset = program_end();
+  data_.storage.extend(size);
+  program_state* state = state_at(offset);
+  state->kind = kind;
+  state->next.offset = 0;
+  last_state_ = offset;
+  if (kind == state_kind::backreference) has_backreferences_ = true;
+  return state;
+}
+
+program_state* basic_regex_creator::insert_state(std::ptrdiff_t offset, state_kind kind,
+                                                 std::size_t size) {
+  data_.storage.align();
+  if (last_state_ >= 0) state_at(last_state_)->next.offset = program_end() - last_state_;
+  data_.storage.insert(static_cast<std::size_t>(offset), size);
+  program_state* state = state_at(offset);
+  state->kind = kind;
+  state->next.offset = static_cast<std::ptrdiff_t>(size);
+  if (last_state_ >= offset) last_state_ += static_cast<std::ptrdiff_t>(size);
+  return state;
+}
+
+literal_state* basic_regex_creator::append_literal(char c) {
+  const char stored = traits_.translate(c, icase_);
+  program_state* last = last_state();
+  if (last != nullptr && last->kind == state_kind::literal) {
+    const std::ptrdiff_t offset = last_state_;
+    data_.storage.extend(1);
+    auto* literal = as<literal_state>(state_at(offset));
+    literal->chars()[literal->length++] = stored;
+    return literal;
+  }
+  auto* literal = as<literal_state>(append_state(state_kind::literal, sizeof(literal_state) + 1));
+  literal->length = 1;
+  literal->chars()[0] = stored;
+  return literal;
+}
+
+char_class_mask basic_regex_creator::widen_for_case(char_class_mask mask) const {
+  if (icase_ && mask != 0 &&
+      ((mask & lower_mask_) == lower_mask_ || (mask & upper_mask_) == upper_mask_))
+    mask |= alpha_mask_;
+  return mask;
+}
+
+program_state* basic_regex_creator::append_set(const set_description& set) {
+  if (set.has_digraphs) return append_wide_set(set);
+  auto* state = as<byte_set_state>(append_state(state_kind::byte_set, sizeof(byte_set_state)));
+  bool refused = false;
+  fill_byte_set(state, set, refused);
+  return refused ? nullptr : state;
+}
+
+void basic_regex_creator::fill_byte_set(byte_set_state* state, const set_description& set,
+                                        bool& refused) {
+  std::uint8_t* map = state->map;
+  const bool collation = (data_.flags & regex_constants::locale_collation) != 0;
+  const auto code = [](int i) { return static_cast<char>(i); };
+  for (const set_char& single : set.singles) {
+    const char wanted = traits_.translate(single.first, icase_);
+    for (int i = 0; i < 256; ++i)
+      if (traits_.translate(code(i), icase_) == wanted) map[i] = 1;
+  }
+  for (const auto& range : set.ranges) {
+    const char low = traits_.translate(range.first.first, icase_);
+    const char high = traits_.translate(range.second.first, icase_);
+    if (!collation) {
+      const unsigned from = static_cast<unsigned char>(low);
+      const unsigned to = static_cast<unsigned char>(high);
+      if (to < from) {
+        refused = true;
+        return;
+      }
+      for (unsigned i = from; i <= to; ++i) map[i] = 1;
+    } else {
+      const std::string low_key = traits_.sort_key(&low, &low + 1);
+      const std::string high_key = traits_.sort_key(&high, &high + 1);
+      if (high_key < low_key) {
+        refused = true;
+        return;
+      }
+      for (int i = 0; i < 256; ++i) {
+        const char c = code(i);
+        const std::string key = traits_.sort_key(&c, &c + 1);
+        if (low_key <= key && key <= high_key) map[i] = 1;
+      }
+    }
+  }
+  if (const char_class_mask mask = widen_for_case(set.class_mask)) {
+    for (int i = 0; i < 256; ++i)
+      if (traits_.is_class(code(i), mask)) map[i] = 1;
+  }
+  if (const char_class_mask mask = widen_for_case(set.negated_class_mask)) {
+    for (int i = 0; i < 256; ++i)
+      if (!traits_.is_class(code(i), mask)) map[i] = 1;
+  }
+  for (const set_char& equivalent : set.equivalents) {
+    const char text[2] = {equivalent.first, equivalent.second};
+    const std::string key = traits_.primary_sort_key(text, text + (equivalent.pair ? 2 : 1));
+    for (int i = 0; i < 256; ++i) {
+      const char c = code(i);
+      if (traits_.primary_sort_key(&c, &c + 1) == key) map[i] = 1;
+    }
+  }
+  if (set.negated) {
+    for (int i = 0; i < 256; ++i) map[i] = map[i] ? 0 : 1;
+  }
+}
+
+program_state* basic_regex_creator::append_wide_set(const set_description& set) {
+  const bool collation = (data_.flags & regex_constants::locale_collation) != 0;
+  std::string elements;
+  const auto put_chars = [&](const set_char& c) {
+    if (c.first != '\0') elements.push_back(traits_.translate(c.first, icase_));
+    if (c.pair) elements.push_back(traits_.translate(c.second, icase_));
+    elements.push_back('\0');
+  };
+  for (const set_char& single : set.singles) put_chars(single);
+  for (const auto& range : set.ranges) {
+    const char low[2] = {traits_.translate(range.first.first, icase_),
+                         traits_.translate(range.first.second, icase_)};
+    const char high[2] = {traits_.translate(range.second.first, icase_),
+                          traits_.translate(range.second.second, icase_)};
+    const std::string_view low_text(low, range.first.pair ? 2 : 1);
+    const std::string_view high_text(high, range.second.pair ? 2 : 1);
+    if (collation) {
+      const std::string low_key = traits_.sort_key(low_text.data(), low_text.data() + low_text.size());
+      const std::string high_key =
+          traits_.sort_key(high_text.data(), high_text.data() + high_text.size());
+      if (high_key < low_key) return nullptr;
+      elements.append(low_key).push_back('\0');
+      elements.append(high_key).push_back('\0');
+    } else {
+      if (high_text < low_text) return nullptr;
+      elements.append(low_text).push_back('\0');
+      elements.append(high_text).push_back('\0');
+    }
+  }
+  for (const set_char& equivalent : set.equivalents) {
+    const char text[2] = {equivalent.first, equivalent.second};
+    elements.append(traits_.primary_sort_key(text, text + (equivalent.pair ? 2 : 1)))
+        .push_back('\0');
+  }
+  auto* state = as<wide_set_state>(
+      append_state(state_kind::wide_set, sizeof(wide_set_state) + elements.size()));
+  state->singles = static_cast<std::uint32_t>(set.singles.size());
+  state->ranges = static_cast<std::uint32_t>(set.ranges.size());
+  state->equivalents = static_cast<std::uint32_t>(set.equivalents.size());
+  state->class_mask = widen_for_case(set.class_mask);
+  state->negated_class_mask = widen_for_case(set.negated_class_mask);
+  state->negated = set.negated;
+  state->single_character = !set.has_digraphs;
+  std::memcpy(state + 1, elements.data(), elements.size());
+  return state;
+}
+
+void basic_regex_creator::finishing_error(const char* message) {
+  if (data_.status == 0) data_.status = regex_constants::bad_pattern;
+  data_.expression = nullptr;
+  data_.expression_length = 0;
+  finishing_failed_ = true;
+  if ((data_.flags & regex_constants::no_exceptions) == 0)
+    throw_without_location(regex_error(message, regex_constants::bad_pattern, 0));
+}
+
+void basic_regex_creator::finalize(const char* first, const char* last) {
+  append_state(state_kind::match_found, sizeof(program_state));
+  const std::size_t length = static_cast<std::size_t>(last - first);
+  data_.storage.align();
+  unsigned char* copy = data_.storage.extend(length + 1);
+  if (length != 0) std::memcpy(copy, first, length);
+  copy[length] = 0;
+  data_.expression = reinterpret_cast<const char*>(copy);
+  data_.expression_length = length;
+  data_.status = 0;
+
+  fix_references();
+  data_.has_recursion = has_recursion_;
+  data_.has_backreferences = has_backreferences_;
+  recursion_marks_.assign(data_.mark_count + 1, 0);
+  if (has_recursion_ && !resolve_recursions()) return;
+  if (!compute_all_start_maps()) return;
+
+  program_state* first_state = state_at(0);
+  icase_ = (data_.flags & regex_constants::ignore_case) != 0;
+  visited_repeats_ = 0;
+  std::fill(recursion_marks_.begin(), recursion_marks_.end(), 0);
+  compute_start_map(first_state, data_.start_map, &data_.can_be_null,
+                    first_branch_bit | second_branch_bit);
+  if (finishing_failed_) return;
+  data_.start_map[0] |= map_ready_bit;
+
+  const program_state* state = first_state;
+  while (state->kind == state_kind::group_start || state->kind == state_kind::group_end)
+    state = state->next.state;
+  switch (state->kind) {
+    case state_kind::line_start:
+      data_.restart_kind = scan_kind::scan_line_starts;
+      break;
+    case state_kind::word_start_test:
+      data_.restart_kind = scan_kind::scan_word_starts;
+      break;
+    case state_kind::text_start:
+      data_.restart_kind = scan_kind::scan_text_start;
+      break;
+    case state_kind::continue_point:
+      data_.restart_kind = scan_kind::scan_search_start;
+      break;
+    default:
+      data_.restart_kind = scan_kind::scan_any_position;
+      break;
+  }
+  mark_leading_repeat();
+}
+
+void basic_regex_creator::fix_references() {
+  program_state* state = state_at(0);
+  while (state != nullptr) {
+    switch (state->kind) {
+      case state_kind::repeat:
+      case state_kind::any_char_repeat:
+      case state_kind::char_repeat:
+      case state_kind::byte_set_repeat:
+      case state_kind::wide_set_repeat:
+        as<repeat_state>(state)->id = next_repeat_id_++;
+        [[fallthrough]];
+      case state_kind::alternative:
+        std::memset(as<alternative_state>(state)->start_map, 0, 256);
+        as<alternative_state>(state)->can_be_null = 0;
+        [[fallthrough]];
+      case state_kind::jump: {
+        auto* jump = as<jump_state>(state);
+        jump->target.state = reinterpret_cast<program_state*>(
+            reinterpret_cast<unsigned char*>(state) + jump->target.offset);
+        break;
+      }
+      case state_kind::recurse_into_group:
+        has_recursion_ = true;
+        break;
+      default:
+        break;
+    }
+    const std::ptrdiff_t next = state->next.offset;
+    state->next.state = next == 0 ? nullptr
+                                  : reinterpret_cast<program_state*>(
+                                        reinterpret_cast<unsigned char*>(state) + next);
+    state = state->next.state;
+  }
+}
+
+bool basic_regex_creator::resolve_recursions() {
+  for (program_state* state = state_at(0); state != nullptr; state = state->next.state) {
+    if (state->kind == state_kind::recurse_into_group) {
+      auto* recurse = as<recurse_state>(state);
+      std::int64_t group = recurse->target.offset;
+      if (group >= 0x40000000) group = data_.named_groups->find(static_cast<std::uint32_t>(group));
+      program_state* called = nullptr;
+      if (group >= 0) {
+        for (program_state* p = state_at(0); p != nullptr; p = p->next.state) {
+          if (p->kind == state_kind::group_start && as<group_state>(p)->index == group) {
+            called = p;
+            break;
+          }
+        }
+      }
+      if (called == nullptr) {
+        finishing_error(
+            "Encountered a forward reference to a recursive sub-expression that does not exist.");
+        return false;
+      }
+      recurse->target.state = called;
+      recurse->state_id = 0;
+      for (const program_state* p = called->next.state; p != nullptr; p = p->next.state) {
+        if (is_repeat_kind(p->kind) && as<repeat_state>(p)->id != 0) {
+          recurse->state_id = as<repeat_state>(p)->id - 1;
+          break;
+        }
+        if (p->kind == state_kind::group_end && as<group_state>(p)->index == group) break;
+      }
+    } else if (state->kind == state_kind::condition_test) {
+      const std::int32_t index = as<condition_test_state>(state)->index;
+      if (index < -0x40000000) {
+        const auto hash = static_cast<std::uint32_t>(-static_cast<std::int64_t>(index) - 1);
+        if (data_.named_groups->find(hash) < 0) {
+          finishing_error(
+              "Encountered a forward reference to a marked sub-expression that does not exist.");
+          return false;
+        }
+      }
+    }
+  }
+  return true;
+}
+
+bool basic_regex_creator::compute_all_start_maps() {
+  struct pending {
+    alternative_state* state;
+    bool icase;
+  };
+  std::vector<pending> branches;
+  bool icase = (data_.flags & regex_constants::ignore_case) != 0;
+  for (program_state* state = state_at(0); state != nullptr; state = state->next.state) {
+    if (state->kind == state_kind::case_switch) {
+      icase = as<case_switch_state>(state)->icase;
+    } else if (state->kind == state_kind::alternative || is_repeat_kind(state->kind)) {
+      branches.push_back(pending{as<alternative_state>(state), icase});
+    } else if (state->kind == state_kind::step_back) {
+      const int width = lookbehind_width(state->next.state);
+      if (width < 0) {
+        finishing_error("Invalid lookbehind assertion encountered in the regular expression.");
+        return false;
+      }
+      as<step_back_state>(state)->width = width;
+    }
+  }
+  while (!branches.empty()) {
+    const pending branch = branches.back();
+    branches.pop_back();
+    alternative_state* state = branch.state;
+    for (int mask : {first_branch_bit, second_branch_bit}) {
+      icase_ = branch.icase;
+      visited_repeats_ = 0;
+      if (has_recursion_) std::fill(recursion_marks_.begin(), recursion_marks_.end(), 0);
+      const program_state* start =
+          mask == first_branch_bit ? state->next.state : state->target.state;
+      compute_start_map(start, state->start_map, &state->can_be_null,
+                        static_cast<std::uint8_t>(mask));
+      if (finishing_failed_) return false;
+      state->start_map[0] |= map_ready_bit;
+    }
+    if (state->kind == state_kind::repeat) specialise_repeat(as<repeat_state>(state));
+  }
+  return true;
+}
+
+void basic_regex_creator::specialise_repeat(repeat_state* repeat) {
+  repeat->kind = specialised_kind(repeat);
+}
+
+void basic_regex_creator::compute_start_map(const program_state* state, std::uint8_t* map,
+                                            std::uint32_t* can_be_null, std::uint8_t mask) {
+  const recurse_state* const outer_return = recursion_return_;
+  bool icase = icase_;
+  bool after_jump = false;
+  const bool collation = (data_.flags & regex_constants::locale_collation) != 0;
+  const auto mark = [&](int i) {
+    if (map != nullptr) map[i] |= mask;
+  };
+  const auto mark_all = [&] {
+    if (map == nullptr) return;
+    for (int i = 0; i < 256; ++i) map[i] |= mask;
+    map[0] |= map_ready_bit;
+  };
+  const auto mark_null = [&] { *can_be_null |= mask; };
+  const auto code = [](int i) { return static_cast<char>(i); };
+
+  while (state != nullptr) {
+    const bool came_by_jump = after_jump;
+    after_jump = false;
+    switch (state->kind) {
+      case state_kind::case_switch:
+        icase = as<case_switch_state>(state)->icase;
+        state = state->next.state;
+        continue;
+      case state_kind::group_start:
+        state = as<group_state>(state)->index == -3 ? state->next.state->next.state
+                                                    : state->next.state;
+        continue;
+      case state_kind::jump:
+        state = as<jump_state>(state)->target.state;
+        after_jump = true;
+        continue;
+      case state_kind::literal: {
+        const char first = as<literal_state>(state)->chars()[0];
+        for (int i = 0; i < 256; ++i)
+          if (traits_.translate(code(i), icase) == first) mark(i);
+        break;
+      }
+      case state_kind::line_end:
+        mark('\n');
+        mark('\r');
+        mark('\f');
+        mark(0x85);
+        compute_start_map(state->next.state, nullptr, can_be_null, mask);
+        break;
+      case state_kind::any_char:
+        mark_all();
+        break;
+      case state_kind::backreference:
+      case state_kind::match_found:
+      case state_kind::accept_verb:
+        mark_all();
+        mark_null();
+        break;
+      case state_kind::word_start_test:
+      case state_kind::word_end_test: {
+        // The following states are mapped apart so that bits this walk set
+        // before are not cleared with the non-word (or word) characters.
+        std::uint8_t following[256] = {};
+        std::uint32_t following_null = 0;
+        compute_start_map(state->next.state, following, &following_null, mask);
+        const bool want_word = state->kind == state_kind::word_start_test;
+        for (int i = 1; i < 256; ++i) {
+          if ((following[i] & mask) && traits_.is_class(code(i), word_mask_) == want_word) mark(i);
+        }
+        if ((following[0] & mask) && traits_.is_class('\0', word_mask_) == want_word) mark(0);
+        *can_be_null |= following_null;
+        break;
+      }
+      case state_kind::text_end:
+        mark_null();
+        break;
+      case state_kind::text_end_lenient:
+        mark('\n');
+        mark('\r');
+        mark_null();
+        break;
+      case state_kind::wide_set: {
+        const auto* set = as<wide_set_state>(state);
+        if (!set->single_character) {
+          mark_all();
+          break;
+        }
+        for (int i = 0; i < 256; ++i) {
+          const char c = code(i);
+          if (match_wide_set(*set, &c, &c + 1, traits_, icase, collation) != &c) mark(i);
+        }
+        break;
+      }
+      case state_kind::byte_set: {
+        const auto* set = as<byte_set_state>(state);
+        for (int i = 0; i < 256; ++i)
+          if (set->map[static_cast<unsigned char>(traits_.translate(code(i), icase))]) mark(i);
+        break;
+      }
+      case state_kind::alternative:
+      case state_kind::repeat:
+      case state_kind::any_char_repeat:
+      case state_kind::char_repeat:
+      case state_kind::byte_set_repeat:
+      case state_kind::wide_set_repeat: {
+        const auto* branch = as<alternative_state>(state);
+        if (branch->start_map[0] & map_ready_bit) {
+          for (int i = 0; i < 256; ++i)
+            if (branch->start_map[i] & (first_branch_bit | second_branch_bit)) mark(i);
+          if (branch->can_be_null & (first_branch_bit | second_branch_bit)) mark_null();
+          break;
+        }
+        const bool is_repeat = state->kind != state_kind::alternative;
+        if (is_repeat) {
+          const std::int32_t id = as<repeat_state>(state)->id;
+          if (id > 63 || (visited_repeats_ & (std::uint64_t(1) << id))) {
+            mark_all();
+            mark_null();
+            break;
+          }
+          visited_repeats_ |= std::uint64_t(1) << id;
+        }
+        compute_start_map(state->next.state, map, can_be_null, mask);
+        if (!is_repeat || as<repeat_state>(state)->min == 0 || came_by_jump)
+          compute_start_map(branch->target.state, map, can_be_null, mask);
+        break;
+      }
+      case state_kind::group_end: {
+        const std::int32_t index = as<group_state>(state)->index;
+        if (index < 0) {
+          mark_all();
+          mark_null();
+          break;
+        }
+        if (recursion_return_ != nullptr && index > 0 &&
+            as<group_state>(recursion_return_->target.state)->index == index) {
+          state = recursion_return_->next.state;
+          recursion_return_ = nullptr;
+          continue;
+        }
+        if (has_recursion_ && index > 0) {
+          const recurse_state* caller = nullptr;
+          for (const program_state* p = state_at(0); p != nullptr; p = p->next.state) {
+            if (p->kind == state_kind::recurse_into_group &&
+                as<group_state>(as<recurse_state>(p)->target.state)->index == index) {
+              caller = as<recurse_state>(p);
+              break;
+            }
+          }
+          const auto group = static_cast<std::size_t>(index);
+          if (caller != nullptr && group < recursion_marks_.size() &&
+              (recursion_marks_[group] & 0x2) == 0) {
+            recursion_marks_[group] |= 0x2;
+            compute_start_map(caller->next.state, map, can_be_null, mask);
+          }
+        }
+        state = state->next.state;
+        continue;
+      }
+      case state_kind::recurse_into_group: {
+        const auto* recurse = as<recurse_state>(state);
+        const auto group = static_cast<std::size_t>(
+            std::max<std::int32_t>(0, as<group_state>(recurse->target.state)->index));
+        if (group < recursion_marks_.size() && (recursion_marks_[group] & 0x1)) {
+          finishing_error("Encountered an infinite recursion.");
+          recursion_return_ = outer_return;
+          return;
+        }
+        if (group < recursion_marks_.size()) recursion_marks_[group] |= 0x1;
+        if (recursion_return_ == nullptr) {
+          recursion_return_ = recurse;
+          state = recurse->target.state;
+          continue;
+        }
+        mark_all();
+        mark_null();
+        break;
+      }
+      case state_kind::commit_verb:
+        mark_all();
+        state = state->next.state;
+        continue;
+      default:
+        state = state->next.state;
+        continue;
+    }
+    break;  // the walk stops at every state that did not continue
+  }
+  recursion_return_ = outer_return;
+}
+
+int basic_regex_creator::lookbehind_width(const program_state* state) {
+  std::int64_t total = 0;
+  while (state != nullptr) {
+    switch (state->kind) {
+      case state_kind::literal:
+        total += as<literal_state>(state)->length;
+        break;
+      case state_kind::any_char:
+      case state_kind::byte_set:
+        total += 1;
+        break;
+      case state_kind::wide_set:
+        if (!as<wide_set_state>(state)->single_character) return -1;
+        total += 1;
+        break;
+      case state_kind::group_start: {
+        const std::int32_t index = as<group_state>(state)->index;
+        if (index == -1 || index == -2) {
+          state = as<jump_state>(state->next.state)->target.state->next.state;
+          continue;
+        }
+        if (index == -3) {
+          state = state->next.state->next.state;
+          continue;
+        }
+        break;
+      }
+      case state_kind::group_end: {
+        const std::int32_t index = as<group_state>(state)->index;
+        if (index == -1 || index == -2) return static_cast<int>(total);
+        break;
+      }
+      case state_kind::jump:
+        state = as<jump_state>(state)->target.state;
+        continue;
+      case state_kind::alternative: {
+        const int first = lookbehind_width(state->next.state);
+        const int second = lookbehind_width(as<alternative_state>(state)->target.state);
+        if (first < 0 || first != second) return -1;
+        total += first;
+        return total > 0x7FFFFFFF ? -1 : static_cast<int>(total);
+      }
+      case state_kind::repeat:
+      case state_kind::any_char_repeat:
+      case state_kind::char_repeat:
+      case state_kind::byte_set_repeat:
+      case state_kind::wide_set_repeat: {
+        const auto* repeat = as<repeat_state>(state);
+        const state_kind kind =
+            state->kind == state_kind::repeat ? specialised_kind(repeat) : state->kind;
+        if (kind == state_kind::repeat || repeat->min != repeat->max) return -1;
+        total += static_cast<std::int64_t>(std::min<std::size_t>(repeat->min, 0x80000000u));
+        if (total > 0x7FFFFFFF) return -1;
+        state = repeat->target.state;
+        continue;
+      }
+      case state_kind::grapheme_cluster:
+      case state_kind::step_back:
+      case state_kind::backreference:
+        return -1;
+      default:
+        break;
+    }
+    if (total > 0x7FFFFFFF) return -1;
+    state = state->next.state;
+  }
+  return -1;
+}
+
+void basic_regex_creator::mark_leading_repeat() {
+  program_state* state = state_at(0);
+  while (state != nullptr) {
+    switch (state->kind) {
+      case state_kind::group_start: {
+        const std::int32_t index = as<group_state>(state)->index;
+        if (index >= 0) {
+          state = state->next.state;
+        } else if (index == -1 || index == -2) {
+          state = as<jump_state>(state->next.state)->target.state->next.state;
+        } else if (index == -3) {
+          state = state->next.state->next.state;
+        } else {
+          return;
+        }
+        continue;
+      }
+      case state_kind::group_end:
+      case state_kind::line_start:
+      case state_kind::line_end:
+      case state_kind::word_boundary_test:
+      case state_kind::inside_word_test:
+      case state_kind::word_start_test:
+      case state_kind::word_end_test:
+      case state_kind::text_start:
+      case state_kind::text_end:
+      case state_kind::continue_point:
+        state = state->next.state;
+        continue;
+      default:
+        break;
+    }
+    break;
+  }
+  if (state != nullptr && is_specialised_repeat(state->kind) && !has_backreferences_)
+    as<repeat_state>(state)->leading = true;
+}
+
+}  // namespace vorlix::re_detail_500
