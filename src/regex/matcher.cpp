@@ -118,7 +118,7 @@ matcher::~matcher() { release_stack(); }
 
 void matcher::release_stack() noexcept {
   if (first_block_ == nullptr) return;
-  while (block_base_ != first_block_) {
+  while (block_base_ != first_stack_base_) {
     const auto* link = reinterpret_cast<const extra_block_record*>(
         block_base_ + block_size - stack_bytes<extra_block_record>());
     unsigned char* previous = link->previous_base;
@@ -126,7 +126,7 @@ void matcher::release_stack() noexcept {
     block_base_ = previous;
   }
   return_block(first_block_);
-  first_block_ = block_base_ = stack_top_ = nullptr;
+  first_block_ = first_stack_base_ = block_base_ = stack_top_ = nullptr;
 }
 
 void matcher::raise_too_complex() {
@@ -159,6 +159,7 @@ inline void matcher::push_group(std::int32_t index) {
   auto* record = push<group_record>(record_kind::group);
   record->index = index;
   record->previous = spans_[index];
+  record->previous_open = open_starts_[index];
 }
 
 void matcher::push_counter(const repeat_state* repeat) {
@@ -209,8 +210,20 @@ bool matcher::find() {
     }
   }
 
-  first_block_ = block_base_ = static_cast<unsigned char*>(take_block());
-  stack_top_ = block_base_ + block_size;
+  // Where each open group began lives below the stack in the first block,
+  // or on the heap for patterns with very many groups.
+  first_block_ = static_cast<unsigned char*>(take_block());
+  const std::size_t open_bytes = group_count_ * sizeof(const char*);
+  if (open_bytes <= block_size / 4) {
+    open_starts_ = reinterpret_cast<const char**>(first_block_);
+    first_stack_base_ = first_block_ + open_bytes;
+  } else {
+    many_open_starts_.resize(group_count_);
+    open_starts_ = many_open_starts_.data();
+    first_stack_base_ = first_block_;
+  }
+  block_base_ = first_stack_base_;
+  stack_top_ = first_block_ + block_size;
   push<backtrack_record>(record_kind::end);
 
   if (flags_ & rc::continued_search) {
@@ -599,7 +612,7 @@ inline bool matcher::step() {
       if (group->index > 0) {
         if ((flags_ & rc::no_group_capture) == 0) {
           push_group(group->index);
-          spans_[group->index].first = position_;
+          open_starts_[group->index] = position_;
         }
       } else if (group->index == -3) {
         return run_atomic_group(group);
@@ -613,9 +626,7 @@ inline bool matcher::step() {
       const auto* group = static_cast<const group_state*>(state);
       if (group->index > 0) {
         if ((flags_ & rc::no_group_capture) == 0) {
-          capture_span& span = spans_[group->index];
-          span.second = position_;
-          span.matched = true;
+          spans_[group->index] = capture_span{open_starts_[group->index], position_, true};
           last_closed_group_ = group->index;
         }
         if (in_recursion_) return execute_extension();
@@ -877,8 +888,10 @@ bool matcher::unwind(bool matched) {
         if (!matched) {
           if (group->index == 0)
             spans_[0].first = group->previous.first;
-          else
+          else {
             spans_[group->index] = group->previous;
+            open_starts_[group->index] = group->previous_open;
+          }
         }
         pop(record);
         break;

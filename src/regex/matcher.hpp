@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace vorlix::re_detail_500 {
 
@@ -63,6 +64,7 @@ struct backtrack_record {
 struct group_record : backtrack_record {
   std::int32_t index;
   capture_span previous;
+  const char* previous_open;
 };
 
 // alternative and lazy general repeat: where to resume.
@@ -209,7 +211,14 @@ private:
 
   repeat_counter* counters_ = nullptr;
 
+  // A group's span changes only when the group closes, so a back-reference
+  // inside a repeated group still sees the previous iteration's text; where
+  // the open group began is kept apart meanwhile.
+  const char** open_starts_ = nullptr;
+  std::vector<const char*> many_open_starts_;
+
   unsigned char* first_block_ = nullptr;
+  unsigned char* first_stack_base_ = nullptr;  // below it: open_starts_
   unsigned char* block_base_ = nullptr;
   unsigned char* stack_top_ = nullptr;
 };
