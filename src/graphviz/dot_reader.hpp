@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -52,9 +53,28 @@ struct scope_member {
   std::string name;
 };
 
+// A scope's default attributes. A new subgraph shares the enclosing scope's
+// defaults and a scope copies them only when it writes its own, so many
+// subgraphs under large defaults cost no copy each.
+class shared_defaults {
+public:
+  const attribute_map& get() const {
+    static const attribute_map none;
+    return map_ ? *map_ : none;
+  }
+  attribute_map& writable() {
+    if (!map_) map_ = std::make_shared<attribute_map>();
+    else if (map_.use_count() > 1) map_ = std::make_shared<attribute_map>(*map_);
+    return *map_;
+  }
+
+private:
+  std::shared_ptr<attribute_map> map_;
+};
+
 struct scope_record {
-  attribute_map node_defaults;
-  attribute_map edge_defaults;
+  shared_defaults node_defaults;
+  shared_defaults edge_defaults;
   std::vector<scope_member> member_list;  // statement order, repeats allowed
 };
 
@@ -199,9 +219,9 @@ private:
     if (keyword.kind == token_kind::graph) {
       read_attributes(document_.graph_attributes[current_scope]);
     } else if (keyword.kind == token_kind::node) {
-      read_attributes(current_record_->node_defaults);
+      read_attributes(current_record_->node_defaults.writable());
     } else {
-      read_attributes(current_record_->edge_defaults);
+      read_attributes(current_record_->edge_defaults.writable());
     }
   }
 
@@ -287,7 +307,7 @@ private:
     }
     auto found = document_.node_table.lower_bound(result.name);
     if (found == document_.node_table.end() || found->first != result.name)
-      document_.node_table.emplace_hint(found, result.name, current_record_->node_defaults);
+      document_.node_table.emplace_hint(found, result.name, current_record_->node_defaults.get());
     return result;
   }
 
@@ -351,10 +371,17 @@ private:
       take();
       chain.push_back(read_chain_item());
     }
-    attribute_map attributes = current_record_->edge_defaults;
-    if (look_is(token_kind::left_bracket)) read_attributes(attributes);
+    // Each recorded edge copies these; the statement itself copies the
+    // defaults only to add its own list to them.
+    const attribute_map* attributes = &current_record_->edge_defaults.get();
+    attribute_map own;
+    if (look_is(token_kind::left_bracket)) {
+      own = *attributes;
+      read_attributes(own);
+      attributes = &own;
+    }
     for (std::size_t i = 0; i + 1 < chain.size(); ++i)
-      connect_pair(chain[i], chain[i + 1], attributes);
+      connect_pair(chain[i], chain[i + 1], *attributes);
   }
 
   void connect_pair(const chain_item& a, const chain_item& b, const attribute_map& attributes) {

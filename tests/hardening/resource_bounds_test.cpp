@@ -1,9 +1,11 @@
-// Heap bounds of the XML layer and the GraphML reader over the worst inputs we
-// know: the peak held during one read, as bytes per input byte on top of a
-// fixed allowance. The caller's graph here keeps nothing, so the GraphML
-// figures are the reader's own; the XML figures include the tree it returns.
-// Each row prints its measured figure, which the guarantees document quotes.
+// Heap bounds of the readers over the worst inputs we know: the peak held
+// during one read, as bytes per input byte on top of a fixed allowance, and
+// for DOT also per recorded node, edge and attribute copy (its result). The
+// caller's graphs here keep nothing, so the GraphML and DOT figures are the
+// readers' own; the XML figures include the tree it returns. Each row prints
+// its measured figures, which the guarantees document quotes.
 #include <vorlix/graph/graphml.hpp>
+#include <vorlix/graph/graphviz.hpp>
 #include <vorlix/property_tree/xml_parser.hpp>
 
 #include "hardening/heap_accounting.hpp"
@@ -162,5 +164,100 @@ INSTANTIATE_TEST_SUITE_P(
                                         large / 2, graphml_tail); },
                    graphml, 64}),
     [](const ::testing::TestParamInfo<bound_case>& info) { return std::string(info.param.name); });
+
+// Counts what a DOT read delivers: the size of its result.
+class counting_dot_graph : public vorlix::detail::graph::mutate_graph {
+public:
+  bool graph_is_directed() const override { return true; }
+  void create_node(const std::string&) override { ++nodes; }
+  void create_edge(const vorlix::detail::graph::edge_id&, const std::string&, const std::string&) override {
+    ++edges;
+  }
+  void assign_node_property(const std::string& name, const std::string&, const std::string& value) override {
+    copy(name, value);
+  }
+  void assign_edge_property(const std::string& name, const vorlix::detail::graph::edge_id&,
+                            const std::string& value) override {
+    copy(name, value);
+  }
+  void assign_graph_property(const std::string& name, const std::string& value) override { copy(name, value); }
+  void graph_done() override {}
+
+  long long nodes = 0;
+  long long edges = 0;
+  long long attribute_copies = 0;
+  long long attribute_bytes = 0;
+
+private:
+  void copy(const std::string& name, const std::string& value) {
+    ++attribute_copies;
+    attribute_bytes += static_cast<long long>(name.size() + value.size());
+  }
+};
+
+struct dot_bound_case {
+  const char* name;
+  std::function<std::string()> input;
+};
+void PrintTo(const dot_bound_case& c, std::ostream* out) { *out << c.name; }
+
+// The stated DOT bound: per input byte, per recorded node and edge, per
+// attribute copy, and twice the copied attribute texts.
+constexpr long long dot_per_byte = 256;
+constexpr long long dot_per_node_or_edge = 1024;
+constexpr long long dot_per_attribute_copy = 160;
+
+class DotHeapBound : public ::testing::TestWithParam<dot_bound_case> {};
+
+TEST_P(DotHeapBound, PeakStaysWithinItsMultiplesOfInputAndResult) {
+  const dot_bound_case& c = GetParam();
+  const std::string text = c.input();
+  counting_dot_graph graph;
+  long long peak;
+  {
+    const peak_scope scope;
+    vorlix::detail::graph::read_graphviz_new(text, &graph);
+    peak = scope.bytes();
+  }
+  const long long units = graph.nodes + graph.edges;
+  std::printf("[ bound    ] %-28s %9zu input bytes, %8lld nodes+edges, %8lld attributes, peak %11lld bytes\n",
+              c.name, text.size(), units, graph.attribute_copies, peak);
+  EXPECT_LE(peak, dot_per_byte * static_cast<long long>(text.size()) + dot_per_node_or_edge * units +
+                      dot_per_attribute_copy * graph.attribute_copies + 2 * graph.attribute_bytes + allowance);
+}
+
+std::string attribute_list(std::size_t count) {
+  std::string list = "[";
+  for (std::size_t i = 0; i < count; ++i) list += "a" + std::to_string(i) + "=1,";
+  return list + "]";
+}
+
+std::string subgraph_of_nodes(std::size_t count) {
+  std::string text = "{";
+  for (std::size_t i = 0; i < count; ++i) text += "n" + std::to_string(i) + " ";
+  return text + "}";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WorstInputs, DotHeapBound,
+    ::testing::Values(
+        // Every subgraph starts with the enclosing defaults, but shares them
+        // (copies took 100 MB here).
+        dot_bound_case{"subgraphs_under_large_defaults",
+                       [] { return "digraph{node" + attribute_list(200) + repeated("{}", 5000) + "}"; }},
+        dot_bound_case{"many_anonymous_subgraphs", [] { return "digraph{" + repeated("{a}", large / 10) + "}"; }},
+        dot_bound_case{"nested_braces_near_the_limit",
+                       [] { return "digraph{" + repeated(repeated("{", 255) + repeated("}", 255), large / 1000) + "}"; }},
+        dot_bound_case{"long_edge_chain", [] { return "digraph{" + repeated("a->", large / 10) + "a}"; }},
+        dot_bound_case{"edge_chain_with_defaults",
+                       [] { return "digraph{edge" + attribute_list(20) + repeated("a->", large / 100) + "a}"; }},
+        dot_bound_case{"subgraph_cross_product",
+                       [] { return "digraph{" + subgraph_of_nodes(300) + "->" + subgraph_of_nodes(300) + "}"; }},
+        dot_bound_case{"nodes_with_default_copies",
+                       [] { return "digraph{node" + attribute_list(50) + numbered("", [](std::size_t i) {
+                                     return "n" + std::to_string(i) + ";"; }, large / 100, "}"); }},
+        dot_bound_case{"long_quoted_strings",
+                       [] { return "digraph{a[label=\"" + std::string(10 * large, 'x') + "\"]}"; }}),
+    [](const ::testing::TestParamInfo<dot_bound_case>& info) { return std::string(info.param.name); });
 
 }  // namespace
