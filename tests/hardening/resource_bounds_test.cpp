@@ -7,9 +7,11 @@
 #include <vorlix/graph/graphml.hpp>
 #include <vorlix/graph/graphviz.hpp>
 #include <vorlix/property_tree/xml_parser.hpp>
+#include <vorlix/regex.hpp>
 
 #include "hardening/heap_accounting.hpp"
 #include "support/discarding_graph.hpp"
+#include "support/small_stack_thread.hpp"
 
 #include <gtest/gtest.h>
 
@@ -259,5 +261,70 @@ INSTANTIATE_TEST_SUITE_P(
         dot_bound_case{"long_quoted_strings",
                        [] { return "digraph{a[label=\"" + std::string(10 * large, 'x') + "\"]}"; }}),
     [](const ::testing::TestParamInfo<dot_bound_case>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+struct regex_bound_case {
+  const char* name;
+  std::function<std::string()> pattern;
+  std::function<std::string()> subject;
+};
+void PrintTo(const regex_bound_case& c, std::ostream* out) { *out << c.name; }
+
+// Compiling holds at most this much per pattern byte; a search adds at most
+// the backtrack stack's 1025 blocks of 4 KiB (the extra ones come back
+// before the search ends) and its result spans.
+constexpr long long regex_per_pattern_byte = 1024;
+constexpr long long backtrack_stack = 1025 * 4096;
+
+class RegexHeapBound : public ::testing::TestWithParam<regex_bound_case> {};
+
+TEST_P(RegexHeapBound, CompileAndSearchStayWithinTheirBounds) {
+  const regex_bound_case& c = GetParam();
+  const std::string pattern = c.pattern();
+  const std::string subject = c.subject();
+  long long compile_peak = 0;
+  long long search_peak = 0;
+  // The parser recurses once per group level; a 1 MiB stack holds the deepest.
+  vorlix_test::run_with_stack(vorlix_test::one_mebibyte_stack, [&] {
+    const peak_scope compiling;
+    const vorlix::regex_object expression(pattern);
+    compile_peak = compiling.bytes();
+    vorlix::match_results found;
+    const peak_scope searching;
+    try {
+      vorlix::search(subject.data(), subject.data() + subject.size(), found, expression);
+    } catch (const vorlix::regex_error& error) {
+      EXPECT_TRUE(error.code() == vorlix::regex_constants::out_of_stack ||
+                  error.code() == vorlix::regex_constants::too_complex);
+    }
+    search_peak = searching.bytes();
+  });
+  std::printf("[ bound    ] %-28s %7zu pattern bytes: compile %9lld bytes (%6.1f per byte), search %9lld bytes\n",
+              c.name, pattern.size(), compile_peak,
+              static_cast<double>(compile_peak) / static_cast<double>(pattern.size()), search_peak);
+  EXPECT_LE(compile_peak, regex_per_pattern_byte * static_cast<long long>(pattern.size()) + allowance);
+  EXPECT_LE(search_peak, backtrack_stack + 16 * static_cast<long long>(pattern.size()) + allowance);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WorstPatterns, RegexHeapBound,
+    ::testing::Values(
+        regex_bound_case{"groups_near_nesting_limit", [] { return repeated("(", 399) + "a" + repeated(")", 399); },
+                         [] { return std::string(1000, 'a'); }},
+        regex_bound_case{"repeated_groups_near_nesting_limit",
+                         [] { return repeated("(?:", 399) + "a" + repeated(")*", 399); },
+                         [] { return std::string(1000, 'a') + "b"; }},
+        regex_bound_case{"many_alternatives", [] { return "x" + repeated("|a", 20000); },
+                         [] { return std::string(1000, 'b'); }},
+        regex_bound_case{"many_repeats", [] { return repeated("a*", 20000); }, [] { return std::string(100, 'a'); }},
+        regex_bound_case{"many_sets", [] { return repeated("[a-z]", 10000); }, [] { return std::string(100, 'q'); }},
+        regex_bound_case{"backtrack_stack_exhausted", [] { return std::string("(?:(a)|b)*c"); },
+                         [] { return std::string(100000, 'a'); }},
+        regex_bound_case{"effort_bound_reached", [] { return std::string("(a*)*b"); },
+                         [] { return std::string(30, 'a'); }}),
+    [](const ::testing::TestParamInfo<regex_bound_case>& info) { return std::string(info.param.name); });
 
 }  // namespace
