@@ -211,14 +211,14 @@ bool basic_regex_parser::parse_open_paren() {
   const char* open = position_;
   if (++position_ == end_) return fail(rc::unmatched_paren, offset(end_));
   if (extensions_allowed()) {
-    if (*position_ == '?') {
+    if (kind_of(position_) == syntax_kind::question_repeat) {
       if (position_ + 1 != end_ && kind_of(position_ + 1) == syntax_kind::class_colon) {
         position_ += 2;
         return parse_group(0);
       }
       return parse_extension(open);
     }
-    if (*position_ == '*') return parse_verb(open);
+    if (kind_of(position_) == syntax_kind::star_repeat) return parse_verb(open);
   }
   std::int32_t index = 0;
   if ((data_.flags & rc::no_subexpressions) == 0) {
@@ -285,6 +285,7 @@ bool basic_regex_parser::parse_alternation() {
   if (mark_count_ > highest_group_before_reset_) highest_group_before_reset_ = mark_count_;
   if (branch_reset_base_ >= 0) mark_count_ = branch_reset_base_;
 
+  if (pending_jumps_.capacity() == 0) pending_jumps_.reserve(16);
   std::ptrdiff_t jump_offset = offset_of(append_state(state_kind::jump, sizeof(jump_state)));
   auto* branch = static_cast<alternative_state*>(
       insert_state(branch_insert_offset_, state_kind::alternative, sizeof(alternative_state)));
@@ -485,6 +486,11 @@ bool basic_regex_parser::parse_set() {
     }
   }
   set_.clear();
+  if (set_.singles.capacity() == 0) {
+    // One block each for every set of this compile.
+    set_.singles.reserve(32);
+    set_.ranges.reserve(8);
+  }
   if (kind_of(position_) == syntax_kind::caret) {
     set_.negated = true;
     ++position_;

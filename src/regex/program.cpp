@@ -246,6 +246,10 @@ void basic_regex_creator::fill_byte_set(byte_set_state* state, const set_descrip
   const auto code = [](int i) { return static_cast<char>(i); };
   for (const set_char& single : set.singles) {
     const char wanted = traits_.translate(single.first, icase_);
+    if (!icase_) {
+      map[static_cast<unsigned char>(wanted)] = 1;
+      continue;
+    }
     for (int i = 0; i < 256; ++i)
       if (traits_.translate(code(i), icase_) == wanted) map[i] = 1;
   }
@@ -365,7 +369,7 @@ void basic_regex_creator::finalize(const char* first, const char* last) {
   fix_references();
   data_.has_recursion = has_recursion_;
   data_.has_backreferences = has_backreferences_;
-  recursion_marks_.assign(data_.mark_count + 1, 0);
+  if (has_recursion_) recursion_marks_.assign(data_.mark_count + 1, 0);
   if (has_recursion_ && !resolve_recursions()) return;
   if (!compute_all_start_maps()) return;
 
@@ -486,6 +490,7 @@ bool basic_regex_creator::compute_all_start_maps() {
     bool icase;
   };
   std::vector<pending> branches;
+  branches.reserve(32);
   bool icase = (data_.flags & regex_constants::ignore_case) != 0;
   for (program_state* state = state_at(0); state != nullptr; state = state->next.state) {
     if (state->kind == state_kind::case_switch) {
@@ -560,6 +565,10 @@ void basic_regex_creator::compute_start_map(const program_state* state, std::uin
         continue;
       case state_kind::literal: {
         const char first = as<literal_state>(state)->chars()[0];
+        if (!icase) {
+          mark(static_cast<unsigned char>(first));
+          break;
+        }
         for (int i = 0; i < 256; ++i)
           if (traits_.translate(code(i), icase) == first) mark(i);
         break;

@@ -302,8 +302,9 @@ protected:
   std::ptrdiff_t offset_of(const void* state) const noexcept {
     return static_cast<const unsigned char*>(state) - data_.storage.data();
   }
+  // Where the next state will start: the end rounded up to the state alignment.
   std::ptrdiff_t program_end() const noexcept {
-    return static_cast<std::ptrdiff_t>(data_.storage.size());
+    return static_cast<std::ptrdiff_t>(program_storage::round_up(data_.storage.size()));
   }
   program_state* last_state() noexcept {
     return last_state_ < 0 ? nullptr : state_at(last_state_);
