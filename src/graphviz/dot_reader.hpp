@@ -1,7 +1,8 @@
 // The DOT parser: recursive descent over tokens with one token of look-ahead,
 // filling a dot_document with nodes, edges (chains expanded over subgraph
-// members, strict rules applied) and per-scope graph attributes. Nothing of the
-// document reaches the caller's graph before the whole text has parsed.
+// members, strict rules applied) and per-scope graph attributes. Defaults are
+// shared, never copied per node or edge. Nothing of the document reaches the
+// caller's graph before the whole text has parsed.
 #ifndef VORLIX_SRC_GRAPHVIZ_DOT_READER_HPP
 #define VORLIX_SRC_GRAPHVIZ_DOT_READER_HPP
 
@@ -109,6 +110,10 @@ using node_entry = std::pair<const std::string, node_attributes>;
 // index over the names, since a name is looked up at every mention.
 class node_table_type {
 public:
+  node_table_type() = default;
+  node_table_type(const node_table_type&) = delete;  // slots point into entries_
+  node_table_type& operator=(const node_table_type&) = delete;
+
   node_attributes* find(std::string_view name);
   // Adds a node the table does not hold yet.
   node_attributes& add(std::string name, node_attributes attributes);
@@ -149,7 +154,7 @@ std::vector<const node_entry*> nodes_in_name_order(const dot_document& document)
 void parse_dot(const std::string& text, dot_document& document, bool want_directed);
 
 // TokenSource gives `token next_token()` and `text_position position_of(offset)`:
-// the scanner, or a prepared list of tokens.
+// the scanner, or any other source of tokens.
 template <class TokenSource>
 class dot_reader {
 public:
