@@ -3,6 +3,8 @@
 // The scanner and the reader live only for this call; the document outlives them.
 #include "graphviz/dot_reader.hpp"
 
+#include "hash/keyed_hash.hpp"
+
 #include <algorithm>
 #include <functional>
 
@@ -15,7 +17,7 @@ void parse_dot(const std::string& text, dot_document& document, bool want_direct
 }
 
 namespace {
-std::size_t hash_of(std::string_view name) { return std::hash<std::string_view>()(name); }
+std::size_t hash_of(std::string_view name) { return hashing::keyed_hash(name); }
 }  // namespace
 
 node_attributes* node_table_type::find(std::string_view name) {
