@@ -40,6 +40,10 @@ struct graphml_paths {
   string_path source{"<xmlattr>/source", '/'};
   string_path target{"<xmlattr>/target", '/'};
   string_path directed{"<xmlattr>/directed", '/'};
+  string_path sourceport{"<xmlattr>/sourceport", '/'};
+  string_path targetport{"<xmlattr>/targetport", '/'};
+  string_path endpoint_node{"<xmlattr>/node", '/'};
+  string_path endpoint_port{"<xmlattr>/port", '/'};
 };
 
 const graphml_paths& paths() {
@@ -47,8 +51,9 @@ const graphml_paths& paths() {
   return instance;
 }
 
-std::string required(const tree_node& element, const string_path& path) {
-  return element.get_child(path).get_value<std::string>();
+// A required attribute's text (identity translation: the node's own text).
+const std::string& required(const tree_node& element, const string_path& path) {
+  return element.get_child(path).text();
 }
 
 std::string optional(const tree_node& element, const string_path& path) {
@@ -75,14 +80,29 @@ void graphml_loader::run(std::istream& in, unsigned long graph_index) {
 
 void graphml_loader::load(const tree_node& document, unsigned long graph_index) {
   const tree_node& graphml = document.get_child(paths().graphml);
+  extensions = graph_builder.graphml_extensions();
   read_keys(graphml);
 
-  for (const auto& [key_id, text] : key_default)
-    if (key_domain[key_id] == domain_graph) apply_graph_property(key_id, text);
+  // Defaults in key-id order, per domain, resolved once: map entries never move.
+  for (const auto& [key_id, text] : key_default) {
+    const default_value d{&key_name[key_id], &key_type[key_id], &text};
+    switch (key_domain[key_id]) {
+      case domain_graph: graph_builder.assign_graph_property(*d.name, *d.text, *d.type); break;
+      case domain_node: node_defaults.push_back(d); break;
+      case domain_edge: edge_defaults.push_back(d); break;
+      default: break;
+    }
+  }
 
   std::vector<const tree_node*> graphs;
   collect_graphs(graphml, graph_index, true, graphs);
-  for (const tree_node* graph : graphs) read_vertices(*graph);
+  // Graphs nested in nodes join the end of the list while vertices are read,
+  // with the node that holds them; their edges too come after every vertex.
+  std::vector<std::string> parent_ids(graphs.size());
+  for (std::size_t i = 0; i < graphs.size(); ++i) {
+    read_vertices(*graphs[i], graphs, parent_ids);
+    if (!parent_ids[i].empty()) assign_parents(*graphs[i], parent_ids[i]);
+  }
   for (const tree_node* graph : graphs) read_edges(*graph);
 }
 
@@ -121,8 +141,7 @@ void graphml_loader::collect_graphs(const tree_node& element, unsigned long grap
       if (first_graph) {
         for (const auto& data : child.subtree) {
           if (data.key != "data") continue;
-          const std::string key_id = required(data.subtree, paths().key);
-          apply_graph_property(key_id, data.subtree.get_value_or(""));
+          apply_graph_property(required(data.subtree, paths().key), data.subtree.text());
         }
       }
       collect_graphs(child.subtree, all_graphs, false, graphs);
@@ -133,26 +152,43 @@ void graphml_loader::collect_graphs(const tree_node& element, unsigned long grap
   }
 }
 
-void graphml_loader::read_vertices(const tree_node& graph) {
+void graphml_loader::read_vertices(const tree_node& graph, std::vector<const tree_node*>& graphs,
+                                   std::vector<std::string>& parent_ids) {
   for (const auto& child : graph) {
     if (child.key != "node") continue;
-    const std::string node_id = required(child.subtree, paths().id);
-    register_vertex(node_id);
+    const std::string& node_id = required(child.subtree, paths().id);
+    const any& vertex = register_vertex(node_id);
     for (const auto& data : child.subtree) {
       if (data.key != "data") continue;
-      const std::string key_id = required(data.subtree, paths().key);
-      apply_vertex_property(key_id, node_id, data.subtree.get_value_or(""));
+      apply_vertex_property(required(data.subtree, paths().key), vertex, data.subtree.text());
     }
+    if (extensions & read_nested_graphs)
+      for (const auto& nested : child.subtree)
+        if (nested.key == "graph") {
+          graphs.push_back(&nested.subtree);
+          parent_ids.push_back(node_id);
+        }
   }
+}
+
+void graphml_loader::assign_parents(const tree_node& graph, const std::string& parent_id) {
+  for (const auto& child : graph)
+    if (child.key == "node")
+      graph_builder.assign_vertex_parent(vertex_handle_of(required(child.subtree, paths().id)),
+                                         vertex_handle_of(parent_id));
 }
 
 void graphml_loader::read_edges(const tree_node& graph) {
   const bool directed_by_default = required(graph, paths().edgedefault) == "directed";
   for (const auto& child : graph) {
+    if (child.key == "hyperedge" && (extensions & read_hyperedges)) {
+      read_hyperedge(child.subtree);
+      continue;
+    }
     if (child.key != "edge") continue;
     const tree_node& edge = child.subtree;
-    const std::string source = required(edge, paths().source);
-    const std::string target = required(edge, paths().target);
+    const std::string& source = required(edge, paths().source);
+    const std::string& target = required(edge, paths().target);
     const std::string directed_text = optional(edge, paths().directed);
     const bool directed =
         directed_text.empty() ? directed_by_default : directed_text == "true";
@@ -165,40 +201,57 @@ void graphml_loader::read_edges(const tree_node& graph) {
     handle_edge(source, target, edge);
     for (const auto& data : edge) {
       if (data.key != "data") continue;
-      const std::string key_id = required(data.subtree, paths().key);
-      apply_edge_property(key_id, edge_index, data.subtree.get_value_or(""));
+      apply_edge_property(required(data.subtree, paths().key), edge_index, data.subtree.text());
     }
   }
 }
 
 void graphml_loader::handle_edge(const std::string& source, const std::string& target,
                                  const tree_node& edge) {
-  register_vertex(source);
-  register_vertex(target);
-  std::pair<any, bool> created =
-      graph_builder.create_edge(vertex_handle_of(source), vertex_handle_of(target));
+  const any& source_vertex = register_vertex(source);
+  const any& target_vertex = register_vertex(target);
+  std::pair<any, bool> created = graph_builder.create_edge(source_vertex, target_vertex);
   if (!created.second)
     throw_with_location(bad_parallel_edge(source, target),
                         throw_location{loader_file, "handle_edge", __LINE__, 0});
   edge_handles.push_back(std::move(created.first));
   if (const tree_node* id = edge.try_get_child(paths().id))
     graph_builder.assign_edge_id(edge_handles.back(), id->text());
-  const std::size_t edge_index = edge_handles.size() - 1;
-  for (const auto& [key_id, text] : key_default)
-    if (key_domain[key_id] == domain_edge) apply_edge_property(key_id, edge_index, text);
+  if (extensions & read_ports) {
+    const tree_node* source_port = edge.try_get_child(paths().sourceport);
+    const tree_node* target_port = edge.try_get_child(paths().targetport);
+    if (source_port != nullptr || target_port != nullptr)
+      graph_builder.assign_edge_ports(edge_handles.back(),
+                                      source_port ? source_port->text() : std::string(),
+                                      target_port ? target_port->text() : std::string());
+  }
+  for (const default_value& d : edge_defaults)
+    graph_builder.assign_edge_property(*d.name, edge_handles.back(), *d.text, *d.type);
 }
 
-void graphml_loader::register_vertex(const std::string& node_id) {
+// Every endpoint's node is created on the spot, like an edge's ends.
+void graphml_loader::read_hyperedge(const tree_node& hyperedge) {
+  std::vector<std::pair<any, std::string>> ends;
+  for (const auto& child : hyperedge) {
+    if (child.key != "endpoint") continue;
+    const any& vertex = register_vertex(required(child.subtree, paths().endpoint_node));
+    ends.emplace_back(vertex, optional(child.subtree, paths().endpoint_port));
+  }
+  graph_builder.create_hyperedge(ends);
+}
+
+const any& graphml_loader::register_vertex(const std::string& node_id) {
   auto [position, inserted] = vertex_by_id.try_emplace(node_id);
-  if (!inserted) return;
+  if (!inserted) return position->second;
   try {
     position->second = graph_builder.create_named_vertex(node_id);
   } catch (...) {
     vertex_by_id.erase(position);  // never leave an empty handle behind
     throw;
   }
-  for (const auto& [key_id, text] : key_default)
-    if (key_domain[key_id] == domain_node) apply_vertex_property(key_id, node_id, text);
+  for (const default_value& d : node_defaults)
+    graph_builder.assign_vertex_property(*d.name, position->second, *d.text, *d.type);
+  return position->second;
 }
 
 any graphml_loader::vertex_handle_of(const std::string& node_id) {
@@ -212,10 +265,9 @@ void graphml_loader::apply_graph_property(const std::string& key_id, const std::
   graph_builder.assign_graph_property(key_name[key_id], value, key_type[key_id]);
 }
 
-void graphml_loader::apply_vertex_property(const std::string& key_id, const std::string& node_id,
+void graphml_loader::apply_vertex_property(const std::string& key_id, const any& vertex,
                                            const std::string& value) {
-  graph_builder.assign_vertex_property(key_name[key_id], vertex_handle_of(node_id), value,
-                                       key_type[key_id]);
+  graph_builder.assign_vertex_property(key_name[key_id], vertex, value, key_type[key_id]);
 }
 
 void graphml_loader::apply_edge_property(const std::string& key_id, std::size_t edge_index,

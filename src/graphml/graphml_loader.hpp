@@ -40,24 +40,37 @@ private:
   void read_keys(const tree_node& graphml);
   void collect_graphs(const tree_node& element, unsigned long graph_index, bool first_graph,
                       std::vector<const tree_node*>& graphs);
-  void read_vertices(const tree_node& graph);
+  void read_vertices(const tree_node& graph, std::vector<const tree_node*>& graphs,
+                     std::vector<std::string>& parent_ids);
+  void assign_parents(const tree_node& graph, const std::string& parent_id);
+  void read_hyperedge(const tree_node& hyperedge);
   void read_edges(const tree_node& graph);
   void handle_edge(const std::string& source, const std::string& target, const tree_node& edge);
-  void register_vertex(const std::string& node_id);
+  const any& register_vertex(const std::string& node_id);
   any vertex_handle_of(const std::string& node_id);
   void apply_graph_property(const std::string& key_id, const std::string& value);
-  void apply_vertex_property(const std::string& key_id, const std::string& node_id,
+  void apply_vertex_property(const std::string& key_id, const any& vertex,
                              const std::string& value);
   void apply_edge_property(const std::string& key_id, std::size_t edge_index,
                            const std::string& value);
 
   mutate_graph& graph_builder;
+  unsigned extensions = 0;  // graphml_extension bits the caller asked for
   std::map<std::string, attribute_domain> key_domain;
   std::map<std::string, std::string> key_name;
   std::map<std::string, std::string> key_type;
   std::map<std::string, std::string> key_default;
   std::map<std::string, any> vertex_by_id;
   std::vector<any> edge_handles;
+
+  // The node and edge defaults in key-id order, pointing into the maps above.
+  struct default_value {
+    const std::string* name;
+    const std::string* type;
+    const std::string* text;
+  };
+  std::vector<default_value> node_defaults;
+  std::vector<default_value> edge_defaults;
 };
 
 }  // namespace vorlix::graphml_detail

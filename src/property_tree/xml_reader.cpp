@@ -1,10 +1,19 @@
-// Stream → working buffer → parsed nodes → tree, handed over by swap only after
-// everything succeeded.
+// Stream → working buffer → parsed nodes → tree. The tree is built aside and
+// swapped into the caller's only after the parse and the conversion succeeded,
+// so the caller's tree is untouched by every failure. Parse errors carry the
+// input's true line, told from the line feeds recorded while reading.
 #include <vorlix/property_tree/xml_parser.hpp>
+
+#include "property_tree/detail/inplace_xml.hpp"
+#include "property_tree/detail/working_buffer.hpp"
+
+#include <memory>
+#include <vector>
 
 namespace vorlix::property_tree {
 
 namespace {
+
 std::string located_message(const std::string& message, const std::string& file_name,
                             std::uint64_t line) {
   std::string text = file_name.empty() ? std::string("<unspecified file>")
@@ -12,6 +21,7 @@ std::string located_message(const std::string& message, const std::string& file_
   if (line != 0) text += "(" + std::to_string(line) + ")";
   return text + ": " + message;
 }
+
 }  // namespace
 
 file_parser_error::file_parser_error(const std::string& message, const std::string& file_name,
@@ -24,13 +34,117 @@ file_parser_error::~file_parser_error() noexcept = default;
 
 namespace xml_parser {
 
+namespace {
+
+namespace inplace = detail::inplace_xml;
+
+const char* const reader_file = "property_tree/detail/xml_parser_read_inplace";
+
+struct reserved_keys {
+  std::string attributes{"<xmlattr>"};
+  std::string text{"<xmltext>"};
+  std::string comment{"<xmlcomment>"};
+};
+
+const reserved_keys& keys() {
+  static const reserved_keys instance;
+  return instance;
+}
+
+void parse(inplace::parsed_document& document, char* text, int flags) {
+  const bool collapse = (flags & xml_collapse_whitespace) != 0;
+  const bool keep_comments = (flags & xml_skip_comments) == 0;
+  if (collapse) {
+    if (keep_comments) document.parse<true, true>(text);
+    else document.parse<true, false>(text);
+  } else {
+    if (keep_comments) document.parse<false, true>(text);
+    else document.parse<false, false>(text);
+  }
+}
+
+void append_attributes(const inplace::parsed_node& element, tree_node& into) {
+  tree_node& attributes = into.append_child(std::string(keys().attributes), tree_node()).subtree;
+  for (const inplace::parsed_attribute* a = element.first_attr; a != nullptr; a = a->next)
+    attributes.append_child(std::string(a->name_text(), a->name_len),
+                            tree_node(std::string(a->value_text(), a->value_len)));
+}
+
+// Walks the records in document order through their links, with the tree node
+// of every open element on an explicit stack, so that nesting costs no machine
+// stack.
+void convert(const inplace::parsed_document& document, tree_node& root, int flags) {
+  const bool separate_text = (flags & xml_separate_text) != 0;
+  const bool keep_comments = (flags & xml_skip_comments) == 0;
+  std::vector<tree_node*> open;
+  tree_node* into = &root;
+  const inplace::parsed_node* node = document.first_child;
+  while (node != nullptr) {
+    switch (node->kind) {
+      case inplace::element_node: {
+        tree_node& element =
+            into->append_child(std::string(node->name_text(), node->name_len), tree_node()).subtree;
+        if (node->first_attr != nullptr) append_attributes(*node, element);
+        if (node->first_child != nullptr) {
+          open.push_back(into);
+          into = &element;
+          node = node->first_child;
+          continue;
+        }
+        break;
+      }
+      case inplace::text_node:
+      case inplace::cdata_node:
+        if (separate_text) into->append_child(std::string(keys().text), tree_node(std::string(node->value_text())));
+        else into->text().append(node->value_text(), node->value_len);
+        break;
+      case inplace::comment_node:
+        if (keep_comments)
+          into->append_child(std::string(keys().comment),
+                             tree_node(std::string(node->value_text(), node->value_len)));
+        break;
+      default:
+        break;
+    }
+    while (node->next == nullptr) {
+      node = node->parent;
+      if (node == &document) return;
+      into = open.back();
+      open.pop_back();
+    }
+    node = node->next;
+  }
+}
+
+}  // namespace
+
 xml_parser_error::xml_parser_error(const std::string& message, const std::string& file_name,
                                    std::uint64_t line)
     : file_parser_error(message, file_name, line) {}
 xml_parser_error::~xml_parser_error() noexcept = default;
 
-void read_xml_internal(std::istream&, tree_node&, int, const std::string& file_name) {
-  throw_without_location(xml_parser_error("XML reading is not available", file_name, 0));
+void read_xml_internal(std::istream& stream, tree_node& target, int flags,
+                       const std::string& file_name) {
+  stream.unsetf(std::ios_base::skipws);
+  detail::working_buffer buffer;
+  if (std::streambuf* source = stream.rdbuf()) buffer.fill(*source);
+  if (!stream.good())
+    throw_with_location(xml_parser_error("read error", file_name, 0),
+                        throw_location{reader_file, "read_xml_internal", __LINE__, 0});
+
+  tree_node root;
+  {
+    // On the heap: its inline record area is 64 KiB, a lot for a small stack.
+    auto document = std::make_unique<inplace::parsed_document>();
+    try {
+      parse(*document, buffer.data(), flags);
+      convert(*document, root, flags);
+    } catch (const inplace::parse_error& error) {
+      throw_with_location(xml_parser_error(error.what(), file_name, buffer.line_of(error.position())),
+                          throw_location{reader_file, "read_xml_internal", __LINE__, 0});
+    }
+  }
+  root.swap(target);
 }
 
 void read_xml_stream(std::istream& stream, tree_node& target, int flags) {

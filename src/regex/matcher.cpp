@@ -275,11 +275,15 @@ bool matcher::find() {
         while (position != range_end_ && is_word(*position)) ++position;
         while (position != range_end_ && !is_word(*position)) ++position;
         if (position == range_end_) break;
-        if ((start_map[code(*position)] & any_branch) && attempt_at(position)) {
-          found = true;
-          break;
+        // Only a failed attempt moves the scan to where the next may start;
+        // a start the map refuses was never attempted and is left behind.
+        if (start_map[code(*position)] & any_branch) {
+          if (attempt_at(position)) {
+            found = true;
+            break;
+          }
+          position = next_start_from_;
         }
-        position = next_start_from_;
       }
       break;
     case scan_kind::scan_line_starts:
@@ -296,11 +300,13 @@ bool matcher::find() {
           found = (expression_.can_be_null & any_branch) && attempt_at(position);
           break;
         }
-        if ((start_map[code(*position)] & any_branch) && attempt_at(position)) {
-          found = true;
-          break;
+        if (start_map[code(*position)] & any_branch) {
+          if (attempt_at(position)) {
+            found = true;
+            break;
+          }
+          position = next_start_from_;
         }
-        position = next_start_from_;
       }
       break;
   }

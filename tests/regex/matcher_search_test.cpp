@@ -134,7 +134,13 @@ INSTANTIATE_TEST_SUITE_P(
         search_case{"word_end_at_range_end", "o\\>", "ffo", "[o]@2"},
         search_case{"word_start_refused_at_start", "\\<a", "a", "no match", 0,
                     rc::begin_not_word_start},
-        search_case{"line_start_scan", "^x+", "ax\nxx", "[xx]@3"}));
+        search_case{"line_start_scan", "^x+", "ax\nxx", "[xx]@3"},
+        // Line and word starts that the start map refuses are passed, not
+        // scanned again from the last attempt (which never ended).
+        search_case{"line_start_scan_passes_refused_starts", "^b", "q\na\nb", "[b]@4"},
+        search_case{"line_start_scan_ends_after_refused_start", "^bc$", "qqq\na", "no match"},
+        search_case{"word_start_scan_passes_refused_starts", "\\<b", "aa a b", "[b]@5"},
+        search_case{"word_start_scan_ends_after_refused_start", "\\<b", "aa a", "no match"}));
 
 INSTANTIATE_TEST_SUITE_P(
     repeats_and_groups, search_table,

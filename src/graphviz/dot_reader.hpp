@@ -1,0 +1,520 @@
+// The DOT parser: recursive descent over tokens with one token of look-ahead,
+// filling a dot_document with nodes, edges (chains expanded over subgraph
+// members, strict rules applied) and per-scope graph attributes. Defaults are
+// shared, never copied per node or edge. Nothing of the document reaches the
+// caller's graph before the whole text has parsed.
+#ifndef VORLIX_SRC_GRAPHVIZ_DOT_READER_HPP
+#define VORLIX_SRC_GRAPHVIZ_DOT_READER_HPP
+
+#include "graphviz/dot_scanner.hpp"
+
+#include <vorlix/exception/wrapexcept.hpp>
+#include <vorlix/graph/exceptions.hpp>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vorlix::read_graphviz_detail {
+
+struct attribute_value {
+  std::string text;
+  detail::graph::value_kind written_as = detail::graph::value_kind::bare;
+};
+
+// Ordered by byte-wise comparison of the names; this order reaches the caller.
+using attribute_map = std::map<std::string, attribute_value, std::less<>>;
+
+// Defaults in force when a node or edge statement was read, shared by every
+// node and edge made under them and never changed afterwards (null: none).
+using shared_attributes = std::shared_ptr<const attribute_map>;
+
+// The attributes of one node: the defaults of its first mention, overridden by
+// those its node statements wrote.
+struct node_attributes {
+  shared_attributes defaults;
+  attribute_map own;
+};
+
+// Visits (name, value) of the attributes in `under` overridden by those in
+// `over` (either may be null), in name order.
+template <class Visit>
+void for_each_attribute(const attribute_map* under, const attribute_map* over, Visit&& visit) {
+  static const attribute_map none;
+  if (under == nullptr) under = &none;
+  if (over == nullptr) over = &none;
+  auto low = under->begin();
+  auto high = over->begin();
+  while (low != under->end() || high != over->end()) {
+    if (high == over->end() || (low != under->end() && low->first < high->first)) {
+      visit(low->first, low->second);
+      ++low;
+    } else {
+      if (low != under->end() && low->first == high->first) ++low;
+      visit(high->first, high->second);
+      ++high;
+    }
+  }
+}
+
+struct node_ref {
+  std::string name;
+  std::string angle;                  // the text after '@', empty when none
+  std::vector<std::string> location;  // the parts after ':', 0 to 2
+};
+
+inline bool operator<(const node_ref& a, const node_ref& b) {
+  if (int order = a.name.compare(b.name)) return order < 0;
+  if (int order = a.angle.compare(b.angle)) return order < 0;
+  return a.location < b.location;
+}
+
+// The attributes are the edge defaults of its statement overridden by the
+// statement's own list; every edge of a statement shares both.
+struct edge_record {
+  node_ref source;
+  node_ref target;
+  shared_attributes defaults;
+  shared_attributes own;
+};
+
+struct scope_member {
+  bool names_subgraph;
+  std::string name;
+};
+
+struct scope_record {
+  // Changed in place while nothing else holds them, else replaced by a copy.
+  std::shared_ptr<attribute_map> node_defaults;
+  std::shared_ptr<attribute_map> edge_defaults;
+  std::vector<scope_member> member_list;  // statement order, repeats allowed
+};
+
+struct chain_item {
+  bool names_subgraph = false;
+  node_ref node;              // when names_subgraph is false
+  std::string subgraph_name;  // when names_subgraph is true
+};
+
+using node_entry = std::pair<const std::string, node_attributes>;
+
+// Every node mentioned, in order of first mention, with an open-addressing
+// index over the names, since a name is looked up at every mention.
+class node_table_type {
+public:
+  node_table_type() = default;
+  node_table_type(const node_table_type&) = delete;  // slots point into entries_
+  node_table_type& operator=(const node_table_type&) = delete;
+
+  node_attributes* find(std::string_view name);
+  // Adds a node the table does not hold yet.
+  node_attributes& add(std::string name, node_attributes attributes);
+  std::size_t size() const { return entries_.size(); }
+  std::deque<node_entry>::const_iterator begin() const { return entries_.begin(); }
+  std::deque<node_entry>::const_iterator end() const { return entries_.end(); }
+
+private:
+  struct slot {
+    std::size_t hash;
+    node_entry* entry;  // null: free
+  };
+  void place(std::size_t hash, node_entry* entry);
+
+  std::deque<node_entry> entries_;  // never moved, so slots can point into it
+  std::vector<slot> slots_;         // a power of two in size, at most half full
+};
+
+struct dot_document {
+  bool is_digraph = false;
+  bool is_strict = false;
+  node_table_type node_table;  // delivered in name order (nodes_in_name_order)
+  std::deque<edge_record> edge_list;  // recorded order; grows without moving records
+  // Per scope name; the root scope "___root___" always has an entry.
+  std::map<std::string, attribute_map, std::less<>> graph_attributes;
+  // The members of every subgraph record (the root scope's excepted), handed
+  // over when the parse has succeeded.
+  std::map<std::string, std::vector<scope_member>, std::less<>> subgraph_members;
+};
+
+inline const char* const root_scope_name = "___root___";
+
+// The entries of node_table in ascending byte-wise order of node names.
+std::vector<const node_entry*> nodes_in_name_order(const dot_document& document);
+
+// Parses the whole text into an empty document; the document's kind must be the
+// wanted directedness. Errors leave the document partly filled.
+void parse_dot(const std::string& text, dot_document& document, bool want_directed);
+
+// TokenSource gives `token next_token()` and `text_position position_of(offset)`:
+// the scanner, or any other source of tokens.
+template <class TokenSource>
+class dot_reader {
+public:
+  dot_reader(TokenSource& source, dot_document& document) : source_(source), document_(document) {
+    current_record_ = &scope_table[root_scope_name];
+    document_.graph_attributes[root_scope_name];
+  }
+
+  void read_graph(bool want_directed) {
+    if (look().kind == token_kind::strict) {
+      take();
+      document_.is_strict = true;
+    }
+    const token_kind kind = look().kind;
+    if (kind != token_kind::graph && kind != token_kind::digraph)
+      syntax_fail("Wanted \"graph\" or \"digraph\"");
+    document_.is_digraph = kind == token_kind::digraph;
+    if (document_.is_digraph && !want_directed) throw_without_location(directed_graph_error());
+    if (!document_.is_digraph && want_directed) throw_without_location(undirected_graph_error());
+    take();
+    if (look().kind == token_kind::identifier) {
+      take();
+    } else if (look().kind != token_kind::left_brace) {
+      syntax_fail("Wanted a graph name or left brace");
+    }
+    if (look().kind != token_kind::left_brace) syntax_fail("Wanted a left brace to start the graph");
+    take();
+    read_statements();
+    take();
+    if (look().kind != token_kind::eof) syntax_fail("Wanted end of file");
+
+    for (auto& [name, record] : scope_table) {
+      if (name != root_scope_name)
+        document_.subgraph_members.emplace(name, std::move(record.member_list));
+    }
+  }
+
+private:
+  using value_kind = detail::graph::value_kind;
+
+  const token& look() {
+    if (!pending_tokens) pending_tokens = source_.next_token();
+    return *pending_tokens;
+  }
+
+  token take() {
+    if (!pending_tokens) return source_.next_token();
+    token front = std::move(*pending_tokens);
+    pending_tokens.reset();
+    return front;
+  }
+
+  bool look_is(token_kind kind) { return look().kind == kind; }
+
+  [[noreturn]] void syntax_fail(const char* message) {
+    const token& offending = look();
+    std::string text = message;
+    text += " (token is \"";
+    text += to_text(offending);
+    text += "\")";
+    const text_position where = source_.position_of(offending.offset);
+    throw_without_location(bad_graphviz_syntax(text, where.line, where.column));
+  }
+
+  void read_statements() {
+    while (!look_is(token_kind::right_brace)) {
+      read_statement();
+      if (look_is(token_kind::semicolon)) take();
+    }
+  }
+
+  void read_statement() {
+    switch (look().kind) {
+      case token_kind::graph:
+      case token_kind::node:
+      case token_kind::edge:
+        read_default_statement();
+        return;
+      case token_kind::subgraph:
+      case token_kind::left_brace:
+      case token_kind::identifier:
+        break;
+      default:
+        syntax_fail("Invalid start token for statement");
+    }
+    token first = take();
+    if (first.kind == token_kind::identifier && look_is(token_kind::equal)) {
+      take();
+      if (!look_is(token_kind::identifier)) syntax_fail("Wanted identifier as right side of =");
+      token value = take();
+      document_.graph_attributes[current_scope][first.text] =
+          attribute_value{std::move(value.text), value.written_as};
+      return;
+    }
+    chain_item item = read_node_or_subgraph(std::move(first));
+    if (look_is(token_kind::dash_dash) || look_is(token_kind::dash_greater)) {
+      read_edge_chain(std::move(item));
+    } else if (item.names_subgraph) {
+      current_record_->member_list.push_back({true, std::move(item.subgraph_name)});
+    } else {
+      if (look_is(token_kind::left_bracket)) {
+        attribute_map fresh;
+        read_attributes(fresh);
+        attribute_map& node = document_.node_table.find(item.node.name)->own;
+        for (auto& [name, value] : fresh) node.insert_or_assign(name, std::move(value));
+      }
+      current_record_->member_list.push_back({false, std::move(item.node.name)});
+    }
+  }
+
+  void read_default_statement() {
+    const token keyword = take();
+    if (keyword.kind == token_kind::graph) {
+      read_attributes(document_.graph_attributes[current_scope]);
+    } else if (keyword.kind == token_kind::node) {
+      read_attributes(writable(current_record_->node_defaults));
+    } else {
+      read_attributes(writable(current_record_->edge_defaults));
+    }
+  }
+
+  // Defaults to write into: copied first when a node, edge or scope shares them.
+  static attribute_map& writable(std::shared_ptr<attribute_map>& defaults) {
+    if (!defaults) {
+      defaults = std::make_shared<attribute_map>();
+    } else if (defaults.use_count() > 1) {
+      defaults = std::make_shared<attribute_map>(*defaults);
+    }
+    return *defaults;
+  }
+
+  void read_attributes(attribute_map& target) {
+    for (;;) {
+      if (!look_is(token_kind::left_bracket))
+        syntax_fail("Wanted left bracket to start attribute list");
+      take();
+      for (;;) {
+        if (look_is(token_kind::identifier)) {
+          token name = take();
+          attribute_value value{"true", value_kind::bare};
+          if (look_is(token_kind::equal)) {
+            take();
+            if (!look_is(token_kind::identifier)) syntax_fail("Wanted identifier as value of attribute");
+            token written = take();
+            value = attribute_value{std::move(written.text), written.written_as};
+          }
+          target.insert_or_assign(std::move(name.text), std::move(value));
+        } else if (!look_is(token_kind::right_bracket)) {
+          syntax_fail("Wanted identifier as name of attribute");
+        }
+        if (look_is(token_kind::comma) || look_is(token_kind::semicolon)) {
+          take();
+        } else if (look_is(token_kind::right_bracket)) {
+          break;
+        }
+      }
+      take();
+      if (!look_is(token_kind::left_bracket)) return;
+    }
+  }
+
+  chain_item read_node_or_subgraph(token first) {
+    chain_item item;
+    if (first.kind == token_kind::subgraph || first.kind == token_kind::left_brace) {
+      item.names_subgraph = true;
+      item.subgraph_name = read_subgraph(first.kind);
+    } else {
+      item.node = read_node_ref(std::move(first));
+    }
+    return item;
+  }
+
+  node_ref read_node_ref(token first) {
+    node_ref result;
+    result.name = std::move(first.text);
+    for (;;) {
+      if (look_is(token_kind::colon)) {
+        take();
+        if (!result.location.empty()) syntax_fail("Duplicate port location");
+        if (look_is(token_kind::left_paren)) {
+          take();
+          if (!look_is(token_kind::identifier))
+            syntax_fail("Wanted identifier as first element of port location");
+          result.location.push_back(take().text);
+          if (!look_is(token_kind::comma)) syntax_fail("Wanted comma between parts of port location");
+          take();
+          if (!look_is(token_kind::identifier))
+            syntax_fail("Wanted identifier as second element of port location");
+          result.location.push_back(take().text);
+          if (!look_is(token_kind::right_paren))
+            syntax_fail("Wanted right parenthesis to close port location");
+          take();
+        } else if (look_is(token_kind::identifier)) {
+          result.location.push_back(take().text);
+          if (look_is(token_kind::colon)) {
+            take();
+            if (!look_is(token_kind::identifier)) syntax_fail("Wanted identifier as port location");
+            result.location.push_back(take().text);
+          }
+        } else {
+          syntax_fail("Wanted identifier or left parenthesis as start of port location");
+        }
+      } else if (look_is(token_kind::at)) {
+        take();
+        if (!look_is(token_kind::identifier)) syntax_fail("Wanted identifier as port angle");
+        if (!result.angle.empty()) syntax_fail("Duplicate port angle");
+        result.angle = take().text;
+      } else {
+        break;
+      }
+    }
+    if (document_.node_table.find(result.name) == nullptr)
+      document_.node_table.add(result.name, node_attributes{current_record_->node_defaults, {}});
+    return result;
+  }
+
+  std::string read_subgraph(token_kind first) {
+    std::string name;
+    bool anonymous = true;
+    if (first == token_kind::subgraph) {
+      if (look_is(token_kind::identifier)) {
+        name = take().text;
+        anonymous = false;
+      } else if (!look_is(token_kind::left_brace)) {
+        syntax_fail("Subgraph reference needs a name");
+      }
+    }
+    if (anonymous) {
+      ++anonymous_count;
+      name = "___subgraph_" + to_text(anonymous_count);
+    }
+    auto found = scope_table.lower_bound(name);
+    if (found == scope_table.end() || found->first != name) {
+      scope_record fresh;
+      fresh.node_defaults = current_record_->node_defaults;
+      fresh.edge_defaults = current_record_->edge_defaults;
+      found = scope_table.emplace_hint(found, name, std::move(fresh));
+    }
+    if (!anonymous && !look_is(token_kind::left_brace)) return name;
+
+    std::string enclosing = std::move(current_scope);
+    scope_record* enclosing_record = current_record_;
+    if (nesting_depth >= 255) syntax_fail("Exceeded maximum subgraph nesting level");
+    ++nesting_depth;
+    current_scope = name;
+    current_record_ = &found->second;
+    if (first == token_kind::subgraph) take();
+    read_statements();
+    take();
+    current_scope = std::move(enclosing);
+    current_record_ = enclosing_record;
+    --nesting_depth;
+    return name;
+  }
+
+  chain_item read_chain_item() {
+    if (!look_is(token_kind::subgraph) && !look_is(token_kind::left_brace) &&
+        !look_is(token_kind::identifier))
+      syntax_fail("Wanted \"subgraph\", \"{\", or identifier to start node or subgraph");
+    return read_node_or_subgraph(take());
+  }
+
+  void read_edge_chain(chain_item first) {
+    std::vector<chain_item> chain;
+    chain.reserve(4);
+    chain.push_back(std::move(first));
+    for (;;) {
+      if (look_is(token_kind::dash_greater)) {
+        if (!document_.is_digraph) syntax_fail("Using -> in undirected graph");
+      } else if (look_is(token_kind::dash_dash)) {
+        if (document_.is_digraph) syntax_fail("Using -- in directed graph");
+      } else {
+        break;
+      }
+      take();
+      chain.push_back(read_chain_item());
+    }
+    const statement_attributes attributes{current_record_->edge_defaults, read_edge_attributes()};
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i)
+      connect_pair(chain[i], chain[i + 1], attributes);
+  }
+
+  struct statement_attributes {
+    shared_attributes defaults;
+    shared_attributes own;
+  };
+
+  shared_attributes read_edge_attributes() {
+    if (!look_is(token_kind::left_bracket)) return nullptr;
+    auto own = std::make_shared<attribute_map>();
+    read_attributes(*own);
+    return own;
+  }
+
+  void connect_pair(const chain_item& a, const chain_item& b,
+                    const statement_attributes& attributes) {
+    if (!a.names_subgraph && !b.names_subgraph) {
+      add_edge_record(a.node, b.node, attributes);
+      return;
+    }
+    const std::set<node_ref> sources = expand_members(a);
+    const std::set<node_ref> targets = expand_members(b);
+    for (const node_ref& source : sources) {
+      for (const node_ref& target : targets) add_edge_record(source, target, attributes);
+    }
+  }
+
+  // The nodes an edge end stands for: a node itself, or the members of a
+  // subgraph, of its member subgraphs and so on, each subgraph at most once.
+  std::set<node_ref> expand_members(const chain_item& item) const {
+    struct pending {
+      bool names_subgraph;
+      const std::string* name;  // a subgraph, or a node member (no port)
+      const node_ref* node;     // the item's own node, ports included
+    };
+    std::set<node_ref> result;
+    std::set<std::string, std::less<>> visited;
+    std::vector<pending> work_list;
+    if (item.names_subgraph) {
+      work_list.push_back({true, &item.subgraph_name, nullptr});
+    } else {
+      work_list.push_back({false, nullptr, &item.node});
+    }
+    while (!work_list.empty()) {
+      const pending next = work_list.back();
+      work_list.pop_back();
+      if (next.node != nullptr) {
+        result.insert(*next.node);
+      } else if (!next.names_subgraph) {
+        result.insert(node_ref{*next.name, {}, {}});
+      } else if (visited.insert(*next.name).second) {
+        auto found = scope_table.find(*next.name);
+        if (found == scope_table.end()) continue;
+        for (const scope_member& member : found->second.member_list)
+          work_list.push_back({member.names_subgraph, &member.name, nullptr});
+      }
+    }
+    return result;
+  }
+
+  void add_edge_record(const node_ref& source, const node_ref& target,
+                       const statement_attributes& attributes) {
+    if (document_.is_strict) {
+      if (source.name == target.name) return;
+      if (!seen_pairs.emplace(source.name, target.name).second) return;
+    }
+    document_.edge_list.push_back(edge_record{source, target, attributes.defaults, attributes.own});
+  }
+
+  TokenSource& source_;
+  std::optional<token> pending_tokens;  // at most one token looked at but not taken
+  dot_document& document_;
+  std::map<std::string, scope_record, std::less<>> scope_table;
+  std::string current_scope = root_scope_name;
+  scope_record* current_record_ = nullptr;  // scope_table's entry for current_scope
+  std::int32_t anonymous_count = 0;
+  std::int64_t nesting_depth = 0;
+  std::set<std::pair<std::string, std::string>> seen_pairs;
+};
+
+}  // namespace vorlix::read_graphviz_detail
+
+#endif

@@ -1,0 +1,363 @@
+// Cutting DOT text into tokens. Every pattern is anchored with \A and searched
+// over [cursor, end) with that range's start as the text's start, so a pattern
+// can only match at the cursor; the cursor only moves forward. Byte tables
+// probed from the patterns themselves tell where a search cannot match, and
+// where its match is certain (blanks, words, single punctuation), so those
+// searches are left out and every token is still exactly the patterns' cut.
+#include "graphviz/dot_scanner.hpp"
+
+#include <vorlix/exception/wrapexcept.hpp>
+#include <vorlix/graph/exceptions.hpp>
+
+#include <cstring>
+#include <ios>
+#include <limits>
+#include <ostream>
+#include <sstream>
+#include <typeinfo>
+
+namespace vorlix::read_graphviz_detail {
+
+namespace {
+
+const char* const printed_names[] = {
+    "<strict>",      "<graph>",       "<digraph>",      "<node>",          "<edge>",
+    "<subgraph>",    "<left_brace>",  "<right_brace>",  "<semicolon>",     "<equal>",
+    "<left_bracket>", "<right_bracket>", "<comma>",     "<colon>",         "<dash-greater>",
+    "<dash-dash>",   "<plus>",        "<left_paren>",   "<right_paren>",   "<at>",
+    "<identifier>",  "<quoted_string>", "<eof>",
+};
+
+// Which of the searched patterns may match at a byte.
+enum : unsigned char {
+  may_skip = 1,
+  may_be_identifier = 2,
+  may_be_number = 8,
+  is_blank = 16,            // \s of the engine
+  is_word = 32,             // \w of the engine
+  is_punctuation_byte = 64, // a whole punctuation token alone
+};
+
+std::string skip_pattern_text() {
+  std::string text = "\\A(?:";
+  text += "(?:\\s+)";
+  text += "|(?://.*?$)";
+  text += "|(?:/\\*.*?\\*/)";
+  text += "|(?:^#.*?$)";
+  text += "|(?:[\\\\][\\n])";
+  text += ")*";
+  return text;
+}
+
+token_kind keyword_kind(const char* first, std::size_t length, const std::ctype<char>& facet) {
+  struct keyword {
+    const char* text;
+    std::size_t length;
+    token_kind kind;
+  };
+  static const keyword keywords[] = {
+      {"strict", 6, token_kind::strict}, {"graph", 5, token_kind::graph},
+      {"digraph", 7, token_kind::digraph}, {"node", 4, token_kind::node},
+      {"edge", 4, token_kind::edge},     {"subgraph", 8, token_kind::subgraph},
+  };
+  if (length < 4 || length > 8) return token_kind::identifier;
+  char lower[8];
+  for (std::size_t i = 0; i < length; ++i) lower[i] = facet.tolower(first[i]);
+  for (const keyword& candidate : keywords) {
+    if (candidate.length == length && std::memcmp(candidate.text, lower, length) == 0)
+      return candidate.kind;
+  }
+  return token_kind::identifier;
+}
+
+token_kind punctuation_kind(const std::string& text) {
+  switch (text[0]) {
+    case '[': return token_kind::left_bracket;
+    case ']': return token_kind::right_bracket;
+    case '{': return token_kind::left_brace;
+    case '}': return token_kind::right_brace;
+    case ';': return token_kind::semicolon;
+    case '=': return token_kind::equal;
+    case ',': return token_kind::comma;
+    case ':': return token_kind::colon;
+    case '+': return token_kind::plus;
+    case '(': return token_kind::left_paren;
+    case ')': return token_kind::right_paren;
+    case '@': return token_kind::at;
+    default: return text[1] == '>' ? token_kind::dash_greater : token_kind::dash_dash;
+  }
+}
+
+// Removes the backslash of \" and the pair \<line feed>; every other backslash
+// sequence stays as written. One pass, so long strings cost linear time.
+void unescape(std::string& text) {
+  const std::size_t length = text.size();
+  std::size_t read = 0;
+  std::size_t write = 0;
+  while (read + 1 < length) {
+    if (text[read] == '\\' && text[read + 1] == '"') {
+      text[write++] = '"';
+      read += 2;
+    } else if (text[read] == '\\' && text[read + 1] == '\n') {
+      read += 2;
+    } else {
+      text[write++] = text[read++];
+    }
+  }
+  if (read < length) text[write++] = text[read];
+  text.resize(write);
+}
+
+// The global locale's digit grouping, with a zero size after the first ending
+// the grouping (no further separator) where the standard formatter would go on
+// grouping with the size before it.
+class grouping_ended_at_zero : public std::numpunct<char> {
+public:
+  grouping_ended_at_zero(const std::numpunct<char>& original, std::string grouping)
+      : decimal_point_(original.decimal_point()),
+        thousands_sep_(original.thousands_sep()),
+        grouping_(std::move(grouping)),
+        truename_(original.truename()),
+        falsename_(original.falsename()) {}
+
+protected:
+  char do_decimal_point() const override { return decimal_point_; }
+  char do_thousands_sep() const override { return thousands_sep_; }
+  std::string do_grouping() const override { return grouping_; }
+  std::string do_truename() const override { return truename_; }
+  std::string do_falsename() const override { return falsename_; }
+
+private:
+  char decimal_point_;
+  char thousands_sep_;
+  std::string grouping_;
+  std::string truename_;
+  std::string falsename_;
+};
+
+void imbue_grouping_rule(std::ostream& out) {
+  const std::locale global;
+  const auto& punctuation = std::use_facet<std::numpunct<char>>(global);
+  std::string grouping = punctuation.grouping();
+  const std::size_t zero = grouping.find('\0', 1);
+  if (zero == std::string::npos) return;
+  grouping.resize(zero);
+  grouping += static_cast<char>(std::numeric_limits<char>::max());
+  out.imbue(std::locale(global, new grouping_ended_at_zero(punctuation, std::move(grouping))));
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, const token& value) {
+  const auto kind = static_cast<std::int32_t>(value.kind);
+  out << (kind >= 0 && kind <= 22 ? printed_names[kind] : "<invalid type>");
+  return out << " '" << value.text << "'";
+}
+
+template <class T>
+std::string to_text(const T& value) {
+  std::ostringstream out;
+  imbue_grouping_rule(out);
+  out.exceptions(std::ios_base::badbit | std::ios_base::failbit);
+  try {
+    out << value;
+  } catch (const std::ios_base::failure&) {
+    throw_without_location(bad_lexical_cast(typeid(T), typeid(std::string)));
+  }
+  if (!out) throw_without_location(bad_lexical_cast(typeid(T), typeid(std::string)));
+  return out.str();
+}
+
+template std::string to_text<token>(const token&);
+template std::string to_text<int>(const int&);
+
+text_position position_in(const std::string& text, std::size_t offset) {
+  if (offset > text.size()) offset = text.size();
+  std::uint32_t line = 1;
+  std::size_t line_start = 0;
+  for (const char* found = static_cast<const char*>(std::memchr(text.data(), '\n', offset));
+       found != nullptr;
+       found = static_cast<const char*>(
+           std::memchr(found + 1, '\n', offset - (found + 1 - text.data())))) {
+    ++line;
+    line_start = static_cast<std::size_t>(found - text.data()) + 1;
+  }
+  return {line, static_cast<std::uint32_t>(offset - line_start + 1)};
+}
+
+dot_scanner::dot_scanner(const std::string& text)
+    : text_(text),
+      cursor(text.data()),
+      input_end(text.data() + text.size()),
+      lower_case_(std::use_facet<std::ctype<char>>(locale_)),
+      skip_pattern(skip_pattern_text()),
+      identifier_pattern("\\A([[:alpha:]_](?:\\w*))"),
+      punctuation_pattern("\\A([][{};=,:+()@]|[-][>-])"),
+      number_pattern("\\A([-]?(?:(?:\\.\\d+)|(?:\\d+(?:\\.\\d*)?)))"),
+      quoted_pattern("\\A(\"(?:[^\"\\\\]|(?:[\\\\].))*\")"),
+      html_tag_pattern("\\A<(/?)(?:[^!?'\"]|(?:'[^']*?')|(?:\"[^\"]*?\"))*?(/?)>"),
+      cdata_pattern("\\A\\Q<![CDATA[\\E.*?\\Q]]>\\E") {
+  // Editors write a byte order mark; it is not part of the document.
+  if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) cursor += 3;
+
+  std::memset(byte_kinds_, 0, sizeof byte_kinds_);
+}
+
+// Runs the patterns over the byte alone (and after '_' for word bytes); done
+// the first time the byte is looked at, since a text uses few distinct bytes.
+unsigned char dot_scanner::probe(unsigned char code) {
+  const char byte = static_cast<char>(code);
+  match_results found;  // the cursor's match may still be read
+  unsigned char bits = probed;
+  if (search(&byte, &byte + 1, found, skip_pattern) && found[0].second != &byte) {
+    bits |= may_skip;
+    if (byte != '#') bits |= is_blank;  // the other skipped forms need two bytes
+  }
+  if (search(&byte, &byte + 1, found, identifier_pattern)) bits |= may_be_identifier;
+  const char word[2] = {'_', byte};
+  if (search(word, word + 2, found, identifier_pattern) && found[0].second == word + 2)
+    bits |= is_word;
+  if (search(&byte, &byte + 1, found, punctuation_pattern)) bits |= is_punctuation_byte;
+  if (search(&byte, &byte + 1, found, number_pattern)) bits |= may_be_number;
+  // These start a match only together with the byte after them.
+  if (byte == '/' || byte == '\\') bits |= may_skip;
+  if (byte == '-' || byte == '.') bits |= may_be_number;
+  byte_kinds_[code] = bits;
+  return bits;
+}
+
+bool dot_scanner::match_here(const regex_object& pattern) {
+  return search(cursor, input_end, found_, pattern, 0, cursor);
+}
+
+std::string dot_scanner::capture(int index) const {
+  const capture_span& span = found_[index];
+  return std::string(span.first, span.second);
+}
+
+token dot_scanner::next_raw() {
+  if (pending_raw) {
+    token front = std::move(*pending_raw);
+    pending_raw.reset();
+    return front;
+  }
+  return cut_raw();
+}
+
+const token& dot_scanner::peek_raw() {
+  if (!pending_raw) pending_raw = cut_raw();
+  return *pending_raw;
+}
+
+token dot_scanner::next_token() {
+  token first = next_raw();
+  if (first.kind != token_kind::quoted_string) return first;
+  while (peek_raw().kind == token_kind::plus) {
+    next_raw();
+    token next = next_raw();
+    if (next.kind != token_kind::quoted_string)
+      lex_fail("Must have quoted string after string concatenation");
+    first.text += next.text;
+  }
+  first.kind = token_kind::identifier;
+  return first;
+}
+
+token dot_scanner::cut_raw() {
+  if (cursor != input_end && (kinds_of(*cursor) & may_skip)) {
+    // Blanks followed by a byte that starts no comment are all the skip
+    // pattern would take; anything else is left to the pattern.
+    const char* blanks_end = cursor;
+    while (blanks_end != input_end && (kinds_of(*blanks_end) & is_blank))
+      ++blanks_end;
+    if (blanks_end != input_end && (kinds_of(*blanks_end) & may_skip)) {
+      match_here(skip_pattern);
+      cursor = found_[0].second;
+    } else {
+      cursor = blanks_end;
+    }
+  }
+  token result;
+  result.offset = static_cast<std::size_t>(cursor - text_.data());
+  if (cursor == input_end) {
+    result.kind = token_kind::eof;
+    return result;
+  }
+  const unsigned char bits = kinds_of(*cursor);
+  if (bits & may_be_identifier) {
+    // The pattern's first class admits this byte, so it matches here, and its
+    // greedy \w* takes the whole run of word bytes after it.
+    const char* end = cursor + 1;
+    while (end != input_end && (kinds_of(*end) & is_word)) ++end;
+    result.text = std::string(cursor, end);
+    cursor = end;
+    result.kind = keyword_kind(result.text.data(), result.text.size(), lower_case_);
+  } else if (bits & is_punctuation_byte) {
+    // The pattern's first alternative: this byte alone.
+    result.text = std::string(1, *cursor);
+    ++cursor;
+    result.kind = punctuation_kind(result.text);
+  } else if (*cursor == '-' && input_end - cursor > 1 && (cursor[1] == '>' || cursor[1] == '-')) {
+    // The pattern's second alternative.
+    result.text = std::string(cursor, cursor + 2);
+    cursor += 2;
+    result.kind = punctuation_kind(result.text);
+  } else if ((bits & may_be_number) && match_here(number_pattern)) {
+    result.text = capture(1);
+    cursor = found_[0].second;
+    result.kind = token_kind::identifier;
+  } else if (*cursor == '"' && match_here(quoted_pattern)) {
+    const capture_span& quoted = found_[1];
+    result.text.assign(quoted.first + 1, quoted.second - 1);
+    cursor = found_[0].second;
+    unescape(result.text);
+    result.kind = token_kind::quoted_string;
+    result.written_as = detail::graph::value_kind::quoted;
+  } else if (*cursor == '<') {
+    cut_html(result);
+  } else {
+    lex_fail("Invalid character");
+  }
+  return result;
+}
+
+// An HTML string: a CDATA section standing alone, or text between an opening
+// '<' and the first '>' outside the tags and CDATA sections inside it.
+void dot_scanner::cut_html(token& result) {
+  const char* start = cursor;
+  if (match_here(cdata_pattern)) {
+    cursor = found_[0].second;
+  } else {
+    ++cursor;
+    for (;;) {
+      while (cursor != input_end && *cursor != '<' && *cursor != '>') ++cursor;
+      if (cursor == input_end) lex_fail("Unclosed HTML string");
+      if (*cursor == '>') {
+        ++cursor;
+        break;
+      }
+      if (!match_here(html_tag_pattern) && !match_here(cdata_pattern))
+        lex_fail("Invalid contents in HTML string");
+      cursor = found_[0].second;
+    }
+  }
+  result.kind = token_kind::identifier;
+  result.text.assign(start, cursor);
+  result.written_as = detail::graph::value_kind::html;
+}
+
+void dot_scanner::lex_fail(const char* message) const {
+  const char c = cursor != input_end ? *cursor : '\0';
+  std::string text = message;
+  if (c != '\0') {
+    text += " (char is '";
+    text += c;
+    text += "')";
+  } else {
+    text += " (at end of input)";
+  }
+  const text_position where = position_of(static_cast<std::size_t>(cursor - text_.data()));
+  throw_without_location(bad_graphviz_syntax(text, where.line, where.column));
+}
+
+}  // namespace vorlix::read_graphviz_detail

@@ -1,0 +1,116 @@
+// The DOT tokenizer: cuts the caller's text into tokens with seven patterns of
+// the library's own regular-expression engine, compiled once per scanner.
+// The text is read in place and never copied: it must stay unchanged while the
+// scanner lives. Tokens own copies of their text and remember where they start.
+#ifndef VORLIX_SRC_GRAPHVIZ_DOT_SCANNER_HPP
+#define VORLIX_SRC_GRAPHVIZ_DOT_SCANNER_HPP
+
+#include <vorlix/graph/graphviz.hpp>
+#include <vorlix/regex.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <locale>
+#include <optional>
+#include <string>
+
+namespace vorlix::read_graphviz_detail {
+
+enum class token_kind : std::int32_t {
+  strict = 0,
+  graph = 1,
+  digraph = 2,
+  node = 3,
+  edge = 4,
+  subgraph = 5,
+  left_brace = 6,
+  right_brace = 7,
+  semicolon = 8,
+  equal = 9,
+  left_bracket = 10,
+  right_bracket = 11,
+  comma = 12,
+  colon = 13,
+  dash_greater = 14,
+  dash_dash = 15,
+  plus = 16,
+  left_paren = 17,
+  right_paren = 18,
+  at = 19,
+  identifier = 20,
+  quoted_string = 21,
+  eof = 22,
+  invalid = 23,
+};
+
+struct token {
+  token_kind kind = token_kind::eof;
+  std::string text;
+  std::size_t offset = 0;  // byte offset of the token's first character in the text
+  detail::graph::value_kind written_as = detail::graph::value_kind::bare;
+};
+
+// The printed form: the kind's name, a blank, and the text between apostrophes.
+std::ostream& operator<<(std::ostream& out, const token& value);
+
+// Writes a value with its stream output operator under the global locale (so an
+// int shows the locale's digit grouping); bad_lexical_cast when writing fails.
+template <class T>
+std::string to_text(const T& value);
+
+// 1-based line and column, in bytes, of an offset into a text.
+struct text_position {
+  std::uint32_t line;
+  std::uint32_t column;
+};
+text_position position_in(const std::string& text, std::size_t offset);
+
+class dot_scanner {
+public:
+  explicit dot_scanner(const std::string& text);
+  dot_scanner(std::string&&) = delete;  // the text must outlive the scanner
+
+  token next_raw();
+  // The next raw token without taking it; valid until the next call.
+  const token& peek_raw();
+  // A raw token with quoted strings joined over '+': what the parser reads.
+  token next_token();
+  [[noreturn]] void lex_fail(const char* message) const;
+  text_position position_of(std::size_t offset) const { return position_in(text_, offset); }
+
+private:
+  token cut_raw();
+  bool match_here(const regex_object& pattern);
+  std::string capture(int index) const;
+  void cut_html(token& result);
+
+  const std::string& text_;
+  const char* cursor;
+  const char* input_end;
+  std::optional<token> pending_raw;  // at most one token waits
+  std::locale locale_;               // the global locale when the scanner was built
+  const std::ctype<char>& lower_case_;
+  regex_object skip_pattern;
+  regex_object identifier_pattern;
+  regex_object punctuation_pattern;
+  regex_object number_pattern;
+  regex_object quoted_pattern;
+  regex_object html_tag_pattern;
+  regex_object cdata_pattern;
+  match_results found_;
+  // Per byte: which patterns may match at it, and whether it is a blank, a
+  // word byte or a whole punctuation token; found by running the patterns over
+  // the byte (so they agree with the engine's classes) when first needed.
+  static constexpr unsigned char probed = 128;
+  unsigned char kinds_of(char byte) {
+    const unsigned char code = static_cast<unsigned char>(byte);
+    return (byte_kinds_[code] & probed) ? byte_kinds_[code] : probe(code);
+  }
+  unsigned char probe(unsigned char code);
+  unsigned char byte_kinds_[256];
+};
+
+}  // namespace vorlix::read_graphviz_detail
+
+#endif

@@ -1,0 +1,78 @@
+// read_graphviz_new: parses the whole text first, then replays the document
+// into the caller's graph: nodes in name order, edges in recorded order with
+// numbers from one process-wide counter, the root graph's attributes, then the
+// subgraph structure for callers that take it, and graph_done.
+#include "graphviz/dot_reader.hpp"
+
+#include <vorlix/graph/graphviz.hpp>
+
+#include <atomic>
+#include <set>
+#include <string_view>
+
+namespace vorlix::detail::graph {
+
+namespace {
+
+// Unique within the process: concurrent reads interleave, never repeat.
+std::atomic<std::int32_t> next_edge_number{0};
+
+port_ref port_of(const read_graphviz_detail::node_ref& end) { return {end.location, end.angle}; }
+
+bool has_port(const read_graphviz_detail::node_ref& end) {
+  return !end.location.empty() || !end.angle.empty();
+}
+
+void replay_subgraphs(const read_graphviz_detail::dot_document& document, mutate_graph& graph) {
+  for (const auto& entry : document.subgraph_members) graph.create_subgraph(entry.first);
+  for (const auto& [name, members] : document.subgraph_members) {
+    auto attributes = document.graph_attributes.find(name);
+    if (attributes != document.graph_attributes.end()) {
+      for (const auto& [key, value] : attributes->second)
+        graph.assign_subgraph_value(name, key, value.text, value.written_as);
+    }
+    // A member named twice in the same subgraph is delivered once.
+    std::set<std::string_view> delivered_nodes, delivered_subgraphs;
+    for (const read_graphviz_detail::scope_member& member : members) {
+      auto& delivered = member.names_subgraph ? delivered_subgraphs : delivered_nodes;
+      if (delivered.insert(member.name).second)
+        graph.add_subgraph_member(name, member.name, member.names_subgraph);
+    }
+  }
+}
+
+}  // namespace
+
+mutate_graph::~mutate_graph() = default;
+
+bool read_graphviz_new(const std::string& text, mutate_graph* graph) {
+  read_graphviz_detail::dot_document document;
+  const bool directed = graph->graph_is_directed();
+  read_graphviz_detail::parse_dot(text, document, directed);
+
+  for (const read_graphviz_detail::node_entry* entry : nodes_in_name_order(document)) {
+    const auto& [name, attributes] = *entry;
+    graph->create_node(name);
+    read_graphviz_detail::for_each_attribute(
+        attributes.defaults.get(), &attributes.own, [&](const std::string& key, const auto& value) {
+          graph->assign_node_value(key, name, value.text, value.written_as);
+        });
+  }
+  for (const read_graphviz_detail::edge_record& record : document.edge_list) {
+    const edge_id edge(next_edge_number.fetch_add(1, std::memory_order_relaxed));
+    graph->create_edge(edge, record.source.name, record.target.name);
+    if (has_port(record.source) || has_port(record.target))
+      graph->assign_edge_ports(edge, port_of(record.source), port_of(record.target));
+    read_graphviz_detail::for_each_attribute(
+        record.defaults.get(), record.own.get(), [&](const std::string& key, const auto& value) {
+          graph->assign_edge_value(key, edge, value.text, value.written_as);
+        });
+  }
+  for (const auto& [key, value] : document.graph_attributes.at(read_graphviz_detail::root_scope_name))
+    graph->assign_graph_value(key, value.text, value.written_as);
+  replay_subgraphs(document, *graph);
+  graph->graph_done();
+  return true;
+}
+
+}  // namespace vorlix::detail::graph
