@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <streambuf>
@@ -100,6 +101,8 @@ loaded_graph load_graph(const std::string& path, std::istream& standard_input,
   std::streambuf* source = standard_input.rdbuf();
   std::uint64_t expected = 0;
   if (path != "-") {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) throw input_error("is a directory");
     if (file.open(path, std::ios::in | std::ios::binary) == nullptr)
       throw input_error(std::string("cannot open: ") + std::strerror(errno));
     source = &file;

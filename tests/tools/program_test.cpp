@@ -192,6 +192,7 @@ TEST_F(Program, ReadErrorsNameFileClassMessageAndPlace) {
        no_edgedefault + ": ptree_bad_path: No such node (<xmlattr>/edgedefault)"},
       {path("missing.dot"), path("missing.dot") + ": cannot open: No such file or directory"},
       {path("graph.json"), path("graph.json") + ": JSON is written, not read"},
+      {folder.string(), folder.string() + ": is a directory"},
   };
   for (const auto& c : cases) {
     const outcome result = run({"dump", c.file});

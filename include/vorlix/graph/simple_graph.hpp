@@ -105,8 +105,8 @@ public:
 
   private:
     friend class property_list;
-    iterator(const property_list* list, const simple_graph_detail::stored_value* at) noexcept
-        : list(list), at(at) {}
+    iterator(const property_list* owner, const simple_graph_detail::stored_value* entry) noexcept
+        : list(owner), at(entry) {}
     const property_list* list;
     const simple_graph_detail::stored_value* at;
   };
@@ -120,7 +120,7 @@ public:
 
 private:
   friend class simple_graph;
-  property_list(const simple_graph& graph, property_domain domain,
+  property_list(const simple_graph& owner, property_domain domain,
                 const simple_graph_detail::property_run& run) noexcept;
   property_ref at_ref(const simple_graph_detail::stored_value* at) const noexcept;
   const simple_graph* graph;
@@ -214,12 +214,12 @@ private:
   std::unique_ptr<graphviz_adapter> graphviz_adapter_;
 };
 
-inline property_list::property_list(const simple_graph& graph, property_domain domain,
+inline property_list::property_list(const simple_graph& owner, property_domain domain,
                                     const simple_graph_detail::property_run& run) noexcept
-    : graph(&graph),
-      keys(&graph.keys(domain)),
-      first(graph.values_.data() + run.first),
-      last(graph.values_.data() + run.first + run.count) {}
+    : graph(&owner),
+      keys(&owner.keys(domain)),
+      first(owner.values_.data() + run.first),
+      last(owner.values_.data() + run.first + run.count) {}
 
 inline property_ref property_list::at_ref(
     const simple_graph_detail::stored_value* at) const noexcept {
