@@ -228,6 +228,20 @@ TEST_P(DotHeapBound, PeakStaysWithinItsMultiplesOfInputAndResult) {
                       dot_per_attribute_copy * graph.attribute_copies + 2 * graph.attribute_bytes + allowance);
 }
 
+// The parser recurses once per subgraph level; the deepest allowed nesting,
+// reached through edge chains (the most frames a level), fits a 1 MiB stack.
+TEST(DotStack, DeepestNestingFitsInOneMebibyte) {
+  std::string text = "digraph{";
+  for (int level = 0; level < 255; ++level)
+    text += "a" + std::to_string(level) + "->{b" + std::to_string(level) + " ";
+  text += std::string(255, '}') + "}";
+  counting_dot_graph graph;
+  vorlix_test::run_with_stack(vorlix_test::one_mebibyte_stack,
+                              [&] { vorlix::detail::graph::read_graphviz_new(text, &graph); });
+  EXPECT_EQ(graph.nodes, 510);
+  EXPECT_EQ(graph.edges, 255);  // a_i to b_i, the member of the subgraph after it
+}
+
 std::string attribute_list(std::size_t count) {
   std::string list = "[";
   for (std::size_t i = 0; i < count; ++i) list += "a" + std::to_string(i) + "=1,";
