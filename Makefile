@@ -1,7 +1,7 @@
 # Thin driver over the CMake presets; CMake is the build system.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: demo test asan tsan bench clean
+.PHONY: demo test asan tsan fuzz bench clean
 
 demo:
 	cmake --preset release
@@ -22,6 +22,13 @@ tsan:
 	cmake --preset tsan
 	cmake --build --preset tsan -j $(JOBS)
 	ctest --preset tsan -j $(JOBS)
+
+# Every fuzz target for FUZZ_SECONDS (default 30) over its seeds.
+FUZZ_SECONDS ?= 30
+fuzz:
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	fuzz/run.sh $(FUZZ_SECONDS)
 
 bench:
 	cmake --preset bench
