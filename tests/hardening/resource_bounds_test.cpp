@@ -331,6 +331,8 @@ INSTANTIATE_TEST_SUITE_P(
         regex_bound_case{"repeated_groups_near_nesting_limit",
                          [] { return repeated("(?:", 399) + "a" + repeated(")*", 399); },
                          [] { return std::string(1000, 'a') + "b"; }},
+        regex_bound_case{"empty_alternatives", [] { return repeated("|", 20000); },
+                         [] { return std::string(1000, 'b'); }},
         regex_bound_case{"many_alternatives", [] { return "x" + repeated("|a", 20000); },
                          [] { return std::string(1000, 'b'); }},
         regex_bound_case{"many_repeats", [] { return repeated("a*", 20000); }, [] { return std::string(100, 'a'); }},
