@@ -3,10 +3,15 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: demo test asan tsan fuzz bench clean
 
+DEMO_FILES = examples/small.graphml examples/flights.graphml examples/pipeline.dot examples/friends.gv
+PROGRAM = ./build/release/tools/vorlix-graph
+
 demo:
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
-	./build/release/examples/read_example examples/small.graphml
+	$(PROGRAM) info $(DEMO_FILES)
+	$(PROGRAM) dump examples/small.graphml
+	$(PROGRAM) dump examples/pipeline.dot
 
 test:
 	cmake --preset release

@@ -1,5 +1,5 @@
 // A minimal caller: its own mutate_graph prints every call the GraphML reader
-// makes, in order. Usage: read_example FILE.graphml
+// makes, in order. Usage: read_example [--directed] FILE.graphml
 #include <vorlix/graph/graphml.hpp>
 
 #include <fstream>
@@ -10,7 +10,8 @@ namespace {
 
 class printing_graph : public vorlix::mutate_graph {
 public:
-  bool graph_is_directed() const override { return false; }
+  explicit printing_graph(bool directed) : directed(directed) {}
+  bool graph_is_directed() const override { return directed; }
   vorlix::any create_vertex() override { return vorlix::any(vertices++); }
   vorlix::any create_named_vertex(const std::string& node_id) override {
     std::cout << "vertex " << vertices << " (" << node_id << ")\n";
@@ -37,6 +38,7 @@ public:
   }
 
 private:
+  bool directed;
   int vertices = 0;
   int edges = 0;
 };
@@ -44,20 +46,22 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: read_example FILE.graphml\n";
+  const bool directed = argc == 3 && std::string(argv[1]) == "--directed";
+  if (argc != 2 && !directed) {
+    std::cerr << "usage: read_example [--directed] FILE.graphml\n";
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
+  const char* path = argv[argc - 1];
+  std::ifstream in(path, std::ios::binary);
   if (!in) {
-    std::cerr << "read_example: cannot open " << argv[1] << "\n";
+    std::cerr << "read_example: cannot open " << path << "\n";
     return 1;
   }
-  printing_graph graph;
+  printing_graph graph(directed);
   try {
     vorlix::read_graphml(in, graph, vorlix::all_graphs);
   } catch (const std::exception& error) {
-    std::cerr << "read_example: " << argv[1] << ": " << error.what() << "\n";
+    std::cerr << "read_example: " << path << ": " << error.what() << "\n";
     return 1;
   }
   return 0;

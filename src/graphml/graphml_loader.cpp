@@ -51,8 +51,9 @@ const graphml_paths& paths() {
   return instance;
 }
 
-std::string required(const tree_node& element, const string_path& path) {
-  return element.get_child(path).get_value<std::string>();
+// A required attribute's text (identity translation: the node's own text).
+const std::string& required(const tree_node& element, const string_path& path) {
+  return element.get_child(path).text();
 }
 
 std::string optional(const tree_node& element, const string_path& path) {
@@ -82,11 +83,15 @@ void graphml_loader::load(const tree_node& document, unsigned long graph_index) 
   extensions = graph_builder.graphml_extensions();
   read_keys(graphml);
 
-  for (const auto& entry : key_default) {
-    const attribute_domain domain = key_domain[entry.first];
-    if (domain == domain_graph) apply_graph_property(entry.first, entry.second);
-    else if (domain == domain_node) node_defaults.push_back(&entry);
-    else if (domain == domain_edge) edge_defaults.push_back(&entry);
+  // Defaults in key-id order, per domain, resolved once: map entries never move.
+  for (const auto& [key_id, text] : key_default) {
+    const default_value d{&key_name[key_id], &key_type[key_id], &text};
+    switch (key_domain[key_id]) {
+      case domain_graph: graph_builder.assign_graph_property(*d.name, *d.text, *d.type); break;
+      case domain_node: node_defaults.push_back(d); break;
+      case domain_edge: edge_defaults.push_back(d); break;
+      default: break;
+    }
   }
 
   std::vector<const tree_node*> graphs;
@@ -136,8 +141,7 @@ void graphml_loader::collect_graphs(const tree_node& element, unsigned long grap
       if (first_graph) {
         for (const auto& data : child.subtree) {
           if (data.key != "data") continue;
-          const std::string key_id = required(data.subtree, paths().key);
-          apply_graph_property(key_id, data.subtree.get_value_or(""));
+          apply_graph_property(required(data.subtree, paths().key), data.subtree.text());
         }
       }
       collect_graphs(child.subtree, all_graphs, false, graphs);
@@ -152,12 +156,11 @@ void graphml_loader::read_vertices(const tree_node& graph, std::vector<const tre
                                    std::vector<std::string>& parent_ids) {
   for (const auto& child : graph) {
     if (child.key != "node") continue;
-    const std::string node_id = required(child.subtree, paths().id);
-    register_vertex(node_id);
+    const std::string& node_id = required(child.subtree, paths().id);
+    const any& vertex = register_vertex(node_id);
     for (const auto& data : child.subtree) {
       if (data.key != "data") continue;
-      const std::string key_id = required(data.subtree, paths().key);
-      apply_vertex_property(key_id, node_id, data.subtree.get_value_or(""));
+      apply_vertex_property(required(data.subtree, paths().key), vertex, data.subtree.text());
     }
     if (extensions & read_nested_graphs)
       for (const auto& nested : child.subtree)
@@ -184,8 +187,8 @@ void graphml_loader::read_edges(const tree_node& graph) {
     }
     if (child.key != "edge") continue;
     const tree_node& edge = child.subtree;
-    const std::string source = required(edge, paths().source);
-    const std::string target = required(edge, paths().target);
+    const std::string& source = required(edge, paths().source);
+    const std::string& target = required(edge, paths().target);
     const std::string directed_text = optional(edge, paths().directed);
     const bool directed =
         directed_text.empty() ? directed_by_default : directed_text == "true";
@@ -198,18 +201,16 @@ void graphml_loader::read_edges(const tree_node& graph) {
     handle_edge(source, target, edge);
     for (const auto& data : edge) {
       if (data.key != "data") continue;
-      const std::string key_id = required(data.subtree, paths().key);
-      apply_edge_property(key_id, edge_index, data.subtree.get_value_or(""));
+      apply_edge_property(required(data.subtree, paths().key), edge_index, data.subtree.text());
     }
   }
 }
 
 void graphml_loader::handle_edge(const std::string& source, const std::string& target,
                                  const tree_node& edge) {
-  register_vertex(source);
-  register_vertex(target);
-  std::pair<any, bool> created =
-      graph_builder.create_edge(vertex_handle_of(source), vertex_handle_of(target));
+  const any& source_vertex = register_vertex(source);
+  const any& target_vertex = register_vertex(target);
+  std::pair<any, bool> created = graph_builder.create_edge(source_vertex, target_vertex);
   if (!created.second)
     throw_with_location(bad_parallel_edge(source, target),
                         throw_location{loader_file, "handle_edge", __LINE__, 0});
@@ -224,8 +225,8 @@ void graphml_loader::handle_edge(const std::string& source, const std::string& t
                                       source_port ? source_port->text() : std::string(),
                                       target_port ? target_port->text() : std::string());
   }
-  const std::size_t edge_index = edge_handles.size() - 1;
-  for (const auto* entry : edge_defaults) apply_edge_property(entry->first, edge_index, entry->second);
+  for (const default_value& d : edge_defaults)
+    graph_builder.assign_edge_property(*d.name, edge_handles.back(), *d.text, *d.type);
 }
 
 // Every endpoint's node is created on the spot, like an edge's ends.
@@ -233,23 +234,24 @@ void graphml_loader::read_hyperedge(const tree_node& hyperedge) {
   std::vector<std::pair<any, std::string>> ends;
   for (const auto& child : hyperedge) {
     if (child.key != "endpoint") continue;
-    const std::string node_id = required(child.subtree, paths().endpoint_node);
-    register_vertex(node_id);
-    ends.emplace_back(vertex_handle_of(node_id), optional(child.subtree, paths().endpoint_port));
+    const any& vertex = register_vertex(required(child.subtree, paths().endpoint_node));
+    ends.emplace_back(vertex, optional(child.subtree, paths().endpoint_port));
   }
   graph_builder.create_hyperedge(ends);
 }
 
-void graphml_loader::register_vertex(const std::string& node_id) {
+const any& graphml_loader::register_vertex(const std::string& node_id) {
   auto [position, inserted] = vertex_by_id.try_emplace(node_id);
-  if (!inserted) return;
+  if (!inserted) return position->second;
   try {
     position->second = graph_builder.create_named_vertex(node_id);
   } catch (...) {
     vertex_by_id.erase(position);  // never leave an empty handle behind
     throw;
   }
-  for (const auto* entry : node_defaults) apply_vertex_property(entry->first, node_id, entry->second);
+  for (const default_value& d : node_defaults)
+    graph_builder.assign_vertex_property(*d.name, position->second, *d.text, *d.type);
+  return position->second;
 }
 
 any graphml_loader::vertex_handle_of(const std::string& node_id) {
@@ -263,10 +265,9 @@ void graphml_loader::apply_graph_property(const std::string& key_id, const std::
   graph_builder.assign_graph_property(key_name[key_id], value, key_type[key_id]);
 }
 
-void graphml_loader::apply_vertex_property(const std::string& key_id, const std::string& node_id,
+void graphml_loader::apply_vertex_property(const std::string& key_id, const any& vertex,
                                            const std::string& value) {
-  graph_builder.assign_vertex_property(key_name[key_id], vertex_handle_of(node_id), value,
-                                       key_type[key_id]);
+  graph_builder.assign_vertex_property(key_name[key_id], vertex, value, key_type[key_id]);
 }
 
 void graphml_loader::apply_edge_property(const std::string& key_id, std::size_t edge_index,

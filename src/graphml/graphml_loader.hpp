@@ -46,10 +46,10 @@ private:
   void read_hyperedge(const tree_node& hyperedge);
   void read_edges(const tree_node& graph);
   void handle_edge(const std::string& source, const std::string& target, const tree_node& edge);
-  void register_vertex(const std::string& node_id);
+  const any& register_vertex(const std::string& node_id);
   any vertex_handle_of(const std::string& node_id);
   void apply_graph_property(const std::string& key_id, const std::string& value);
-  void apply_vertex_property(const std::string& key_id, const std::string& node_id,
+  void apply_vertex_property(const std::string& key_id, const any& vertex,
                              const std::string& value);
   void apply_edge_property(const std::string& key_id, std::size_t edge_index,
                            const std::string& value);
@@ -60,13 +60,17 @@ private:
   std::map<std::string, std::string> key_name;
   std::map<std::string, std::string> key_type;
   std::map<std::string, std::string> key_default;
-  // The node and the edge entries of key_default, in its order: each new
-  // vertex or edge walks only its own, so many keys of another domain cost
-  // nothing per vertex or edge.
-  std::vector<const std::pair<const std::string, std::string>*> node_defaults;
-  std::vector<const std::pair<const std::string, std::string>*> edge_defaults;
   std::map<std::string, any> vertex_by_id;
   std::vector<any> edge_handles;
+
+  // The node and edge defaults in key-id order, pointing into the maps above.
+  struct default_value {
+    const std::string* name;
+    const std::string* type;
+    const std::string* text;
+  };
+  std::vector<default_value> node_defaults;
+  std::vector<default_value> edge_defaults;
 };
 
 }  // namespace vorlix::graphml_detail

@@ -1,7 +1,8 @@
 // The DOT parser: recursive descent over tokens with one token of look-ahead,
 // filling a dot_document with nodes, edges (chains expanded over subgraph
-// members, strict rules applied) and per-scope graph attributes. Nothing of the
-// document reaches the caller's graph before the whole text has parsed.
+// members, strict rules applied) and per-scope graph attributes. Defaults are
+// shared, never copied per node or edge. Nothing of the document reaches the
+// caller's graph before the whole text has parsed.
 #ifndef VORLIX_SRC_GRAPHVIZ_DOT_READER_HPP
 #define VORLIX_SRC_GRAPHVIZ_DOT_READER_HPP
 
@@ -11,12 +12,14 @@
 #include <vorlix/graph/exceptions.hpp>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,6 +33,38 @@ struct attribute_value {
 // Ordered by byte-wise comparison of the names; this order reaches the caller.
 using attribute_map = std::map<std::string, attribute_value, std::less<>>;
 
+// Defaults in force when a node or edge statement was read, shared by every
+// node and edge made under them and never changed afterwards (null: none).
+using shared_attributes = std::shared_ptr<const attribute_map>;
+
+// The attributes of one node: the defaults of its first mention, overridden by
+// those its node statements wrote.
+struct node_attributes {
+  shared_attributes defaults;
+  attribute_map own;
+};
+
+// Visits (name, value) of the attributes in `under` overridden by those in
+// `over` (either may be null), in name order.
+template <class Visit>
+void for_each_attribute(const attribute_map* under, const attribute_map* over, Visit&& visit) {
+  static const attribute_map none;
+  if (under == nullptr) under = &none;
+  if (over == nullptr) over = &none;
+  auto low = under->begin();
+  auto high = over->begin();
+  while (low != under->end() || high != over->end()) {
+    if (high == over->end() || (low != under->end() && low->first < high->first)) {
+      visit(low->first, low->second);
+      ++low;
+    } else {
+      if (low != under->end() && low->first == high->first) ++low;
+      visit(high->first, high->second);
+      ++high;
+    }
+  }
+}
+
 struct node_ref {
   std::string name;
   std::string angle;                  // the text after '@', empty when none
@@ -42,10 +77,13 @@ inline bool operator<(const node_ref& a, const node_ref& b) {
   return a.location < b.location;
 }
 
+// The attributes are the edge defaults of its statement overridden by the
+// statement's own list; every edge of a statement shares both.
 struct edge_record {
   node_ref source;
   node_ref target;
-  attribute_map attributes;
+  shared_attributes defaults;
+  shared_attributes own;
 };
 
 struct scope_member {
@@ -53,28 +91,10 @@ struct scope_member {
   std::string name;
 };
 
-// A scope's default attributes. A new subgraph shares the enclosing scope's
-// defaults and a scope copies them only when it writes its own, so many
-// subgraphs under large defaults cost no copy each.
-class shared_defaults {
-public:
-  const attribute_map& get() const {
-    static const attribute_map none;
-    return map_ ? *map_ : none;
-  }
-  attribute_map& writable() {
-    if (!map_) map_ = std::make_shared<attribute_map>();
-    else if (map_.use_count() > 1) map_ = std::make_shared<attribute_map>(*map_);
-    return *map_;
-  }
-
-private:
-  std::shared_ptr<attribute_map> map_;
-};
-
 struct scope_record {
-  shared_defaults node_defaults;
-  shared_defaults edge_defaults;
+  // Changed in place while nothing else holds them, else replaced by a copy.
+  std::shared_ptr<attribute_map> node_defaults;
+  std::shared_ptr<attribute_map> edge_defaults;
   std::vector<scope_member> member_list;  // statement order, repeats allowed
 };
 
@@ -84,11 +104,39 @@ struct chain_item {
   std::string subgraph_name;  // when names_subgraph is true
 };
 
+using node_entry = std::pair<const std::string, node_attributes>;
+
+// Every node mentioned, in order of first mention, with an open-addressing
+// index over the names, since a name is looked up at every mention.
+class node_table_type {
+public:
+  node_table_type() = default;
+  node_table_type(const node_table_type&) = delete;  // slots point into entries_
+  node_table_type& operator=(const node_table_type&) = delete;
+
+  node_attributes* find(std::string_view name);
+  // Adds a node the table does not hold yet.
+  node_attributes& add(std::string name, node_attributes attributes);
+  std::size_t size() const { return entries_.size(); }
+  std::deque<node_entry>::const_iterator begin() const { return entries_.begin(); }
+  std::deque<node_entry>::const_iterator end() const { return entries_.end(); }
+
+private:
+  struct slot {
+    std::size_t hash;
+    node_entry* entry;  // null: free
+  };
+  void place(std::size_t hash, node_entry* entry);
+
+  std::deque<node_entry> entries_;  // never moved, so slots can point into it
+  std::vector<slot> slots_;         // a power of two in size, at most half full
+};
+
 struct dot_document {
   bool is_digraph = false;
   bool is_strict = false;
-  std::map<std::string, attribute_map, std::less<>> node_table;
-  std::vector<edge_record> edge_list;
+  node_table_type node_table;  // delivered in name order (nodes_in_name_order)
+  std::deque<edge_record> edge_list;  // recorded order; grows without moving records
   // Per scope name; the root scope "___root___" always has an entry.
   std::map<std::string, attribute_map, std::less<>> graph_attributes;
   // The members of every subgraph record (the root scope's excepted), handed
@@ -98,12 +146,15 @@ struct dot_document {
 
 inline const char* const root_scope_name = "___root___";
 
+// The entries of node_table in ascending byte-wise order of node names.
+std::vector<const node_entry*> nodes_in_name_order(const dot_document& document);
+
 // Parses the whole text into an empty document; the document's kind must be the
 // wanted directedness. Errors leave the document partly filled.
 void parse_dot(const std::string& text, dot_document& document, bool want_directed);
 
 // TokenSource gives `token next_token()` and `text_position position_of(offset)`:
-// the scanner, or a prepared list of tokens.
+// the scanner, or any other source of tokens.
 template <class TokenSource>
 class dot_reader {
 public:
@@ -207,7 +258,7 @@ private:
       if (look_is(token_kind::left_bracket)) {
         attribute_map fresh;
         read_attributes(fresh);
-        attribute_map& node = document_.node_table.find(item.node.name)->second;
+        attribute_map& node = document_.node_table.find(item.node.name)->own;
         for (auto& [name, value] : fresh) node.insert_or_assign(name, std::move(value));
       }
       current_record_->member_list.push_back({false, std::move(item.node.name)});
@@ -219,10 +270,20 @@ private:
     if (keyword.kind == token_kind::graph) {
       read_attributes(document_.graph_attributes[current_scope]);
     } else if (keyword.kind == token_kind::node) {
-      read_attributes(current_record_->node_defaults.writable());
+      read_attributes(writable(current_record_->node_defaults));
     } else {
-      read_attributes(current_record_->edge_defaults.writable());
+      read_attributes(writable(current_record_->edge_defaults));
     }
+  }
+
+  // Defaults to write into: copied first when a node, edge or scope shares them.
+  static attribute_map& writable(std::shared_ptr<attribute_map>& defaults) {
+    if (!defaults) {
+      defaults = std::make_shared<attribute_map>();
+    } else if (defaults.use_count() > 1) {
+      defaults = std::make_shared<attribute_map>(*defaults);
+    }
+    return *defaults;
   }
 
   void read_attributes(attribute_map& target) {
@@ -305,9 +366,8 @@ private:
         break;
       }
     }
-    auto found = document_.node_table.lower_bound(result.name);
-    if (found == document_.node_table.end() || found->first != result.name)
-      document_.node_table.emplace_hint(found, result.name, current_record_->node_defaults.get());
+    if (document_.node_table.find(result.name) == nullptr)
+      document_.node_table.add(result.name, node_attributes{current_record_->node_defaults, {}});
     return result;
   }
 
@@ -359,6 +419,7 @@ private:
 
   void read_edge_chain(chain_item first) {
     std::vector<chain_item> chain;
+    chain.reserve(4);
     chain.push_back(std::move(first));
     for (;;) {
       if (look_is(token_kind::dash_greater)) {
@@ -371,20 +432,25 @@ private:
       take();
       chain.push_back(read_chain_item());
     }
-    // Each recorded edge copies these; the statement itself copies the
-    // defaults only to add its own list to them.
-    const attribute_map* attributes = &current_record_->edge_defaults.get();
-    attribute_map own;
-    if (look_is(token_kind::left_bracket)) {
-      own = *attributes;
-      read_attributes(own);
-      attributes = &own;
-    }
+    const statement_attributes attributes{current_record_->edge_defaults, read_edge_attributes()};
     for (std::size_t i = 0; i + 1 < chain.size(); ++i)
-      connect_pair(chain[i], chain[i + 1], *attributes);
+      connect_pair(chain[i], chain[i + 1], attributes);
   }
 
-  void connect_pair(const chain_item& a, const chain_item& b, const attribute_map& attributes) {
+  struct statement_attributes {
+    shared_attributes defaults;
+    shared_attributes own;
+  };
+
+  shared_attributes read_edge_attributes() {
+    if (!look_is(token_kind::left_bracket)) return nullptr;
+    auto own = std::make_shared<attribute_map>();
+    read_attributes(*own);
+    return own;
+  }
+
+  void connect_pair(const chain_item& a, const chain_item& b,
+                    const statement_attributes& attributes) {
     if (!a.names_subgraph && !b.names_subgraph) {
       add_edge_record(a.node, b.node, attributes);
       return;
@@ -430,12 +496,12 @@ private:
   }
 
   void add_edge_record(const node_ref& source, const node_ref& target,
-                       const attribute_map& attributes) {
+                       const statement_attributes& attributes) {
     if (document_.is_strict) {
       if (source.name == target.name) return;
       if (!seen_pairs.emplace(source.name, target.name).second) return;
     }
-    document_.edge_list.push_back(edge_record{source, target, attributes});
+    document_.edge_list.push_back(edge_record{source, target, attributes.defaults, attributes.own});
   }
 
   TokenSource& source_;

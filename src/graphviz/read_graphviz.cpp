@@ -50,18 +50,23 @@ bool read_graphviz_new(const std::string& text, mutate_graph* graph) {
   const bool directed = graph->graph_is_directed();
   read_graphviz_detail::parse_dot(text, document, directed);
 
-  for (const auto& [name, attributes] : document.node_table) {
+  for (const read_graphviz_detail::node_entry* entry : nodes_in_name_order(document)) {
+    const auto& [name, attributes] = *entry;
     graph->create_node(name);
-    for (const auto& [key, value] : attributes)
-      graph->assign_node_value(key, name, value.text, value.written_as);
+    read_graphviz_detail::for_each_attribute(
+        attributes.defaults.get(), &attributes.own, [&](const std::string& key, const auto& value) {
+          graph->assign_node_value(key, name, value.text, value.written_as);
+        });
   }
   for (const read_graphviz_detail::edge_record& record : document.edge_list) {
     const edge_id edge(next_edge_number.fetch_add(1, std::memory_order_relaxed));
     graph->create_edge(edge, record.source.name, record.target.name);
     if (has_port(record.source) || has_port(record.target))
       graph->assign_edge_ports(edge, port_of(record.source), port_of(record.target));
-    for (const auto& [key, value] : record.attributes)
-      graph->assign_edge_value(key, edge, value.text, value.written_as);
+    read_graphviz_detail::for_each_attribute(
+        record.defaults.get(), record.own.get(), [&](const std::string& key, const auto& value) {
+          graph->assign_edge_value(key, edge, value.text, value.written_as);
+        });
   }
   for (const auto& [key, value] : document.graph_attributes.at(read_graphviz_detail::root_scope_name))
     graph->assign_graph_value(key, value.text, value.written_as);

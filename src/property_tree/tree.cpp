@@ -1,12 +1,12 @@
-// The keyed tree. Children live in a container of separately allocated links in
-// document order, with an ordered index from each distinct key to its earliest
-// entry; nothing moves once appended. Copy and destruction walk with an explicit stack, so a tree nested
-// arbitrarily deep never recurses on the machine stack.
+// The keyed tree. A node holds its children as a document-order list of
+// separately allocated links, plus (from 16 children on) an ordered index from
+// each distinct key to its earliest entry; small lists are scanned. Nothing
+// moves once appended. Copy and destruction walk without recursion.
 #include <vorlix/exception/wrapexcept.hpp>
 #include <vorlix/property_tree/ptree.hpp>
 
-#include <memory>
 #include <map>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -17,94 +17,113 @@ namespace {
 const char* const implementation_file = "property_tree/detail/ptree_implementation";
 }
 
-class children_container {
+// Distinct key -> its earliest entry; the view points into that entry's key,
+// which never moves.
+class key_index : public std::map<std::string_view, tree_node::link*> {};
+
+// The operations on a node's child list.
+class children_list {
 public:
   using link = tree_node::link;
-
-  children_container() = default;
-  children_container(const children_container&) = delete;
-  children_container& operator=(const children_container&) = delete;
-
-  // Frees the whole subtree without recursion or allocation: the children of
-  // each link about to go are spliced onto the end of this list first.
-  ~children_container() {
-    index.clear();
-    while (head != nullptr) {
-      link* first = head;
-      if (children_container* below = first->entry.subtree.children) {
-        first->entry.subtree.children = nullptr;
-        if (below->head != nullptr) {
-          tail->next = below->head;
-          below->head->prev = tail;
-          tail = below->tail;
-          below->head = below->tail = nullptr;
-        }
-        delete below;  // empty now
-      }
-      head = first->next;
-      delete first;
-    }
-  }
+  static constexpr std::size_t indexed_from = 16;
 
   template <class Key, class Node>
-  child_entry& append(Key&& key, Node&& node) {
+  static child_entry& append(tree_node& parent, Key&& key, Node&& node) {
     std::unique_ptr<link> created(new link(std::forward<Key>(key), std::forward<Node>(node)));
     // Only the earliest entry of a key is indexed; runs of one key (all the
     // node or edge elements of a graph) skip the index entirely.
     const std::string& added_key = created->entry.key;
-    if (tail == nullptr || tail->entry.key != added_key)
-      index.try_emplace(std::string_view(added_key), created.get());
+    if (parent.index != nullptr) {
+      if (parent.tail->entry.key != added_key) parent.index->try_emplace(added_key, created.get());
+    } else if (parent.count + 1 == indexed_from) {
+      build_index(parent, created.get());
+    }
     link* added = created.release();
-    added->prev = tail;
-    if (tail) tail->next = added;
-    else head = added;
-    tail = added;
-    ++count;
+    added->prev = parent.tail;
+    if (parent.tail) parent.tail->next = added;
+    else parent.head = added;
+    parent.tail = added;
+    ++parent.count;
     return added->entry;
   }
 
-  link* find(std::string_view key) const {
-    auto found = index.find(key);
-    return found == index.end() ? nullptr : found->second;
+  static link* find(const tree_node& parent, std::string_view key) {
+    if (parent.index != nullptr) {
+      auto found = parent.index->find(key);
+      return found == parent.index->end() ? nullptr : found->second;
+    }
+    for (link* l = parent.head; l != nullptr; l = l->next)
+      if (l->entry.key == key) return l;
+    return nullptr;
   }
 
-  // A deep copy built level by level; appending in document order reproduces
-  // the order of equal keys in the index.
-  static children_container* copy_of(const children_container& source) {
-    std::unique_ptr<children_container> top(new children_container);
-    std::vector<std::pair<const children_container*, children_container*>> pending{
-        {&source, top.get()}};
+  // Frees every descendant without recursion or extra memory: before a link
+  // goes, its own children are spliced onto the end of the list being freed.
+  static void destroy(tree_node& node) noexcept {
+    delete node.index;
+    link* first = node.head;
+    link* last = node.tail;
+    node.head = node.tail = nullptr;
+    node.count = 0;
+    node.index = nullptr;
+    while (first != nullptr) {
+      tree_node& child = first->entry.subtree;
+      delete child.index;
+      child.index = nullptr;
+      if (child.head != nullptr) {
+        last->next = child.head;
+        last = child.tail;
+        child.head = child.tail = nullptr;
+        child.count = 0;
+      }
+      link* next = first->next;
+      delete first;
+      first = next;
+    }
+  }
+
+  // Copies the children of `source` into the empty `target`, level by level;
+  // appending in document order keeps the order of equal keys.
+  static void copy(const tree_node& source, tree_node& target) {
+    std::vector<std::pair<const tree_node*, tree_node*>> pending{{&source, &target}};
     while (!pending.empty()) {
       auto [from, to] = pending.back();
       pending.pop_back();
       for (const link* l = from->head; l != nullptr; l = l->next) {
-        child_entry& copy = to->append(l->entry.key, tree_node(l->entry.subtree.value_text));
-        if (l->entry.subtree.children != nullptr && l->entry.subtree.children->count != 0) {
-          copy.subtree.children = new children_container;
-          pending.emplace_back(l->entry.subtree.children, copy.subtree.children);
-        }
+        child_entry& added = append(*to, l->entry.key, tree_node(l->entry.subtree.value_text));
+        if (l->entry.subtree.head != nullptr) pending.emplace_back(&l->entry.subtree, &added.subtree);
       }
     }
-    return top.release();
   }
 
-  link* head = nullptr;
-  link* tail = nullptr;
-  std::size_t count = 0;
-  // Distinct key -> its earliest entry; the view points into that entry's
-  // key, which never moves.
-  std::map<std::string_view, link*> index;
-
+private:
+  // Indexes every entry so far and `next`, which is about to be linked.
+  static void build_index(tree_node& parent, link* next) {
+    auto built = std::make_unique<key_index>();
+    for (link* l = parent.head; l != nullptr; l = l->next) built->try_emplace(l->entry.key, l);
+    built->try_emplace(next->entry.key, next);
+    parent.index = built.release();
+  }
 };
 
-tree_node::tree_node(const tree_node& other)
-    : value_text(other.value_text),
-      children(other.children && other.children->count ? children_container::copy_of(*other.children)
-                                                        : nullptr) {}
+tree_node::tree_node(const tree_node& other) : value_text(other.value_text) {
+  try {
+    children_list::copy(other, *this);
+  } catch (...) {
+    children_list::destroy(*this);
+    throw;
+  }
+}
 
 tree_node::tree_node(tree_node&& other) noexcept
-    : value_text(std::move(other.value_text)), children(other.children) {
-  other.children = nullptr;
+    : value_text(std::move(other.value_text)),
+      head(other.head),
+      tail(other.tail),
+      count(other.count),
+      index(other.index) {
+  other.head = other.tail = nullptr;
+  other.count = 0;
+  other.index = nullptr;
 }
 
 tree_node& tree_node::operator=(const tree_node& other) {
@@ -121,49 +140,35 @@ tree_node& tree_node::operator=(tree_node&& other) noexcept {
   return *this;
 }
 
-tree_node::~tree_node() { delete children; }
-
-children_container& tree_node::own_children() {
-  if (children == nullptr) children = new children_container;
-  return *children;
-}
+tree_node::~tree_node() { children_list::destroy(*this); }
 
 child_entry& tree_node::append_child(const std::string& key, const tree_node& node) {
-  return own_children().append(key, node);
+  return children_list::append(*this, key, node);
 }
 
 child_entry& tree_node::append_child(std::string&& key, tree_node&& node) {
-  return own_children().append(std::move(key), std::move(node));
+  return children_list::append(*this, std::move(key), std::move(node));
 }
 
-tree_node::iterator tree_node::begin() noexcept {
-  return children ? iterator(children->head, children->tail) : iterator();
-}
-tree_node::iterator tree_node::end() noexcept {
-  return iterator(nullptr, children ? children->tail : nullptr);
-}
-tree_node::const_iterator tree_node::begin() const noexcept {
-  return children ? const_iterator(children->head, children->tail) : const_iterator();
-}
-tree_node::const_iterator tree_node::end() const noexcept {
-  return const_iterator(nullptr, children ? children->tail : nullptr);
-}
-
-std::size_t tree_node::size() const noexcept { return children ? children->count : 0; }
+tree_node::iterator tree_node::begin() noexcept { return iterator(head, tail); }
+tree_node::iterator tree_node::end() noexcept { return iterator(nullptr, tail); }
+tree_node::const_iterator tree_node::begin() const noexcept { return const_iterator(head, tail); }
+tree_node::const_iterator tree_node::end() const noexcept { return const_iterator(nullptr, tail); }
 
 void tree_node::swap(tree_node& other) noexcept {
   value_text.swap(other.value_text);
-  std::swap(children, other.children);
+  std::swap(head, other.head);
+  std::swap(tail, other.tail);
+  std::swap(count, other.count);
+  std::swap(index, other.index);
 }
 
 tree_node::iterator tree_node::find_child(const std::string& key) {
-  link* found = children ? children->find(key) : nullptr;
-  return found ? iterator(found, children->tail) : end();
+  return iterator(children_list::find(*this, key), tail);
 }
 
 tree_node::const_iterator tree_node::find_child(const std::string& key) const {
-  link* found = children ? children->find(key) : nullptr;
-  return found ? const_iterator(found, children->tail) : end();
+  return const_iterator(children_list::find(*this, key), tail);
 }
 
 // Takes keys as take_next_key would, but as views: the caller's path is not
@@ -178,7 +183,7 @@ const tree_node* tree_node::walk(const string_path& path) const {
     const std::string_view key = rest.substr(0, stop);
     more = stop != std::string_view::npos && stop + 1 < rest.size();
     if (stop != std::string_view::npos) rest.remove_prefix(stop + 1);
-    const link* found = at->children ? at->children->find(key) : nullptr;
+    const link* found = children_list::find(*at, key);
     if (found == nullptr) return nullptr;
     at = &found->entry.subtree;
   }

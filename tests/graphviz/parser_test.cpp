@@ -10,14 +10,12 @@
 namespace vorlix::read_graphviz_detail {
 namespace {
 
-std::string render_attributes(const attribute_map& attributes) {
-  if (attributes.empty()) return "";
-  std::string text = " [";
-  for (const auto& [name, value] : attributes) {
-    if (text.size() > 2) text += ",";
-    text += name + "=" + value.text;
-  }
-  return text + "]";
+std::string render_attributes(const attribute_map* under, const attribute_map* over) {
+  std::string text;
+  for_each_attribute(under, over, [&](const std::string& name, const attribute_value& value) {
+    text += (text.empty() ? " [" : ",") + name + "=" + value.text;
+  });
+  return text.empty() ? text : text + "]";
 }
 
 std::string render_end(const node_ref& end) {
@@ -30,13 +28,15 @@ std::string render_end(const node_ref& end) {
 // One line per node, edge, graph attribute list and subgraph record.
 std::string render(const dot_document& document) {
   std::string text;
-  for (const auto& [name, attributes] : document.node_table)
-    text += "node " + name + render_attributes(attributes) + "\n";
+  for (const node_entry* entry : nodes_in_name_order(document)) {
+    const auto& [name, attributes] = *entry;
+    text += "node " + name + render_attributes(attributes.defaults.get(), &attributes.own) + "\n";
+  }
   for (const edge_record& edge : document.edge_list)
     text += "edge " + render_end(edge.source) + " " + render_end(edge.target) +
-            render_attributes(edge.attributes) + "\n";
+            render_attributes(edge.defaults.get(), edge.own.get()) + "\n";
   for (const auto& [scope, attributes] : document.graph_attributes) {
-    if (!attributes.empty()) text += "graph " + scope + render_attributes(attributes) + "\n";
+    if (!attributes.empty()) text += "graph " + scope + render_attributes(&attributes, nullptr) + "\n";
   }
   for (const auto& [scope, members] : document.subgraph_members) {
     text += "subgraph " + scope + ":";
@@ -118,6 +118,11 @@ const document_case document_cases[] = {
      "node a\nnode b\nnode c\nnode d\nedge a b [w=2]\nedge c d [w=1]\nsubgraph ___subgraph_1:\n"},
     {"edge_defaults_then_own_attributes", "digraph { edge [ w = 1 ] a -> b [ w = 2 v = 3 ] c -> d }",
      "node a\nnode b\nnode c\nnode d\nedge a b [v=3,w=2]\nedge c d [w=1]\n"},
+    {"edge_defaults_changed_between_statements", "digraph { edge [ w = 1 ] a -> b edge [ w = 2 ] c -> d }",
+     "node a\nnode b\nnode c\nnode d\nedge a b [w=1]\nedge c d [w=2]\n"},
+    {"reopened_subgraph_keeps_defaults_of_its_creation",
+     "digraph { node [ c = 1 ] subgraph s { } node [ c = 2 ] subgraph s { x } y }",
+     "node x [c=1]\nnode y [c=2]\nsubgraph s: x\n"},
     {"node_statement_attributes_overwrite", "digraph { node [ c = 1 ] a [ c = 2 ] a [ d = 3 ] }",
      "node a [c=2,d=3]\n"},
     {"attribute_list_forms", "digraph { a [ x , y = 2 ; z = 3 w = 4 , ] [ v = 5 ] [ ] }",

@@ -140,12 +140,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "\xC3\xA9[\xC3\xA9=\xC3\xA9]{\"\xC3\xA9\xFF\"}"}),
     [](const ::testing::TestParamInfo<shape_case>& info) { return std::string(info.param.name); });
 
+// Only content whitespace and comments differ between the modes; attribute
+// values and CDATA come out the same in all four.
 TEST(InplaceXmlModes, EachModeTreatsWhitespaceAndCommentsItsOwnWay) {
-  const std::string input = "<a> <b/> x  y <!--c--></a>";
-  EXPECT_EQ(parsed(input, collapse_drop), "a{b{}\"x y\"}");
-  EXPECT_EQ(parsed(input, verbatim_drop), "a{\" \"b{}\" x  y \"}");
-  EXPECT_EQ(parsed(input, collapse_keep), "a{b{}\"x y\"!\"c\"}");
-  EXPECT_EQ(parsed(input, verbatim_keep), "a{\" \"b{}\" x  y \"!\"c\"}");
+  const std::string input = "<a v=' 1  2 '> <b/> x  y <!--c--><![CDATA[ p  &amp; ]]></a>";
+  EXPECT_EQ(parsed(input, collapse_drop), "a[v= 1  2 ]{b{}\"x y\"C\" p  &amp; \"}");
+  EXPECT_EQ(parsed(input, verbatim_drop), "a[v= 1  2 ]{\" \"b{}\" x  y \"C\" p  &amp; \"}");
+  EXPECT_EQ(parsed(input, collapse_keep), "a[v= 1  2 ]{b{}\"x y\"!\"c\"C\" p  &amp; \"}");
+  EXPECT_EQ(parsed(input, verbatim_keep), "a[v= 1  2 ]{\" \"b{}\" x  y \"!\"c\"C\" p  &amp; \"}");
 }
 
 struct error_case {

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -147,6 +150,30 @@ INSTANTIATE_TEST_SUITE_P(
         line_case{"carriage_returns_do_not_count", "<a>\r\n\r</a x>", 6, "<unspecified file>(2): expected >"}),
     [](const ::testing::TestParamInfo<line_case>& info) { return std::string(info.param.name); });
 
+// Hands out `text` `step` bytes at a time and announces `announced` bytes
+// (what in_avail reports while the get area is empty).
+class chunked_source : public std::streambuf {
+public:
+  chunked_source(std::string text, std::streamsize announced, std::size_t step)
+      : text(std::move(text)), announced(announced), step(step) {}
+
+protected:
+  std::streamsize showmanyc() override { return announced; }
+  int_type underflow() override {
+    if (at == text.size()) return traits_type::eof();
+    const std::size_t length = std::min(step, text.size() - at);
+    setg(&text[at], &text[at], &text[at] + length);
+    at += length;
+    return traits_type::to_int_type(*gptr());
+  }
+
+private:
+  std::string text;
+  std::streamsize announced;
+  std::size_t step;
+  std::size_t at = 0;
+};
+
 TEST(XmlReaderErrors, ParseErrorCarriesFileLineAndLocation) {
   std::istringstream in("<graphml>\n<a></a x>");
   tree_node target;
@@ -175,30 +202,31 @@ TEST(XmlReaderErrors, FailedStreamIsReadError) {
 }
 
 TEST(XmlReaderErrors, LinesCountAcrossLongInputsReadInSmallPieces) {
-  // A stream buffer that hands out one byte at a time and announces nothing,
-  // so the working buffer grows many times; line feeds span many 64 KiB pages.
-  class trickle : public std::streambuf {
-  public:
-    explicit trickle(std::string text) : text(std::move(text)) {}
-
-  protected:
-    int_type underflow() override {
-      if (at == text.size()) return traits_type::eof();
-      setg(&text[at], &text[at], &text[at] + 1);
-      ++at;
-      return traits_type::to_int_type(text[at - 1]);
-    }
-
-  private:
-    std::string text;
-    std::size_t at = 0;
-  };
+  // One byte at a time and nothing announced: the working buffer grows many
+  // times, and the line feeds span many 64 KiB pages.
   for (std::size_t lines : {1u, 65535u, 65536u, 70000u, 200000u}) {
     std::string input = "<a>" + std::string(lines - 1, '\n') + std::string(100000, ' ') + "</a x>";
-    trickle source(input);
+    chunked_source source(input, 0, 1);
     std::istream in(&source);
     tree_node target;
     EXPECT_EQ(error_of(in, target, 6).line, lines) << lines;
+  }
+}
+
+TEST(XmlReaderStream, ReadsEveryByteWhateverTheStreamAnnounces) {
+  std::string document = "<g>";
+  for (int i = 0; i < 3000; ++i) document += "<n i='" + std::to_string(i) + "'/>";
+  document += "</g>";
+  for (std::streamsize announced : {std::streamsize(0), std::streamsize(10), std::streamsize(1) << 20}) {
+    chunked_source source(document, announced, 7);
+    std::istream in(&source);
+    tree_node root;
+    read_xml_stream(in, root, 6);
+    ASSERT_EQ(root.size(), 1u);
+    const tree_node& g = root.begin()->subtree;
+    EXPECT_EQ(g.size(), 3000u) << announced;
+    EXPECT_EQ((--g.end())->subtree.get_at<std::string>(vorlix::property_tree::string_path("<xmlattr>/i", '/')),
+              "2999");
   }
 }
 
@@ -249,6 +277,24 @@ TEST(XmlReaderStream, ConsumesTheStreamAndClearsSkipws) {
   EXPECT_TRUE(in.good());
   EXPECT_FALSE(in.flags() & std::ios::skipws);
   EXPECT_EQ(in.rdbuf()->sgetc(), std::char_traits<char>::eof());
+}
+
+// Reads on separate streams and trees share only the reserved keys, made once.
+TEST(XmlReaderThreads, ConcurrentReadsAreIndependent) {
+  std::vector<std::string> results(8);
+  std::vector<std::thread> readers;
+  for (std::size_t i = 0; i < results.size(); ++i)
+    readers.emplace_back([i, &results] {
+      const std::string n = std::to_string(i);
+      results[i] = read("<a k='" + n + "'><!--c-->" + n + "<b/>" + n + "</a>", i % 2 ? 0 : 1);
+    });
+  for (std::thread& reader : readers) reader.join();
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    const std::string n = std::to_string(i);
+    EXPECT_EQ(results[i], i % 2 ? "a=\"" + n + n + "\"{<xmlattr>{k=\"" + n + "\";};<xmlcomment>=\"c\";b;};"
+                                : "a{<xmlattr>{k=\"" + n + "\";};<xmlcomment>=\"c\";<xmltext>=\"" + n +
+                                      "\";b;<xmltext>=\"" + n + "\";};");
+  }
 }
 
 }  // namespace

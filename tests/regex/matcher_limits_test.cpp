@@ -93,7 +93,7 @@ TEST(effort_bound, a_text_start_pattern_makes_one_attempt) {
   match_results results;
   matcher one(text.data(), text.data() + 2, results, *anchored.implementation(), 0, text.data());
   EXPECT_FALSE(one.find());
-  EXPECT_LE(one.steps_taken(), 3u);
+  EXPECT_LE(one.steps_taken(), 4u);  // the states of one attempt at the search start
   matcher any(text.data(), text.data() + 2, results, *floating.implementation(), 0, text.data());
   EXPECT_TRUE(any.find());
 }

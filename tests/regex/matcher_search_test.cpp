@@ -169,6 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "[ababcababc]@0"},
         search_case{"possessive_repeat_keeps_its_run", "a++a", "aaa", "no match"},
         search_case{"possessive_repeat_then_other", "a++b", "aab", "[aab]@0"},
+        search_case{"atomic_captures_undone_by_later_backtracking", "(a)++b|ac", "ac", "[ac]@0 -"},
+        search_case{"atomic_captures_kept_on_success", "(?:(a)|x)++b", "xab", "[xab]@0 (a)"},
         search_case{"alternation_first_branch_wins", "a|ab", "ab", "[a]@0"},
         search_case{"alternation_backtracks", "(a|ab)c", "abc", "[abc]@0 (ab)"},
         search_case{"unmatched_group", "(a)|(b)", "b", "[b]@0 - (b)"},

@@ -66,7 +66,8 @@ private:
 };
 
 struct child_entry;
-class children_container;
+class children_list;
+class key_index;
 
 class VORLIX_API tree_node {
   template <bool Const>
@@ -95,8 +96,8 @@ public:
   iterator end() noexcept;
   const_iterator begin() const noexcept;
   const_iterator end() const noexcept;
-  std::size_t size() const noexcept;
-  bool empty() const noexcept { return size() == 0; }
+  std::size_t size() const noexcept { return count; }
+  bool empty() const noexcept { return count == 0; }
   void swap(tree_node& other) noexcept;
 
   iterator find_child(const std::string& key);
@@ -130,16 +131,21 @@ public:
   }
 
 private:
-  friend class children_container;
+  friend class children_list;
+  friend class key_index;
   struct link;
   template <class T>
   static const char* type_name();
   [[noreturn]] static void throw_bad_data(const char* type_name, const std::string& text);
   const tree_node* walk(const string_path& path) const;
-  children_container& own_children();
 
+  // The children, in document order, held in the node itself; entries are
+  // allocated one by one and never move.
   std::string value_text;
-  children_container* children = nullptr;  // null while there are none
+  link* head = nullptr;
+  link* tail = nullptr;
+  std::size_t count = 0;
+  key_index* index = nullptr;  // built once a node has many children
 };
 
 struct child_entry {
@@ -149,8 +155,7 @@ struct child_entry {
   tree_node subtree;
 };
 
-// An entry in both structures of a children container: the document-order list
-// (prev/next) and the key index, which holds pointers to these links.
+// An entry of a node's document-order list; the key index points at these.
 struct tree_node::link {
   template <class... Args>
   explicit link(Args&&... args) : entry(std::forward<Args>(args)...) {}

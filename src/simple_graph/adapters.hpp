@@ -1,0 +1,119 @@
+// The two reader interfaces of simple_graph. Each adapter only translates the
+// reader's calls into the graph's own appending operations; handles are vertex
+// and edge indices, so nothing but the graph holds the data.
+#ifndef VORLIX_SRC_SIMPLE_GRAPH_ADAPTERS_HPP
+#define VORLIX_SRC_SIMPLE_GRAPH_ADAPTERS_HPP
+
+#include <vorlix/graph/simple_graph.hpp>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace vorlix {
+
+class simple_graph::graphml_adapter final : public mutate_graph {
+public:
+  explicit graphml_adapter(simple_graph& owner) : graph(owner) {}
+
+  bool graph_is_directed() const override { return graph.directed_; }
+  any create_vertex() override { return any(graph.add_vertex(std::string_view())); }
+  any create_named_vertex(const std::string& node_id) override {
+    return any(graph.add_vertex(node_id));
+  }
+  std::pair<any, bool> create_edge(any source, any target) override;
+  void assign_graph_property(const std::string& name, const std::string& value,
+                             const std::string& value_type) override;
+  void assign_vertex_property(const std::string& name, any vertex, const std::string& value,
+                              const std::string& value_type) override;
+  void assign_edge_property(const std::string& name, any edge, const std::string& value,
+                            const std::string& value_type) override;
+  void assign_edge_id(any edge, const std::string& edge_id) override;
+
+  void clear() noexcept;
+
+private:
+  // The (source, target) pairs of every edge of the graph, kept only when
+  // parallel edges are refused; edges added since the last check join lazily.
+  bool is_new_pair(std::size_t source, std::size_t target);
+
+  simple_graph& graph;
+  std::unordered_set<std::uint64_t> seen_pairs;
+  std::size_t pairs_known = 0;
+};
+
+// Vertex indices by vertex name: open addressing over copies of the names'
+// places in the graph's text pool, so no name is copied and a probe touches
+// the slot and the pool only. The pool is passed in on every call because it
+// may have moved since the last one.
+class vertex_name_index {
+public:
+  struct name_place {
+    std::uint64_t offset;
+    std::uint32_t size;
+  };
+  struct probe {
+    std::size_t vertex;  // npos when the name is not indexed
+    std::size_t hash;
+  };
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+  probe find(std::string_view pool, std::string_view name) const;
+  // Records a name that find did not know, with the hash find gave.
+  void insert(std::size_t hash, std::size_t vertex, name_place place);
+  void clear() noexcept;
+
+private:
+  static constexpr std::size_t empty_slot = npos;
+  struct slot {
+    std::size_t vertex = empty_slot;
+    std::uint64_t offset = 0;
+    std::uint32_t size = 0;
+    std::uint32_t tag = 0;  // high bits of the hash, to skip most comparisons
+  };
+  void grow();
+
+  std::vector<slot> slots;
+  std::vector<std::size_t> hashes;  // per slot, to rehash without the pool
+  std::size_t used = 0;
+};
+
+class simple_graph::graphviz_adapter final : public detail::graph::mutate_graph {
+public:
+  explicit graphviz_adapter(simple_graph& owner) : graph(owner) {}
+
+  bool graph_is_directed() const override { return graph.directed_; }
+  void create_node(const std::string& name) override;
+  void create_edge(const detail::graph::edge_id& edge, const std::string& source,
+                   const std::string& target) override;
+  void assign_node_property(const std::string& name, const std::string& node,
+                            const std::string& value) override;
+  void assign_edge_property(const std::string& name, const detail::graph::edge_id& edge,
+                            const std::string& value) override;
+  void assign_graph_property(const std::string& name, const std::string& value) override;
+  void graph_done() override {}
+  void assign_node_value(const std::string& name, const std::string& node,
+                         const std::string& value, detail::graph::value_kind kind) override;
+  void assign_edge_value(const std::string& name, const detail::graph::edge_id& edge,
+                         const std::string& value, detail::graph::value_kind kind) override;
+  void assign_graph_value(const std::string& name, const std::string& value,
+                          detail::graph::value_kind kind) override;
+
+  void clear() noexcept;
+
+private:
+  std::size_t vertex_named(const std::string& name);
+  std::size_t edge_numbered(const detail::graph::edge_id& edge) const;
+
+  simple_graph& graph;
+  vertex_name_index vertex_by_name;
+  std::size_t last_vertex = static_cast<std::size_t>(-1);  // the vertex named last
+  // Edge numbers of the edges this adapter created, in creation order.
+  std::vector<std::pair<std::int32_t, std::size_t>> edge_numbers;
+};
+
+}  // namespace vorlix
+
+#endif

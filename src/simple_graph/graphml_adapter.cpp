@@ -1,0 +1,70 @@
+// GraphML reader → simple_graph. Handles are plain indices held in any; a
+// repeated (source, target) pair is refused only when the graph forbids
+// parallel edges, which makes the reader raise bad_parallel_edge.
+#include "simple_graph/adapters.hpp"
+
+#include <stdexcept>
+
+namespace vorlix {
+
+namespace {
+std::size_t index_of(any& handle) {
+  const std::size_t* index = any_cast<std::size_t>(&handle);
+  if (index == nullptr) throw std::invalid_argument("simple_graph: a handle it did not create");
+  return *index;
+}
+}  // namespace
+
+bool simple_graph::graphml_adapter::is_new_pair(std::size_t source, std::size_t target) {
+  const auto key = [this](std::size_t from, std::size_t to) {
+    // An undirected edge is the same pair whichever end comes first.
+    if (!graph.directed_ && to < from) std::swap(from, to);
+    return (static_cast<std::uint64_t>(from) << 32) ^ static_cast<std::uint64_t>(to);
+  };
+  for (; pairs_known < graph.edges_.size(); ++pairs_known) {
+    const auto& known = graph.edges_[pairs_known];
+    seen_pairs.insert(key(known.source, known.target));
+  }
+  return seen_pairs.insert(key(source, target)).second;
+}
+
+std::pair<any, bool> simple_graph::graphml_adapter::create_edge(any source, any target) {
+  const std::size_t from = index_of(source);
+  const std::size_t to = index_of(target);
+  if (!graph.allow_parallel_edges_ && !is_new_pair(from, to)) return {any(), false};
+  const std::size_t index = graph.add_edge(from, to);
+  if (!graph.allow_parallel_edges_) pairs_known = graph.edges_.size();
+  return {any(index), true};
+}
+
+void simple_graph::graphml_adapter::assign_graph_property(const std::string& name,
+                                                          const std::string& value,
+                                                          const std::string& value_type) {
+  graph.set_value(graph.graph_values_, graph.key_index(property_domain::graph, name, value_type),
+                  value, false);
+}
+
+void simple_graph::graphml_adapter::assign_vertex_property(const std::string& name, any vertex,
+                                                           const std::string& value,
+                                                           const std::string& value_type) {
+  property_run& run = graph.vertices_.at(index_of(vertex)).properties;
+  graph.set_value(run, graph.key_index(property_domain::vertex, name, value_type), value, false);
+}
+
+void simple_graph::graphml_adapter::assign_edge_property(const std::string& name, any edge,
+                                                         const std::string& value,
+                                                         const std::string& value_type) {
+  property_run& run = graph.edges_.at(index_of(edge)).properties;
+  graph.set_value(run, graph.key_index(property_domain::edge, name, value_type), value, false);
+}
+
+void simple_graph::graphml_adapter::assign_edge_id(any edge, const std::string& edge_id) {
+  graph.set_edge_id(index_of(edge), edge_id);
+}
+
+void simple_graph::graphml_adapter::clear() noexcept {
+  seen_pairs.clear();
+  pairs_known = 0;
+}
+
+}  // namespace vorlix

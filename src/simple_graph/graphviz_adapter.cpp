@@ -1,0 +1,142 @@
+// DOT reader → simple_graph. Nodes are known by name and edges by their
+// process-wide number; the reader assigns every attribute right after creating
+// its node or edge, so the newest one is looked at first.
+#include "simple_graph/adapters.hpp"
+
+#include <functional>
+#include <stdexcept>
+
+namespace vorlix {
+
+using detail::graph::value_kind;
+
+namespace {
+std::uint32_t tag_of(std::size_t hash) {
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32);
+}
+}  // namespace
+
+vertex_name_index::probe vertex_name_index::find(std::string_view pool,
+                                                 std::string_view name) const {
+  const std::size_t hash = std::hash<std::string_view>()(name);
+  if (slots.empty()) return {npos, hash};
+  const std::uint32_t tag = tag_of(hash);
+  const std::size_t mask = slots.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    const slot& candidate = slots[at];
+    if (candidate.vertex == empty_slot) return {npos, hash};
+    if (candidate.tag == tag && candidate.size == name.size() &&
+        pool.compare(candidate.offset, candidate.size, name) == 0)
+      return {candidate.vertex, hash};
+  }
+}
+
+void vertex_name_index::insert(std::size_t hash, std::size_t vertex, name_place place) {
+  if (2 * (used + 1) > slots.size()) grow();
+  const std::size_t mask = slots.size() - 1;
+  std::size_t at = hash & mask;
+  while (slots[at].vertex != empty_slot) at = (at + 1) & mask;
+  slots[at] = slot{vertex, place.offset, place.size, tag_of(hash)};
+  hashes[at] = hash;
+  ++used;
+}
+
+void vertex_name_index::grow() {
+  std::vector<slot> old_slots(slots.empty() ? 64 : 2 * slots.size());
+  std::vector<std::size_t> old_hashes(old_slots.size());
+  old_slots.swap(slots);
+  old_hashes.swap(hashes);
+  const std::size_t mask = slots.size() - 1;
+  for (std::size_t index = 0; index < old_slots.size(); ++index) {
+    if (old_slots[index].vertex == empty_slot) continue;
+    std::size_t at = old_hashes[index] & mask;
+    while (slots[at].vertex != empty_slot) at = (at + 1) & mask;
+    slots[at] = old_slots[index];
+    hashes[at] = old_hashes[index];
+  }
+}
+
+void vertex_name_index::clear() noexcept {
+  slots.clear();
+  hashes.clear();
+  used = 0;
+}
+
+std::size_t simple_graph::graphviz_adapter::vertex_named(const std::string& name) {
+  if (last_vertex < graph.vertices_.size() && graph.vertex_name(last_vertex) == name)
+    return last_vertex;
+  const vertex_name_index::probe known = vertex_by_name.find(graph.pool_, name);
+  if (known.vertex != vertex_name_index::npos) return last_vertex = known.vertex;
+  const std::size_t added = graph.add_vertex(name);
+  const text_ref stored = graph.vertices_[added].name;
+  try {
+    vertex_by_name.insert(known.hash, added, {stored.offset, stored.size});
+  } catch (...) {
+    graph.vertices_.pop_back();  // the name stays in the pool, unused
+    throw;
+  }
+  return last_vertex = added;
+}
+
+std::size_t simple_graph::graphviz_adapter::edge_numbered(const detail::graph::edge_id& edge) const {
+  for (auto entry = edge_numbers.rbegin(); entry != edge_numbers.rend(); ++entry)
+    if (entry->first == edge.number()) return entry->second;
+  throw std::invalid_argument("simple_graph: an edge number it was not given");
+}
+
+void simple_graph::graphviz_adapter::create_node(const std::string& name) { vertex_named(name); }
+
+void simple_graph::graphviz_adapter::create_edge(const detail::graph::edge_id& edge, const std::string& source,
+                                                 const std::string& target) {
+  const std::size_t from = vertex_named(source);
+  const std::size_t to = vertex_named(target);
+  edge_numbers.emplace_back(edge.number(), graph.add_edge(from, to));
+}
+
+void simple_graph::graphviz_adapter::assign_node_property(const std::string& name,
+                                                          const std::string& node,
+                                                          const std::string& value) {
+  assign_node_value(name, node, value, value_kind::quoted);
+}
+
+void simple_graph::graphviz_adapter::assign_edge_property(const std::string& name,
+                                                          const detail::graph::edge_id& edge,
+                                                          const std::string& value) {
+  assign_edge_value(name, edge, value, value_kind::quoted);
+}
+
+void simple_graph::graphviz_adapter::assign_graph_property(const std::string& name,
+                                                           const std::string& value) {
+  assign_graph_value(name, value, value_kind::quoted);
+}
+
+void simple_graph::graphviz_adapter::assign_node_value(const std::string& name,
+                                                       const std::string& node,
+                                                       const std::string& value, value_kind kind) {
+  property_run& run = graph.vertices_[vertex_named(node)].properties;
+  graph.set_value(run, graph.key_index(property_domain::vertex, name, {}), value,
+                  kind == value_kind::html);
+}
+
+void simple_graph::graphviz_adapter::assign_edge_value(const std::string& name,
+                                                       const detail::graph::edge_id& edge,
+                                                       const std::string& value, value_kind kind) {
+  property_run& run = graph.edges_[edge_numbered(edge)].properties;
+  graph.set_value(run, graph.key_index(property_domain::edge, name, {}), value,
+                  kind == value_kind::html);
+}
+
+void simple_graph::graphviz_adapter::assign_graph_value(const std::string& name,
+                                                        const std::string& value,
+                                                        value_kind kind) {
+  graph.set_value(graph.graph_values_, graph.key_index(property_domain::graph, name, {}), value,
+                  kind == value_kind::html);
+}
+
+void simple_graph::graphviz_adapter::clear() noexcept {
+  vertex_by_name.clear();
+  edge_numbers.clear();
+  last_vertex = static_cast<std::size_t>(-1);
+}
+
+}  // namespace vorlix

@@ -1,0 +1,297 @@
+// The vorlix-graph program run in-process: its commands, outputs, exit codes,
+// error lines and the progress line, on files written to a temporary folder
+// and on standard input.
+#include "commands.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+outcome run(const std::vector<std::string>& arguments, const std::string& input = "",
+            bool terminal = false, std::uint64_t threshold = std::uint64_t{16} << 20) {
+  std::istringstream in(input);
+  std::ostringstream out;
+  std::ostringstream err;
+  vorlix::cli::program_context context{in, out, err, {}};
+  context.progress.threshold = threshold;
+  if (terminal) context.progress.terminal = &err;
+  const int status = vorlix::cli::run_program(arguments, context);
+  return {status, out.str(), err.str()};
+}
+
+class Program : public ::testing::Test {
+protected:
+  void SetUp() override {
+    folder = fs::path(::testing::TempDir()) /
+             ("vorlix_program_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  std::string file(const std::string& name, const std::string& text) {
+    const fs::path path = folder / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+  }
+  std::string path(const std::string& name) const { return (folder / name).string(); }
+
+  fs::path folder;
+};
+
+const std::string two_roads =
+    "<graphml>\n"
+    "  <key id='k' for='edge' attr.name='km' attr.type='double'/>\n"
+    "  <graph edgedefault='undirected'>\n"
+    "    <node id='b'/><node id='a'/>\n"
+    "    <edge id='e1' source='b' target='a'><data key='k'>4.5</data></edge>\n"
+    "  </graph>\n"
+    "</graphml>\n";
+
+const std::string two_roads_dump =
+    "undirected\n"
+    "vertex \"a\"\n"
+    "vertex \"b\"\n"
+    "edge \"b\" -- \"a\" id \"e1\"\n"
+    "  \"km\" (double) = \"4.5\"\n";
+
+TEST_F(Program, HelpForTheProgramAndEachCommand) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* first_line;
+  } cases[] = {
+      {{"--help"}, "Usage: vorlix-graph COMMAND [OPTIONS] FILE...\n"},
+      {{"-h"}, "Usage: vorlix-graph COMMAND [OPTIONS] FILE...\n"},
+      {{"help", "dump"}, "Usage: vorlix-graph dump [--json] FILE\n"},
+      {{"info", "--help"}, "Usage: vorlix-graph info FILE...\n"},
+      {{"dump", "x.dot", "--help"}, "Usage: vorlix-graph dump [--json] FILE\n"},
+      {{"convert", "-h"}, "Usage: vorlix-graph convert -o OUT FILE\n"},
+      {{"check", "--help"}, "Usage: vorlix-graph check FILE...\n"},
+  };
+  for (const auto& c : cases) {
+    const outcome result = run(c.arguments);
+    EXPECT_EQ(result.status, 0) << c.arguments[0];
+    EXPECT_EQ(result.out.substr(0, result.out.find('\n') + 1), c.first_line) << c.arguments[0];
+    EXPECT_EQ(result.err, "");
+  }
+  EXPECT_EQ(run({"--version"}).out, "vorlix-graph 0.1.0\n");
+}
+
+TEST_F(Program, UsageErrorsExitWithTwo) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* message;
+  } cases[] = {
+      {{}, "no command given"},
+      {{"show", "x"}, "unknown command 'show'"},
+      {{"--frobnicate"}, "unknown option '--frobnicate'"},
+      {{"info"}, "info needs a file"},
+      {{"info", "--json", "x.dot"}, "unknown option '--json' for info"},
+      {{"dump", "a.dot", "b.dot"}, "dump takes one file"},
+      {{"convert", "a.dot"}, "convert needs -o OUT"},
+      {{"convert", "a.dot", "-o"}, "option '-o' needs a file"},
+      {{"convert", "-o", "out.txt", "a.dot"},
+       "cannot tell the format of 'out.txt': use .graphml, .xml, .gv, .dot or .json"},
+  };
+  for (const auto& c : cases) {
+    const outcome result = run(c.arguments);
+    EXPECT_EQ(result.status, 2) << c.message;
+    EXPECT_EQ(result.err, std::string("vorlix-graph: ") + c.message +
+                              "\nTry 'vorlix-graph --help'.\n");
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+TEST_F(Program, DumpIsCanonical) {
+  EXPECT_EQ(run({"dump", file("roads.graphml", two_roads)}).out, two_roads_dump);
+  // Standard input, recognised by its content; "--" ends the options.
+  const outcome from_input = run({"dump", "--", "-"}, two_roads);
+  EXPECT_EQ(from_input.status, 0);
+  EXPECT_EQ(from_input.out, two_roads_dump);
+  EXPECT_EQ(run({"dump", "-"}, "graph { b -- a [km=4.5] }").out,
+            "undirected\nvertex \"a\"\nvertex \"b\"\nedge \"b\" -- \"a\"\n  \"km\" = \"4.5\"\n");
+}
+
+TEST_F(Program, DumpJsonIsNodeLinkInCanonicalOrder) {
+  EXPECT_EQ(run({"dump", "--json", file("roads.graphml", two_roads)}).out,
+            "{\n"
+            "  \"directed\": false,\n"
+            "  \"multigraph\": false,\n"
+            "  \"graph\": {},\n"
+            "  \"nodes\": [\n"
+            "    {\"id\": \"a\"},\n"
+            "    {\"id\": \"b\"}\n"
+            "  ],\n"
+            "  \"links\": [\n"
+            "    {\"source\": \"b\", \"target\": \"a\", \"id\": \"e1\", \"km\": 4.5}\n"
+            "  ]\n"
+            "}\n");
+}
+
+TEST_F(Program, InfoReportsEveryFigure) {
+  const std::string dot = "// comment\ndigraph { a -> b [w=1] x [shape=box] }\n";
+  const outcome result = run({"info", file("roads.graphml", two_roads), "-"}, dot);
+  EXPECT_EQ(result.status, 0);
+  std::string out = result.out;
+  // The read time varies: replace its figures.
+  for (std::size_t at; (at = out.find("  read time: ")) != std::string::npos;) {
+    const std::size_t end = out.find('\n', at);
+    EXPECT_NE(out.substr(at, end - at).find(" s"), std::string::npos);
+    out.replace(at, end - at, "  READ");
+  }
+  EXPECT_EQ(out, path("roads.graphml") + "\n"
+                 "  format: GraphML\n"
+                 "  directed: no\n"
+                 "  vertices: 2\n"
+                 "  edges: 1\n"
+                 "  graph properties: none\n"
+                 "  vertex properties: none\n"
+                 "  edge properties: \"km\" (double)\n"
+                 "  bytes: " + std::to_string(two_roads.size()) + "\n"
+                 "  READ\n"
+                 "\n"
+                 "<stdin>\n"
+                 "  format: DOT\n"
+                 "  directed: yes\n"
+                 "  vertices: 3\n"
+                 "  edges: 1\n"
+                 "  graph properties: none\n"
+                 "  vertex properties: \"shape\"\n"
+                 "  edge properties: \"w\"\n"
+                 "  bytes: " + std::to_string(dot.size()) + "\n"
+                 "  READ\n");
+}
+
+TEST_F(Program, ReadErrorsNameFileClassMessageAndPlace) {
+  const std::string bad_dot = file("bad.gv", "digraph {\n  a -> b;\n  c -> ;\n}\n");
+  const std::string bad_xml = file("bad.graphml", "<graphml>\n<graph>\n</graph x>\n");
+  const std::string no_edgedefault =
+      file("plain.xml", "<graphml><graph><edge source='a' target='b'/></graph></graphml>");
+  const struct {
+    std::string file;
+    std::string error;
+  } cases[] = {
+      {bad_dot, bad_dot + ":3:8: bad_graphviz_syntax: Wanted \"subgraph\", \"{\", or identifier "
+                          "to start node or subgraph (token is \"<semicolon> ';'\")"},
+      {bad_xml, bad_xml + ":3: xml_parser_error: expected >"},
+      {no_edgedefault,
+       no_edgedefault + ": ptree_bad_path: No such node (<xmlattr>/edgedefault)"},
+      {path("missing.dot"), path("missing.dot") + ": cannot open: No such file or directory"},
+      {path("graph.json"), path("graph.json") + ": JSON is written, not read"},
+  };
+  for (const auto& c : cases) {
+    const outcome result = run({"dump", c.file});
+    EXPECT_EQ(result.status, 1) << c.file;
+    EXPECT_EQ(result.err, "vorlix-graph: " + c.error + "\n");
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+TEST_F(Program, CheckPrintsOneLinePerFileAndFailsWhenAnyFails) {
+  const std::string good = file("good.dot", "graph { a -- b }");
+  const std::string mixed = file("mixed.graphml",
+                                 "<graphml><graph edgedefault='directed'>"
+                                 "<edge source='a' target='b'/>"
+                                 "<edge source='b' target='c' directed='false'/>"
+                                 "</graph></graphml>");
+  const std::string lexical = file("lexical.dot", "graph {\n\n   a -- b ! c\n}");
+  const outcome result = run({"check", good, mixed, lexical});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out,
+            good + ": ok\n" +
+            // The second read, undirected, fails on the directed first edge.
+            mixed + ": directed_graph_error: read_graphviz: Tried to read a directed graph into "
+                    "an undirected graph.\n" +
+            lexical + ":3:11: bad_graphviz_syntax: Invalid character (char is '!')\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(run({"check", good, good}).status, 0);
+}
+
+TEST_F(Program, CheckGivesPositionsInBytesOnMultiLineInputs) {
+  const struct {
+    const char* name;
+    std::string text;
+    const char* place_and_error;
+  } cases[] = {
+      {"lexical.dot", "graph {\n  a -- b\n  c\t@@ d\n}\n",
+       ":3:6: bad_graphviz_syntax: Wanted identifier as port angle (token is \"<at> '@'\")"},
+      {"multibyte.dot", "graph {\n\n  \"\xC3\xA9t\xC3\xA9\" -- ! }\n",
+       ":3:14: bad_graphviz_syntax: Invalid character (char is '!')"},
+      {"crlf.dot", "digraph {\r\n  a -> b\r\n  b -> }\r\n",
+       ":3:8: bad_graphviz_syntax: Wanted \"subgraph\", \"{\", or identifier to start node or "
+       "subgraph (token is \"<right_brace> '}'\")"},
+      {"unclosed.graphml", "<graphml>\n  <graph edgedefault='directed'>\n    <node id='a'\n",
+       ":4: xml_parser_error: expected >"},
+  };
+  for (const auto& c : cases) {
+    const std::string input = file(c.name, c.text);
+    const outcome result = run({"check", input});
+    EXPECT_EQ(result.status, 1) << c.name;
+    EXPECT_EQ(result.out, input + c.place_and_error + "\n") << c.name;
+  }
+}
+
+TEST_F(Program, ConvertWritesTheFormatOfTheExtension) {
+  const std::string input = file("roads.graphml", two_roads);
+  const struct {
+    const char* name;
+    const char* starts_with;
+  } outputs[] = {{"out.dot", "graph {\n"}, {"out.GV", "graph {\n"},
+                 {"out.xml", "<?xml"},    {"out.graphml", "<?xml"},
+                 {"out.json", "{\n  \"directed\": false"}};
+  for (const auto& output : outputs) {
+    const outcome result = run({"convert", input, "-o", path(output.name)});
+    EXPECT_EQ(result.status, 0) << output.name << result.err;
+    std::ifstream in(path(output.name), std::ios::binary);
+    std::stringstream written;
+    written << in.rdbuf();
+    EXPECT_EQ(written.str().rfind(output.starts_with, 0), 0u) << output.name;
+  }
+  EXPECT_EQ(run({"dump", path("out.graphml")}).out, two_roads_dump);
+  EXPECT_EQ(run({"dump", path("out.dot")}).out,
+            "undirected\nvertex \"a\"\nvertex \"b\"\nedge \"b\" -- \"a\"\n  \"km\" = \"4.5\"\n");
+}
+
+TEST_F(Program, ConvertLeavesNoOutputWhenTheReadFails) {
+  const outcome result = run({"convert", "--output=" + path("out.dot"), "-"}, "graph {");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_FALSE(fs::exists(path("out.dot")));
+  const outcome unwritable =
+      run({"convert", "-o", path("no/such/folder/out.dot"), file("g.dot", "graph {}")});
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_EQ(unwritable.err, "vorlix-graph: " + path("no/such/folder/out.dot") +
+                                ": cannot write: No such file or directory\n");
+}
+
+TEST_F(Program, ProgressLineOnlyOnATerminalAndOnlyForLargeInputs) {
+  const std::string input = file("roads.graphml", two_roads);
+  EXPECT_EQ(run({"info", input}, "", true).err, "");               // below the threshold
+  EXPECT_EQ(run({"info", input}, "", false, 0).err, "");           // not a terminal
+  const outcome shown = run({"info", input}, "", true, 0);
+  const std::string size = std::to_string(two_roads.size() / 1e6).substr(0, 3);
+  EXPECT_EQ(shown.err, "\rvorlix-graph: reading " + input + ": 100% (" + size + " of " + size +
+                           " MB)\033[K"
+                           "\rvorlix-graph: reading " + input + ": " + size +
+                           " MB read, parsing\033[K"
+                           "\r\033[K");
+  const outcome from_input = run({"dump", "-"}, "graph { a }", true, 0);
+  EXPECT_EQ(from_input.err, "\rvorlix-graph: reading <stdin>: 0.0 MB\033[K"
+                            "\rvorlix-graph: reading <stdin>: 0.0 MB read, parsing\033[K"
+                            "\r\033[K");
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+// The program's command line: a command, its options and its files, and the
+// help text of each command. Malformed command lines raise usage_error.
+#ifndef VORLIX_TOOLS_COMMAND_LINE_HPP
+#define VORLIX_TOOLS_COMMAND_LINE_HPP
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vorlix::cli {
+
+enum class command_kind { none, info, dump, convert, check };
+
+struct command_line {
+  command_kind command = command_kind::none;
+  bool help = false;        // --help: print the command's help (or the program's)
+  bool version = false;     // --version
+  bool json = false;        // dump --json
+  std::string output;       // convert -o OUT
+  std::vector<std::string> files;
+};
+
+class usage_error : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// The arguments after the program name.
+command_line parse_command_line(const std::vector<std::string>& arguments);
+
+const char* help_text(command_kind command);
+
+}  // namespace vorlix::cli
+
+#endif
