@@ -1,7 +1,10 @@
 // Read time over worst-case shapes at growing sizes: every reader's time must
 // grow linearly with its input (the fitted complexity is printed as O(N) and
 // the time per byte stays flat). Input shapes are those of the heap bounds.
+// (DOT edge statements between subgraphs are the exception the guarantees
+// state: their ends cost the members reachable from them.)
 #include <vorlix/graph/graphml.hpp>
+#include <vorlix/graph/graphviz.hpp>
 #include <vorlix/property_tree/xml_parser.hpp>
 
 #include <benchmark/benchmark.h>
@@ -70,8 +73,54 @@ void graphml_foreign_defaults(benchmark::State& state) {
   measure(state, text + "</graph></graphml>", read_graph);
 }
 
+class counting_dot_graph : public vorlix::detail::graph::mutate_graph {
+public:
+  bool graph_is_directed() const override { return true; }
+  void create_node(const std::string&) override { ++calls; }
+  void create_edge(const vorlix::detail::graph::edge_id&, const std::string&, const std::string&) override { ++calls; }
+  void assign_node_property(const std::string&, const std::string&, const std::string&) override { ++calls; }
+  void assign_edge_property(const std::string&, const vorlix::detail::graph::edge_id&, const std::string&) override {
+    ++calls;
+  }
+  void assign_graph_property(const std::string&, const std::string&) override { ++calls; }
+  void graph_done() override {}
+  long calls = 0;
+};
+
+void measure_dot(benchmark::State& state, const std::string& text) {
+  for (auto _ : state) {
+    counting_dot_graph graph;
+    vorlix::detail::graph::read_graphviz_new(text, &graph);
+    benchmark::DoNotOptimize(graph.calls);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+  state.SetComplexityN(static_cast<std::int64_t>(text.size()));
+}
+
+void dot_edge_chain(benchmark::State& state) {
+  measure_dot(state, "digraph{" + repeated("a->", static_cast<std::size_t>(state.range(0))) + "a}");
+}
+
+void dot_anonymous_subgraphs(benchmark::State& state) {
+  measure_dot(state, "digraph{" + repeated("{a}", static_cast<std::size_t>(state.range(0))) + "}");
+}
+
+void dot_nested_braces(benchmark::State& state) {
+  const std::string block = repeated("{", 255) + repeated("}", 255);
+  measure_dot(state, "digraph{" + repeated(block, static_cast<std::size_t>(state.range(0)) / 500) + "}");
+}
+
+void dot_quoted_and_html(benchmark::State& state) {
+  measure_dot(state, "digraph{" + repeated("a[l=\"x\\\"y\"+\"z\",h=<<b>t</b>>];",
+                                           static_cast<std::size_t>(state.range(0))) + "}");
+}
+
 }  // namespace
 
+BENCHMARK(dot_edge_chain)->RangeMultiplier(4)->Range(1 << 10, 1 << 18)->Complexity(benchmark::oN);
+BENCHMARK(dot_anonymous_subgraphs)->RangeMultiplier(4)->Range(1 << 10, 1 << 18)->Complexity(benchmark::oN);
+BENCHMARK(dot_nested_braces)->RangeMultiplier(4)->Range(1 << 12, 1 << 20)->Complexity(benchmark::oN);
+BENCHMARK(dot_quoted_and_html)->RangeMultiplier(4)->Range(1 << 8, 1 << 16)->Complexity(benchmark::oN);
 BENCHMARK(xml_sibling_attributes)->RangeMultiplier(4)->Range(1 << 12, 1 << 20)->Complexity(benchmark::oN);
 BENCHMARK(xml_deep_nesting)->RangeMultiplier(4)->Range(1 << 12, 1 << 20)->Complexity(benchmark::oN);
 BENCHMARK(xml_references)->RangeMultiplier(4)->Range(1 << 12, 1 << 20)->Complexity(benchmark::oN);

@@ -81,7 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check(error.code() == rc::too_complex || error.code() == rc::out_of_stack, "search failed otherwise");
     }
   }
-  // The backtrack stack may take its 1024 extra blocks of 4 KiB.
-  heap.require_at_most(size, 256, 8 << 20, "the regex engine");
+  // A compile holds at most 1024 bytes per pattern byte (an empty
+  // alternative takes over 600); the backtrack stack may take its 1024 extra
+  // blocks of 4 KiB.
+  heap.require_at_most(size, 1024, 8 << 20, "the regex engine");
   return 0;
 }

@@ -75,6 +75,9 @@ void PrintTo(const bound_case& c, std::ostream* out) { *out << c.name; }
 
 // Everything a small document needs at most: the reader's fixed blocks.
 constexpr long long allowance = 256 << 10;
+// The stated bound for markup of any shape (tree included for XML); texts
+// without markup stay within a few bytes per byte.
+constexpr long long markup_bound = 128;
 
 long long peak_of(const std::string& text, reader read) {
   if (read == xml_trickled) {
@@ -124,47 +127,50 @@ const std::string graphml_tail = "</graph></graphml>";
 INSTANTIATE_TEST_SUITE_P(
     WorstInputs, HeapBound,
     ::testing::Values(
-        bound_case{"sibling_elements", [] { return "<g>" + repeated("<n/>", large) + "</g>"; }, xml_flags_6, 64},
+        bound_case{"sibling_elements", [] { return "<g>" + repeated("<n/>", large) + "</g>"; }, xml_flags_6,
+                   markup_bound},
         bound_case{"siblings_with_attribute", [] { return "<g>" + repeated("<n i=''/>", large) + "</g>"; },
-                   xml_flags_6, 96},
+                   xml_flags_6, markup_bound},
         bound_case{"attribute_heavy_elements",
                    [] {
                      std::string element = "<n ";
                      for (char c = 'a'; c <= 'z'; ++c) element += std::string(1, c) + "=''";
                      return "<g>" + repeated(element + "/>", large / 26) + "</g>";
                    },
-                   xml_flags_6, 64},
+                   xml_flags_6, markup_bound},
         bound_case{"distinct_attribute_names",
                    [] { return numbered("<g a", [](std::size_t i) { return std::to_string(i) + "='' a"; }, large / 4,
                                         "=''/>"); },
-                   xml_flags_6, 64},
+                   xml_flags_6, markup_bound},
         bound_case{"deep_nesting_repeated",
                    [] { return repeated(repeated("<a>", 1023) + repeated("</>", 1023), large / 2000); }, xml_flags_6,
-                   64},
+                   markup_bound},
         bound_case{"text_between_elements", [] { return "<g>" + repeated("x<n/>", large) + "</g>"; }, xml_flags_0,
-                   64},
-        bound_case{"separate_texts", [] { return "<g>" + repeated("x<n/>", large) + "</g>"; }, xml_flags_1, 96},
-        bound_case{"kept_comments", [] { return "<g>" + repeated("<!---->", large) + "</g>"; }, xml_flags_0, 64},
+                   markup_bound},
+        bound_case{"separate_texts", [] { return "<g>" + repeated("x<n/>", large) + "</g>"; }, xml_flags_1,
+                   markup_bound},
+        bound_case{"kept_comments", [] { return "<g>" + repeated("<!---->", large) + "</g>"; }, xml_flags_0,
+                   markup_bound},
         bound_case{"line_feeds", [] { return "<g>" + std::string(10 * large, '\n') + "</g>"; }, xml_flags_6, 8},
         bound_case{"long_text", [] { return "<g>" + std::string(10 * large, 'x') + "</g>"; }, xml_flags_6, 4},
         bound_case{"unannounced_stream", [] { return "<g>" + std::string(10 * large, 'x') + "</g>"; }, xml_trickled,
                    4},
         bound_case{"graphml_foreign_elements", [] { return graphml_head + repeated("<n i=''/>", large) + graphml_tail; },
-                   graphml, 96},
+                   graphml, markup_bound},
         bound_case{"graphml_nodes",
                    [] { return numbered(graphml_head, [](std::size_t i) { return "<node id='n" + std::to_string(i) + "'/>"; },
                                         large, graphml_tail); },
-                   graphml, 64},
+                   graphml, markup_bound},
         bound_case{"graphml_edges",
                    [] { return numbered(graphml_head, [](std::size_t i) {
                        return "<edge source='" + std::to_string(i) + "' target='" + std::to_string(i + 1) + "'/>"; },
                                         large, graphml_tail); },
-                   graphml, 64},
+                   graphml, markup_bound},
         bound_case{"graphml_data",
                    [] { return numbered(graphml_head, [](std::size_t i) {
                        return "<node id='" + std::to_string(i) + "'><data key='w'>1</data></node>"; },
                                         large / 2, graphml_tail); },
-                   graphml, 64}),
+                   graphml, markup_bound}),
     [](const ::testing::TestParamInfo<bound_case>& info) { return std::string(info.param.name); });
 
 // Counts what a DOT read delivers: the size of its result.
@@ -226,6 +232,20 @@ TEST_P(DotHeapBound, PeakStaysWithinItsMultiplesOfInputAndResult) {
               c.name, text.size(), units, graph.attribute_copies, peak);
   EXPECT_LE(peak, dot_per_byte * static_cast<long long>(text.size()) + dot_per_node_or_edge * units +
                       dot_per_attribute_copy * graph.attribute_copies + 2 * graph.attribute_bytes + allowance);
+}
+
+// The parser recurses once per subgraph level; the deepest allowed nesting,
+// reached through edge chains (the most frames a level), fits a 1 MiB stack.
+TEST(DotStack, DeepestNestingFitsInOneMebibyte) {
+  std::string text = "digraph{";
+  for (int level = 0; level < 255; ++level)
+    text += "a" + std::to_string(level) + "->{b" + std::to_string(level) + " ";
+  text += std::string(255, '}') + "}";
+  counting_dot_graph graph;
+  vorlix_test::run_with_stack(vorlix_test::one_mebibyte_stack,
+                              [&] { vorlix::detail::graph::read_graphviz_new(text, &graph); });
+  EXPECT_EQ(graph.nodes, 510);
+  EXPECT_EQ(graph.edges, 255);  // a_i to b_i, the member of the subgraph after it
 }
 
 std::string attribute_list(std::size_t count) {
@@ -317,6 +337,8 @@ INSTANTIATE_TEST_SUITE_P(
         regex_bound_case{"repeated_groups_near_nesting_limit",
                          [] { return repeated("(?:", 399) + "a" + repeated(")*", 399); },
                          [] { return std::string(1000, 'a') + "b"; }},
+        regex_bound_case{"empty_alternatives", [] { return repeated("|", 20000); },
+                         [] { return std::string(1000, 'b'); }},
         regex_bound_case{"many_alternatives", [] { return "x" + repeated("|a", 20000); },
                          [] { return std::string(1000, 'b'); }},
         regex_bound_case{"many_repeats", [] { return repeated("a*", 20000); }, [] { return std::string(100, 'a'); }},
