@@ -1,9 +1,11 @@
 // DOT reader → simple_graph. Nodes are known by name and edges by their
 // process-wide number; the reader assigns every attribute right after creating
-// its node or edge, so the newest one is looked at first.
+// its node or edge, so the newest one is looked at first. Names are hashed
+// under the process key, so a text cannot be made to collide in the index.
 #include "simple_graph/adapters.hpp"
 
-#include <functional>
+#include "hash/keyed_hash.hpp"
+
 #include <stdexcept>
 
 namespace vorlix {
@@ -18,7 +20,7 @@ std::uint32_t tag_of(std::size_t hash) {
 
 vertex_name_index::probe vertex_name_index::find(std::string_view pool,
                                                  std::string_view name) const {
-  const std::size_t hash = std::hash<std::string_view>()(name);
+  const std::size_t hash = hashing::keyed_hash(name);
   if (slots.empty()) return {npos, hash};
   const std::uint32_t tag = tag_of(hash);
   const std::size_t mask = slots.size() - 1;
