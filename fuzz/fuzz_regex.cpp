@@ -1,8 +1,9 @@
 // The regex engine over arbitrary bytes: byte 0 picks syntax options, byte 1
 // match options, then come the pattern, a zero byte and the subject. A compile
 // either gives a usable expression or a regex_error whose code and position
-// make sense; a search either ends with spans inside the subject or with the
-// engine's effort or stack error. Searches are kept to subjects for which the
+// make sense; a search (and the continued searches after it) either ends with
+// spans inside the subject, each after the last, or with the engine's effort
+// or stack error. Searches are kept to subjects for which the
 // effort bound is small, so that a slow input is a finding, not the bound.
 #include <vorlix/regex.hpp>
 
@@ -69,13 +70,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char* const last = first + subject.size();
     vorlix::match_results found;
     try {
-      if (vorlix::search(first, last, found, expression, matching)) {
+      // The first match, then a few more by continued searches, each one
+      // starting where the one before ended (one on after an empty one).
+      const char* previous_end = first;
+      bool empty = false;
+      for (int round = 0; round < 4; ++round) {
+        const vorlix::match_flags flags = round == 0 ? matching : matching | rc::continued_search;
+        if (!vorlix::search(first, last, found, expression, flags)) break;
         check(found.size() == expression.mark_count(), "result size is not the group count");
         check(found[0].matched && inside(found[0], first, last), "whole match outside the subject");
         for (int group = 1; group < static_cast<int>(found.size()); ++group)
           check(!found[group].matched || inside(found[group], first, last), "group outside the subject");
-        check(found.prefix().first == first && found.prefix().second == found[0].first, "prefix");
+        check(found.prefix().second == found[0].first, "prefix");
         check(found.suffix().first == found[0].second && found.suffix().second == last, "suffix");
+        if (round == 0) {
+          check(found.prefix().first == first, "prefix start");
+        } else {
+          check(found.prefix().first == previous_end, "continued prefix start");
+          check(found[0].first >= previous_end + (empty ? 1 : 0), "continued search went back");
+        }
+        previous_end = found[0].second;
+        empty = found[0].first == found[0].second;
       }
     } catch (const vorlix::regex_error& error) {
       check(error.code() == rc::too_complex || error.code() == rc::out_of_stack, "search failed otherwise");

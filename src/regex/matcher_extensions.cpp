@@ -240,7 +240,9 @@ struct matcher_layer {
     kept_groups* const outer_kept = m.kept_groups_;
     m.kept_groups_ = &kept;
     m.state_ = lead->next.state;
+    ++m.extensions().condition_depth;
     const bool matched = m.run_machine();
+    --m.extensions_->condition_depth;
     m.kept_groups_ = outer_kept;
     m.position_ = position;
     if (matched) {
@@ -268,12 +270,16 @@ bool matcher::execute_extension() {
           return true;
         case -4:
           return matcher_layer::run_conditional(*this, group);
-        case -5:
-          // \K: the whole match starts here.
+        case -5: {
+          // \K: the whole match starts here; in an assertion it could start
+          // after the end, so there it does nothing.
+          const extension_state* x = extensions_.get();
+          if (x != nullptr && (x->assertion_depth != 0 || x->condition_depth != 0)) break;
           push_group(0);
           spans_[0].first = spans_[-1].second = position_;
           spans_[-1].matched = spans_[-1].first != position_;
           break;
+        }
         default:
           break;
       }
@@ -358,7 +364,9 @@ bool matcher::continue_accept(const program_state* from) {
       }
     } else if (state->kind == state_kind::group_end) {
       const std::int32_t index = static_cast<const group_state*>(state)->index;
-      if (index == called || index == -1 || index == -2) break;
+      // The called group's end returns from the recursion (a call of the
+      // whole pattern returns at the match state); an assertion's end ends it.
+      if ((index > 0 && index == called) || index == -1 || index == -2) break;
       if (index == -3) {
         accepting_ = true;  // the atomic body ends here; the walk goes on after it
         break;

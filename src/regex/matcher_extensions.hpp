@@ -40,6 +40,7 @@ struct matcher::extension_state {
   // it matches; and the collector that was current before each.
   std::vector<std::unique_ptr<kept_groups>> assertion_kept;
   std::size_t assertion_depth = 0;
+  std::size_t condition_depth = 0;  // assertions of conditionals running in nested machines
   std::vector<kept_groups*> outer_kept;
   // A negative assertion's matched body left captures that only this
   // attempt may see.

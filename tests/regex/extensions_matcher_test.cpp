@@ -66,6 +66,9 @@ const match_row match_rows[] = {
     // \K.
     {"reset_start", "foo\\Kbar", "foobar", 0, 0, "3:bar"},
     {"reset_start_undone_by_backtracking", "a\\Kx|ab", "ab", 0, 0, "0:ab"},
+    // Regression: inside an assertion \K could put the start after the end.
+    {"reset_start_in_lookahead_has_no_effect", "(?=.{3}\\K)a", "abcd", 0, 0, "0:a"},
+    {"reset_start_in_condition_has_no_effect", "(?(?=ab\\K)a)", "ab", 0, 0, "0:a"},
     // Recursion.
     {"balanced_parentheses", "\\((?:[^()]|(?R))*\\)", "x(a(b)(c(d)))y", 0, 0, "1:(a(b)(c(d)))"},
     {"recursion_discards_inner_captures", "^(a|b(?1)c)$", "bbacc", 0, 0, "0:bbacc|bbacc"},
@@ -83,6 +86,9 @@ const match_row match_rows[] = {
     {"accept_ends_a_lookahead", "^(?=a(*ACCEPT)b)", "ac", 0, 0, "0:"},
     {"accept_ends_the_whole_match_from_an_atomic_group", "(?>a(*ACCEPT)b)c", "ax", 0, 0, "0:a"},
     {"accept_in_recursion_returns", "(?:(?1)|B)(A(*ACCEPT)XX|C)D", "AAD", 0, 0, "0:AA|A"},
+    // Regression: the end of a group without capture stopped the walk of a
+    // call of the whole pattern.
+    {"accept_in_whole_pattern_recursion_returns", "(?:a(?R)?(*ACCEPT)b)c", "aac", 0, 0, "0:aa"},
     {"commit_stops_later_starts", "a(*COMMIT)b", "acab", 0, 0, "nomatch"},
     {"without_commit", "ab", "acab", 0, 0, "2:ab"},
     {"commit_after_backtracking_point", "a+(*COMMIT)b", "aaac", 0, 0, "nomatch"},
