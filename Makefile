@@ -1,7 +1,7 @@
 # Thin driver over the CMake presets; CMake is the build system.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: demo test asan tsan bench clean
+.PHONY: demo test asan tsan fuzz bench clean
 
 DEMO_FILES = examples/small.graphml examples/flights.graphml examples/pipeline.dot examples/friends.gv
 PROGRAM = ./build/release/tools/vorlix-graph
@@ -27,6 +27,13 @@ tsan:
 	cmake --preset tsan
 	cmake --build --preset tsan -j $(JOBS)
 	ctest --preset tsan -j $(JOBS)
+
+# Every fuzz target for FUZZ_SECONDS (default 30) over its seeds.
+FUZZ_SECONDS ?= 30
+fuzz:
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	fuzz/run.sh $(FUZZ_SECONDS)
 
 bench:
 	cmake --preset bench

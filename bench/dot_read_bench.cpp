@@ -1,7 +1,8 @@
 // read_graphviz_new into a counting graph beside Graphviz's own reader
 // (agmemread) on the same texts: generated 1 MB and 10 MB documents and the
-// largest corpus files. Reports bytes per second, and our reader's peak heap
-// as a multiple of the input size (counter peak_heap_x_input).
+// largest corpus files. Reports bytes per second, our reader's peak heap as a
+// multiple of the input size (counter peak_heap_x_input), and at the end the
+// ratio of the two readers' fastest times per input.
 #include <vorlix/graph/graphviz.hpp>
 
 #include <benchmark/benchmark.h>
@@ -10,9 +11,11 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <new>
 #include <sstream>
 #include <string>
@@ -146,6 +149,37 @@ void add_input(const std::string& name, const std::filesystem::path& path) {
   inputs().push_back({name, std::move(text), directed});
 }
 
+// The console output, then per input the fastest time of each reader and
+// their ratio (ours over Graphviz's; the goal is 0.2 or less).
+class ratio_reporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+      const std::string& name = run.run_name.function_name;
+      const std::size_t slash = name.find('/');
+      double& fastest = times_[name.substr(slash + 1)][name.substr(0, slash)];
+      const double time = run.GetAdjustedRealTime();
+      if (fastest == 0 || time < fastest) fastest = time;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\n%-56s %12s %12s %8s\n", "input", "vorlix ms", "graphviz ms", "ratio");
+    for (const auto& [input, readers] : times_) {
+      auto ours = readers.find("vorlix");
+      auto theirs = readers.find("graphviz");
+      if (ours == readers.end() || theirs == readers.end()) continue;
+      std::printf("%-56s %12.1f %12.1f %8.3f\n", input.c_str(), ours->second, theirs->second,
+                  ours->second / theirs->second);
+    }
+  }
+
+private:
+  std::map<std::string, std::map<std::string, double>> times_;  // input -> reader -> ms
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -173,7 +207,8 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  ratio_reporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;
 }

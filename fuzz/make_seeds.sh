@@ -16,16 +16,32 @@ copy_small "$top/examples" "$seeds/xml"
 copy_small "$corpus/dot" "$seeds/dot"
 copy_small "$top/examples" "$seeds/dot"
 if [ -f "$corpus/regex/cases.tsv" ]; then
-  # One seed per case: pattern, a NUL, then the subject.
+  # One seed per case: a syntax-options byte (bit 0 i, 1 x, 2 s, 3 without m),
+  # a match-options byte, the pattern, a zero byte, then the subject; fields
+  # are percent-encoded in the table. The DOT scanner's own patterns follow.
   python3 - "$corpus/regex/cases.tsv" "$seeds/regex" <<'PY'
-import sys, os
-rows = open(sys.argv[1], encoding='utf-8', errors='surrogateescape').read().split('\n')
+import os, re, sys
+decode = lambda field: re.sub(rb'%([0-9A-F]{2})', lambda m: bytes([int(m.group(1), 16)]), field)
+rows = open(sys.argv[1], 'rb').read().split(b'\n')
 out = sys.argv[2]
+def seed(name, syntax, pattern, subject):
+    with open(os.path.join(out, name), 'wb') as f:
+        f.write(bytes([syntax, 0]) + pattern + b'\0' + subject)
 for i, row in enumerate(rows[1:]):
-    cols = row.split('\t')
-    if len(cols) < 2: continue
-    with open(os.path.join(out, f'case{i:05d}'), 'wb') as f:
-        f.write(cols[0].encode('utf-8', 'surrogateescape') + b'\0' + cols[1].encode('utf-8', 'surrogateescape'))
+    cols = row.split(b'\t')
+    if len(cols) < 4: continue
+    flags = cols[2]
+    syntax = (1 if b'i' in flags else 0) | (2 if b'x' in flags else 0) | (4 if b's' in flags else 0) | \
+             (0 if b'm' in flags else 8)
+    seed(f'case{i:05d}', syntax, decode(cols[1]), decode(cols[3]))
+dot_patterns = [rb'\A(?:(?:\s+)|(?://.*?$)|(?:/\*.*?\*/)|(?:^#.*?$)|(?:[\\][\n]))*',
+                rb'\A([[:alpha:]_](?:\w*))', rb'\A([][{};=,:+()@]|[-][>-])',
+                rb'\A([-]?(?:(?:\.\d+)|(?:\d+(?:\.\d*)?)))', rb'\A("(?:[^"\\]|(?:[\\].))*")',
+                rb'\A<(/?)(?:[^!?' + b"'" + rb'"]|(?:' + b"'" + rb"[^']*?')|(?:" + rb'"[^"]*?"))*?(/?)>',
+                rb'\A\Q<![CDATA[\E.*?\Q]]>\E']
+subject = b'/* c */ digraph G { a -> "b\\"c" [label=<<b x="1">t</b>>]; # x\n -1.5 }'
+for i, pattern in enumerate(dot_patterns):
+    seed(f'dot{i}', 0, pattern, subject)
 PY
 fi
 echo "seeds in $seeds"

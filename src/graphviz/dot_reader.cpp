@@ -3,7 +3,10 @@
 // The scanner and the reader live only for this call; the document outlives them.
 #include "graphviz/dot_reader.hpp"
 
+#include "hash/keyed_hash.hpp"
+
 #include <algorithm>
+#include <functional>
 
 namespace vorlix::read_graphviz_detail {
 
@@ -11,6 +14,41 @@ void parse_dot(const std::string& text, dot_document& document, bool want_direct
   dot_scanner scanner(text);
   dot_reader<dot_scanner> reader(scanner, document);
   reader.read_graph(want_directed);
+}
+
+namespace {
+std::size_t hash_of(std::string_view name) { return hashing::keyed_hash(name); }
+}  // namespace
+
+node_attributes* node_table_type::find(std::string_view name) {
+  if (slots_.empty()) return nullptr;
+  const std::size_t hash = hash_of(name);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = hash & mask; slots_[at].entry != nullptr; at = (at + 1) & mask) {
+    if (slots_[at].hash == hash && slots_[at].entry->first == name) return &slots_[at].entry->second;
+  }
+  return nullptr;
+}
+
+node_attributes& node_table_type::add(std::string name, node_attributes attributes) {
+  if ((entries_.size() + 1) * 2 > slots_.size()) {
+    std::vector<slot> old(std::max<std::size_t>(16, slots_.size() * 2), slot{0, nullptr});
+    old.swap(slots_);
+    for (const slot& kept : old) {
+      if (kept.entry != nullptr) place(kept.hash, kept.entry);
+    }
+  }
+  const std::size_t hash = hash_of(name);
+  node_entry& entry = entries_.emplace_back(std::move(name), std::move(attributes));
+  place(hash, &entry);
+  return entry.second;
+}
+
+void node_table_type::place(std::size_t hash, node_entry* entry) {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t at = hash & mask;
+  while (slots_[at].entry != nullptr) at = (at + 1) & mask;
+  slots_[at] = slot{hash, entry};
 }
 
 std::vector<const node_entry*> nodes_in_name_order(const dot_document& document) {

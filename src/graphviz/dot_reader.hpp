@@ -1,7 +1,8 @@
 // The DOT parser: recursive descent over tokens with one token of look-ahead,
 // filling a dot_document with nodes, edges (chains expanded over subgraph
-// members, strict rules applied) and per-scope graph attributes. Nothing of the
-// document reaches the caller's graph before the whole text has parsed.
+// members, strict rules applied) and per-scope graph attributes. Defaults are
+// shared, never copied per node or edge. Nothing of the document reaches the
+// caller's graph before the whole text has parsed.
 #ifndef VORLIX_SRC_GRAPHVIZ_DOT_READER_HPP
 #define VORLIX_SRC_GRAPHVIZ_DOT_READER_HPP
 
@@ -18,7 +19,7 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -103,12 +104,38 @@ struct chain_item {
   std::string subgraph_name;  // when names_subgraph is true
 };
 
+using node_entry = std::pair<const std::string, node_attributes>;
+
+// Every node mentioned, in order of first mention, with an open-addressing
+// index over the names, since a name is looked up at every mention.
+class node_table_type {
+public:
+  node_table_type() = default;
+  node_table_type(const node_table_type&) = delete;  // slots point into entries_
+  node_table_type& operator=(const node_table_type&) = delete;
+
+  node_attributes* find(std::string_view name);
+  // Adds a node the table does not hold yet.
+  node_attributes& add(std::string name, node_attributes attributes);
+  std::size_t size() const { return entries_.size(); }
+  std::deque<node_entry>::const_iterator begin() const { return entries_.begin(); }
+  std::deque<node_entry>::const_iterator end() const { return entries_.end(); }
+
+private:
+  struct slot {
+    std::size_t hash;
+    node_entry* entry;  // null: free
+  };
+  void place(std::size_t hash, node_entry* entry);
+
+  std::deque<node_entry> entries_;  // never moved, so slots can point into it
+  std::vector<slot> slots_;         // a power of two in size, at most half full
+};
+
 struct dot_document {
   bool is_digraph = false;
   bool is_strict = false;
-  // Looked up at every mention, so hashed; delivered in name order (see
-  // nodes_in_name_order).
-  std::unordered_map<std::string, node_attributes> node_table;
+  node_table_type node_table;  // delivered in name order (nodes_in_name_order)
   std::deque<edge_record> edge_list;  // recorded order; grows without moving records
   // Per scope name; the root scope "___root___" always has an entry.
   std::map<std::string, attribute_map, std::less<>> graph_attributes;
@@ -119,8 +146,6 @@ struct dot_document {
 
 inline const char* const root_scope_name = "___root___";
 
-using node_entry = std::pair<const std::string, node_attributes>;
-
 // The entries of node_table in ascending byte-wise order of node names.
 std::vector<const node_entry*> nodes_in_name_order(const dot_document& document);
 
@@ -129,7 +154,7 @@ std::vector<const node_entry*> nodes_in_name_order(const dot_document& document)
 void parse_dot(const std::string& text, dot_document& document, bool want_directed);
 
 // TokenSource gives `token next_token()` and `text_position position_of(offset)`:
-// the scanner, or a prepared list of tokens.
+// the scanner, or any other source of tokens.
 template <class TokenSource>
 class dot_reader {
 public:
@@ -233,7 +258,7 @@ private:
       if (look_is(token_kind::left_bracket)) {
         attribute_map fresh;
         read_attributes(fresh);
-        attribute_map& node = document_.node_table.find(item.node.name)->second.own;
+        attribute_map& node = document_.node_table.find(item.node.name)->own;
         for (auto& [name, value] : fresh) node.insert_or_assign(name, std::move(value));
       }
       current_record_->member_list.push_back({false, std::move(item.node.name)});
@@ -341,8 +366,8 @@ private:
         break;
       }
     }
-    if (document_.node_table.find(result.name) == document_.node_table.end())
-      document_.node_table.emplace(result.name, node_attributes{current_record_->node_defaults, {}});
+    if (document_.node_table.find(result.name) == nullptr)
+      document_.node_table.add(result.name, node_attributes{current_record_->node_defaults, {}});
     return result;
   }
 

@@ -1,6 +1,9 @@
 // Cutting DOT text into tokens. Every pattern is anchored with \A and searched
 // over [cursor, end) with that range's start as the text's start, so a pattern
-// can only match at the cursor; the cursor only moves forward.
+// can only match at the cursor; the cursor only moves forward. Byte tables
+// probed from the patterns themselves tell where a search cannot match, and
+// where its match is certain (blanks, words, single punctuation), so those
+// searches are left out and every token is still exactly the patterns' cut.
 #include "graphviz/dot_scanner.hpp"
 
 #include <vorlix/exception/wrapexcept.hpp>
@@ -29,9 +32,10 @@ const char* const printed_names[] = {
 enum : unsigned char {
   may_skip = 1,
   may_be_identifier = 2,
-  may_be_punctuation = 4,
   may_be_number = 8,
-  is_blank = 16,  // \s of the engine
+  is_blank = 16,            // \s of the engine
+  is_word = 32,             // \w of the engine
+  is_punctuation_byte = 64, // a whole punctuation token alone
 };
 
 std::string skip_pattern_text() {
@@ -48,18 +52,19 @@ std::string skip_pattern_text() {
 token_kind keyword_kind(const char* first, std::size_t length, const std::ctype<char>& facet) {
   struct keyword {
     const char* text;
+    std::size_t length;
     token_kind kind;
   };
   static const keyword keywords[] = {
-      {"strict", token_kind::strict}, {"graph", token_kind::graph},
-      {"digraph", token_kind::digraph}, {"node", token_kind::node},
-      {"edge", token_kind::edge},     {"subgraph", token_kind::subgraph},
+      {"strict", 6, token_kind::strict}, {"graph", 5, token_kind::graph},
+      {"digraph", 7, token_kind::digraph}, {"node", 4, token_kind::node},
+      {"edge", 4, token_kind::edge},     {"subgraph", 8, token_kind::subgraph},
   };
   if (length < 4 || length > 8) return token_kind::identifier;
   char lower[8];
   for (std::size_t i = 0; i < length; ++i) lower[i] = facet.tolower(first[i]);
   for (const keyword& candidate : keywords) {
-    if (std::strlen(candidate.text) == length && std::memcmp(candidate.text, lower, length) == 0)
+    if (candidate.length == length && std::memcmp(candidate.text, lower, length) == 0)
       return candidate.kind;
   }
   return token_kind::identifier;
@@ -195,23 +200,30 @@ dot_scanner::dot_scanner(const std::string& text)
   // Editors write a byte order mark; it is not part of the document.
   if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) cursor += 3;
 
-  for (int code = 0; code < 256; ++code) {
-    const char byte = static_cast<char>(code);
-    unsigned char bits = 0;
-    if (search(&byte, &byte + 1, found_, skip_pattern) && found_[0].second != &byte) {
-      bits |= may_skip;
-      if (byte != '#') bits |= is_blank;  // the other skipped forms need two bytes
-    }
-    if (search(&byte, &byte + 1, found_, identifier_pattern)) bits |= may_be_identifier;
-    if (search(&byte, &byte + 1, found_, punctuation_pattern)) bits |= may_be_punctuation;
-    if (search(&byte, &byte + 1, found_, number_pattern)) bits |= may_be_number;
-    may_start_[code] = bits;
+  std::memset(byte_kinds_, 0, sizeof byte_kinds_);
+}
+
+// Runs the patterns over the byte alone (and after '_' for word bytes); done
+// the first time the byte is looked at, since a text uses few distinct bytes.
+unsigned char dot_scanner::probe(unsigned char code) {
+  const char byte = static_cast<char>(code);
+  match_results found;  // the cursor's match may still be read
+  unsigned char bits = probed;
+  if (search(&byte, &byte + 1, found, skip_pattern) && found[0].second != &byte) {
+    bits |= may_skip;
+    if (byte != '#') bits |= is_blank;  // the other skipped forms need two bytes
   }
+  if (search(&byte, &byte + 1, found, identifier_pattern)) bits |= may_be_identifier;
+  const char word[2] = {'_', byte};
+  if (search(word, word + 2, found, identifier_pattern) && found[0].second == word + 2)
+    bits |= is_word;
+  if (search(&byte, &byte + 1, found, punctuation_pattern)) bits |= is_punctuation_byte;
+  if (search(&byte, &byte + 1, found, number_pattern)) bits |= may_be_number;
   // These start a match only together with the byte after them.
-  may_start_[static_cast<unsigned char>('/')] |= may_skip;
-  may_start_[static_cast<unsigned char>('\\')] |= may_skip;
-  may_start_[static_cast<unsigned char>('-')] |= may_be_punctuation | may_be_number;
-  may_start_[static_cast<unsigned char>('.')] |= may_be_number;
+  if (byte == '/' || byte == '\\') bits |= may_skip;
+  if (byte == '-' || byte == '.') bits |= may_be_number;
+  byte_kinds_[code] = bits;
+  return bits;
 }
 
 bool dot_scanner::match_here(const regex_object& pattern) {
@@ -252,13 +264,13 @@ token dot_scanner::next_token() {
 }
 
 token dot_scanner::cut_raw() {
-  if (cursor != input_end && (may_start_[static_cast<unsigned char>(*cursor)] & may_skip)) {
+  if (cursor != input_end && (kinds_of(*cursor) & may_skip)) {
     // Blanks followed by a byte that starts no comment are all the skip
     // pattern would take; anything else is left to the pattern.
     const char* blanks_end = cursor;
-    while (blanks_end != input_end && (may_start_[static_cast<unsigned char>(*blanks_end)] & is_blank))
+    while (blanks_end != input_end && (kinds_of(*blanks_end) & is_blank))
       ++blanks_end;
-    if (blanks_end != input_end && (may_start_[static_cast<unsigned char>(*blanks_end)] & may_skip)) {
+    if (blanks_end != input_end && (kinds_of(*blanks_end) & may_skip)) {
       match_here(skip_pattern);
       cursor = found_[0].second;
     } else {
@@ -271,14 +283,24 @@ token dot_scanner::cut_raw() {
     result.kind = token_kind::eof;
     return result;
   }
-  const unsigned char bits = may_start_[static_cast<unsigned char>(*cursor)];
-  if ((bits & may_be_identifier) && match_here(identifier_pattern)) {
-    result.text = capture(1);
-    cursor = found_[0].second;
+  const unsigned char bits = kinds_of(*cursor);
+  if (bits & may_be_identifier) {
+    // The pattern's first class admits this byte, so it matches here, and its
+    // greedy \w* takes the whole run of word bytes after it.
+    const char* end = cursor + 1;
+    while (end != input_end && (kinds_of(*end) & is_word)) ++end;
+    result.text = std::string(cursor, end);
+    cursor = end;
     result.kind = keyword_kind(result.text.data(), result.text.size(), lower_case_);
-  } else if ((bits & may_be_punctuation) && match_here(punctuation_pattern)) {
-    result.text = capture(1);
-    cursor = found_[0].second;
+  } else if (bits & is_punctuation_byte) {
+    // The pattern's first alternative: this byte alone.
+    result.text = std::string(1, *cursor);
+    ++cursor;
+    result.kind = punctuation_kind(result.text);
+  } else if (*cursor == '-' && input_end - cursor > 1 && (cursor[1] == '>' || cursor[1] == '-')) {
+    // The pattern's second alternative.
+    result.text = std::string(cursor, cursor + 2);
+    cursor += 2;
     result.kind = punctuation_kind(result.text);
   } else if ((bits & may_be_number) && match_here(number_pattern)) {
     result.text = capture(1);

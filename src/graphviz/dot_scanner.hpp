@@ -99,10 +99,16 @@ private:
   regex_object html_tag_pattern;
   regex_object cdata_pattern;
   match_results found_;
-  // Bytes at which a pattern may match at all, found by running that pattern
-  // over the byte alone at construction (so they agree with the engine's own
-  // classes): a pattern is searched only where it can match.
-  unsigned char may_start_[256];
+  // Per byte: which patterns may match at it, and whether it is a blank, a
+  // word byte or a whole punctuation token; found by running the patterns over
+  // the byte (so they agree with the engine's classes) when first needed.
+  static constexpr unsigned char probed = 128;
+  unsigned char kinds_of(char byte) {
+    const unsigned char code = static_cast<unsigned char>(byte);
+    return (byte_kinds_[code] & probed) ? byte_kinds_[code] : probe(code);
+  }
+  unsigned char probe(unsigned char code);
+  unsigned char byte_kinds_[256];
 };
 
 }  // namespace vorlix::read_graphviz_detail

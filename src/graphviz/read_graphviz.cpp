@@ -51,7 +51,9 @@ bool read_graphviz_new(const std::string& text, mutate_graph* graph) {
   read_graphviz_detail::parse_dot(text, document, directed);
 
   for (const read_graphviz_detail::node_entry* entry : nodes_in_name_order(document)) {
-    const auto& [name, attributes] = *entry;
+    // Named members, not a structured binding: a lambda may not capture one in C++17.
+    const std::string& name = entry->first;
+    const read_graphviz_detail::node_attributes& attributes = entry->second;
     graph->create_node(name);
     read_graphviz_detail::for_each_attribute(
         attributes.defaults.get(), &attributes.own, [&](const std::string& key, const auto& value) {

@@ -1,6 +1,7 @@
 // The caller's view of a search: spans of the whole match, the groups, the
-// prefix and the suffix. A result object that holds no match refuses to be
-// read; an index outside the groups reads as the null span.
+// prefix and the suffix. A result object that holds no match (never searched,
+// or its last search failed) refuses to be read; an index outside the groups
+// reads as the null span.
 #include <vorlix/regex.hpp>
 
 #include <stdexcept>
@@ -21,7 +22,7 @@ match_results::~match_results() = default;
 std::size_t match_results::size() const { return singular_ ? 0 : spans_.size() - 2; }
 
 const capture_span& match_results::operator[](int index) const {
-  if (singular_ && spans_.empty())
+  if (singular_)
     throw_without_location(
         std::logic_error("Attempt to access an uninitialized vorlix::match_results<> class."));
   const std::size_t slot = static_cast<std::size_t>(index) + 2;

@@ -6,9 +6,11 @@
 #include "regex/matcher.hpp"
 
 #include "regex/block_cache.hpp"
+#include "regex/matcher_extensions.hpp"
 
 #include <vorlix/exception/wrapexcept.hpp>
 
+#include <cstring>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -23,11 +25,6 @@ namespace {
 
 namespace rc = regex_constants;
 using access = match_results_access;
-
-template <class Record>
-constexpr std::uint8_t stack_bytes() {
-  return static_cast<std::uint8_t>((sizeof(Record) + 7) & ~std::size_t(7));
-}
 
 inline unsigned char code(char c) { return static_cast<unsigned char>(c); }
 
@@ -57,7 +54,7 @@ const std::uint8_t record_size[record_kind_count] = {
     stack_bytes<single_repeat_record>(),  // lazy byte-set repeat
     stack_bytes<single_repeat_record>(),  // lazy wide-set repeat
     stack_bytes<resume_record>(),         // lazy general repeat
-    stack_bytes<backtrack_record>(),      // recursion return
+    stack_bytes<recursion_return_record>(),  // recursion return
     stack_bytes<backtrack_record>(),      // recursion exit
     stack_bytes<backtrack_record>(),      // commit
     stack_bytes<backtrack_record>(),      // then
@@ -70,10 +67,9 @@ std::uint64_t matcher::effort_bound_for(std::ptrdiff_t text_length, std::size_t 
   constexpr std::uint64_t cap = 100000000;
   const std::uint64_t n = text_length <= 1 ? 1 : static_cast<std::uint64_t>(text_length);
   const std::uint64_t s = pattern_length <= 1 ? 1 : pattern_length;
+  // A product "exceeds MAX" when it overflows 64 unsigned bits or passes 2^63 - 1.
   const auto multiply = [](std::uint64_t a, std::uint64_t b, std::uint64_t& product) {
-    if (b != 0 && a > max / b) return false;
-    product = a * b;
-    return true;
+    return !__builtin_mul_overflow(a, b, &product) && product <= max;
   };
   std::uint64_t ss = 0;
   std::uint64_t ssn = 0;
@@ -110,23 +106,43 @@ matcher::matcher(const char* first, const char* last, match_results& results,
   posix_rules_ = (flags_ & rc::perl_rules) == 0;
   newline_mask_ = (flags_ & rc::dot_no_line_separator) ? 2 : 3;
   if (expression.forbid_quick_accept) flags_ &= ~rc::any_match_will_do;
-  effort_bound_ = effort_bound_for(last - first, expression.expression_length);
   group_count_ = (flags_ & rc::no_group_capture) ? 1 : expression.mark_count;
 }
 
 matcher::~matcher() { release_stack(); }
 
-void matcher::release_stack() noexcept {
-  if (first_block_ == nullptr) return;
-  while (block_base_ != first_block_) {
+// Back to the first block, every extra block returned to the cache.
+void matcher::return_extra_blocks() noexcept {
+  while (block_base_ != first_stack_base_) {
     const auto* link = reinterpret_cast<const extra_block_record*>(
         block_base_ + block_size - stack_bytes<extra_block_record>());
     unsigned char* previous = link->previous_base;
     return_block(block_base_);
     block_base_ = previous;
+    ++spare_blocks_;
   }
+}
+
+void matcher::release_stack() noexcept {
+  if (first_block_ == nullptr) return;
+  return_extra_blocks();
   return_block(first_block_);
-  first_block_ = block_base_ = stack_top_ = nullptr;
+  first_block_ = first_stack_base_ = block_base_ = stack_top_ = nullptr;
+}
+
+void matcher::discard_records() noexcept {
+  return_extra_blocks();
+  stack_top_ = first_block_ + block_size - stack_bytes<backtrack_record>();  // the end record
+  counters_ = nullptr;
+  recursive_result_ = true;
+  state_ = nullptr;
+}
+
+// Most searches never take as many steps as the smallest bound, so the
+// bound itself is worked out only when that many have been taken.
+void matcher::check_effort() {
+  effort_bound_ = effort_bound();
+  if (steps_taken_ > effort_bound_) raise_too_complex();
 }
 
 void matcher::raise_too_complex() {
@@ -145,22 +161,6 @@ void matcher::grow_stack() {
   stack_top_ = reinterpret_cast<unsigned char*>(link);
 }
 
-template <class Record>
-inline Record* matcher::push(record_kind kind) {
-  constexpr std::size_t bytes = stack_bytes<Record>();
-  if (static_cast<std::size_t>(stack_top_ - block_base_) < bytes) grow_stack();
-  stack_top_ -= bytes;
-  auto* record = new (stack_top_) Record;
-  record->kind = kind;
-  return record;
-}
-
-inline void matcher::push_group(std::int32_t index) {
-  auto* record = push<group_record>(record_kind::group);
-  record->index = index;
-  record->previous = spans_[index];
-}
-
 void matcher::push_counter(const repeat_state* repeat) {
   auto* record = push<counter_record>(record_kind::repeat_counter);
   repeat_counter& counter = record->counter;
@@ -174,12 +174,13 @@ void matcher::push_counter(const repeat_state* repeat) {
   // from beyond the marker of the current recursion (negative ids).
   const repeat_counter* earlier = counters_;
   if (earlier != nullptr && !(earlier->id >= 0 && earlier->id < counter.id)) {
-    for (; earlier != nullptr && earlier->id >= 0; earlier = earlier->previous) {
+    for (; earlier != nullptr; earlier = earlier->previous) {
       if (earlier->id == counter.id) {
         counter.count = earlier->count;
         counter.start = earlier->start;
         break;
       }
+      if (earlier->id < 0 && (earlier = skip_recursion(earlier)) == nullptr) break;
     }
   }
   counters_ = &counter;
@@ -187,36 +188,44 @@ void matcher::push_counter(const repeat_state* repeat) {
 
 // ---- the search --------------------------------------------------------------
 
+bool matcher::rejects_at_once(const char* first, const char* last,
+                              const basic_regex_implementation& expression, match_flags flags,
+                              const char* text_origin) noexcept {
+  if (flags & (rc::allow_partial | rc::continued_search)) return false;
+  const bool text_start = (flags & rc::anchored_at_start) == 0 &&
+                          expression.restart_kind == scan_kind::scan_text_start;
+  if (!text_start && (flags & rc::anchored_at_start) == 0 &&
+      expression.restart_kind != scan_kind::scan_search_start)
+    return false;
+  if (text_start && (first != text_origin || (flags & rc::begin_not_text_start))) return true;
+  const unsigned bits = first == last ? expression.can_be_null : expression.start_map[code(*first)];
+  return (bits & (first_branch_bit | second_branch_bit)) == 0;
+}
+
 bool matcher::find() {
   const scan_kind strategy = (flags_ & rc::anchored_at_start) ? scan_kind::scan_search_start
                                                                : expression_.restart_kind;
   auto& spans = access::spans(results_);
 
-  // A search allowed one attempt only, whose start the start map rejects,
-  // ends here without touching the stack.
-  if ((strategy == scan_kind::scan_text_start || strategy == scan_kind::scan_search_start) &&
-      (flags_ & (rc::allow_partial | rc::continued_search)) == 0) {
-    const bool rejected =
-        (strategy == scan_kind::scan_text_start &&
-         (range_start_ != text_origin_ || (flags_ & rc::begin_not_text_start))) ||
-        ((range_start_ == range_end_ ? expression_.can_be_null
-                                     : expression_.start_map[code(*range_start_)]) &
-         (first_branch_bit | second_branch_bit)) == 0;
-    if (rejected) {
-      spans.clear();
-      access::set_singular(results_, true);
-      return false;
-    }
+  // Where each open group began lives below the stack in the first block,
+  // or on the heap for patterns with very many groups.
+  first_block_ = static_cast<unsigned char*>(take_block());
+  const std::size_t open_bytes = group_count_ * sizeof(const char*);
+  if (open_bytes <= block_size / 4) {
+    open_starts_ = reinterpret_cast<const char**>(first_block_);
+    first_stack_base_ = first_block_ + open_bytes;
+  } else {
+    many_open_starts_.resize(group_count_);
+    open_starts_ = many_open_starts_.data();
+    first_stack_base_ = first_block_;
   }
-
-  first_block_ = block_base_ = static_cast<unsigned char*>(take_block());
-  stack_top_ = block_base_ + block_size;
+  block_base_ = first_stack_base_;
+  stack_top_ = first_block_ + block_size;
   push<backtrack_record>(record_kind::end);
 
   if (flags_ & rc::continued_search) {
     if (!start_continued_search()) {
-      spans.clear();
-      access::set_singular(results_, true);
+      access::clear(results_);
       return false;
     }
   } else {
@@ -239,8 +248,7 @@ bool matcher::find() {
       break;
     case scan_kind::scan_any_position:
       for (;;) {
-        while (position != range_end_ && (start_map[code(*position)] & any_branch) == 0)
-          ++position;
+        position = next_candidate(position);
         if (position == range_end_) {
           found = (expression_.can_be_null & any_branch) && attempt_at(position);
           break;
@@ -267,11 +275,15 @@ bool matcher::find() {
         while (position != range_end_ && is_word(*position)) ++position;
         while (position != range_end_ && !is_word(*position)) ++position;
         if (position == range_end_) break;
-        if ((start_map[code(*position)] & any_branch) && attempt_at(position)) {
-          found = true;
-          break;
+        // Only a failed attempt moves the scan to where the next may start;
+        // a start the map refuses was never attempted and is left behind.
+        if (start_map[code(*position)] & any_branch) {
+          if (attempt_at(position)) {
+            found = true;
+            break;
+          }
+          position = next_start_from_;
         }
-        position = next_start_from_;
       }
       break;
     case scan_kind::scan_line_starts:
@@ -288,18 +300,19 @@ bool matcher::find() {
           found = (expression_.can_be_null & any_branch) && attempt_at(position);
           break;
         }
-        if ((start_map[code(*position)] & any_branch) && attempt_at(position)) {
-          found = true;
-          break;
+        if (start_map[code(*position)] & any_branch) {
+          if (attempt_at(position)) {
+            found = true;
+            break;
+          }
+          position = next_start_from_;
         }
-        position = next_start_from_;
       }
       break;
   }
 
   if (!found) {
-    spans.clear();
-    access::set_singular(results_, true);
+    access::clear(results_);
     return false;
   }
   const char* match_end = spans_[0].second;
@@ -311,11 +324,45 @@ bool matcher::find() {
   return true;
 }
 
+// The first position at or after position whose character the start map
+// admits, or the end. A long stretch without one makes it worth learning
+// whether the map admits a single character, which memchr then finds.
+const char* matcher::next_candidate(const char* position) {
+  constexpr unsigned any_branch = first_branch_bit | second_branch_bit;
+  const std::uint8_t* const map = expression_.start_map;
+  const char* const end = range_end_;
+  const char* const short_end = end - position > 64 ? position + 64 : end;
+  for (; position != short_end; ++position)
+    if (map[code(*position)] & any_branch) return position;
+  if (position == end) return end;
+  if (single_start_ == -2) {
+    int admitted = 0;
+    int last = -1;
+    for (int c = 0; c < 256; ++c) {
+      if (map[c] & any_branch) {
+        ++admitted;
+        last = c;
+      }
+    }
+    single_start_ = admitted == 1 ? last : -1;
+  }
+  if (single_start_ >= 0) {
+    const void* found = std::memchr(position, single_start_, static_cast<std::size_t>(end - position));
+    return found != nullptr ? static_cast<const char*>(found) : end;
+  }
+  while (position != end && (map[code(*position)] & any_branch) == 0) ++position;
+  return position;
+}
+
 void matcher::start_search() {
   auto& spans = access::spans(results_);
   attempt_origin_ = position_ = range_start_;
-  spans.assign(group_count_ + 2, capture_span{range_end_, range_end_, false});
-  spans[1] = capture_span{range_start_, range_start_, false};
+  const std::size_t count = group_count_ + 2;
+  if (spans.size() != count) spans.resize(count);
+  capture_span* span = spans.data();
+  span[0] = capture_span{range_end_, range_end_, false};
+  span[1] = capture_span{range_start_, range_start_, false};
+  for (std::size_t i = 2; i != count; ++i) span[i] = capture_span{range_end_, range_end_, false};
   flags_ |= rc::continued_search;
 }
 
@@ -326,36 +373,89 @@ bool matcher::attempt_at(const char* position) {
   spans_[0].first = position;
   spans_[-1].second = position;
   spans_[-1].matched = spans_[-1].first != position;
-  // Unwinding a failed attempt restores every span it changed, except spans
-  // set inside atomic groups, whose records were dropped.
-  if (spans_dirty_) {
-    for (unsigned i = 1; i < group_count_; ++i) spans_[i] = capture_span{range_end_, range_end_, false};
-    spans_dirty_ = false;
-  }
-  next_start_from_ = position;
+  // Group spans need no reset: unwinding a failed attempt restored them all.
+  next_start_from_ = attempt_start_ = position;
   run_machine();
-  if (!found_match_ && partial_match_ && (flags_ & rc::allow_partial)) take_partial_match();
+  if (extensions_ != nullptr || (flags_ & rc::allow_partial)) finish_attempt();
   return found_match_;
 }
 
 // ---- the machine -----------------------------------------------------------
 
+void kept_groups::keep(const group_record& record) {
+  // Records are met latest first, so the last one met for a group holds what
+  // the group had before the atomic body began.
+  for (std::size_t i = 0; i != count_; ++i) {
+    kept_group& group = (*this)[i];
+    if (group.index == record.index) {
+      group.previous = record.previous;
+      group.previous_open = record.previous_open;
+      return;
+    }
+  }
+  const kept_group group{record.index, record.previous, record.previous_open};
+  if (count_ < inline_capacity)
+    inline_[count_] = group;
+  else
+    more_.push_back(group);
+  ++count_;
+}
+
+void matcher::push_kept(kept_groups& kept) {
+  for (std::size_t i = 0; i != kept.size(); ++i) {
+    const kept_group& group = kept[i];
+    auto* record = push<group_record>(record_kind::group);
+    record->index = group.index;
+    record->previous = group.previous;
+    record->previous_open = group.previous_open;
+  }
+}
+
 bool matcher::run_machine() {
   if (++nesting_depth_ > max_nesting) raise_too_complex();
   push<backtrack_record>(record_kind::nesting_stopper);
+  const program_state* state = state_;
+  const char* position = position_;
+  std::uint64_t steps = steps_taken_;
   for (;;) {
-    while (state_ != nullptr) {
-      ++steps_taken_;
-      if (step()) continue;
-      if (steps_taken_ > effort_bound_) raise_too_complex();
-      if ((flags_ & rc::allow_partial) && position_ == range_end_ && position_ != search_base_)
+    while (state != nullptr) {
+      ++steps;
+      // Groups without capture only set the case mode: taken here, they cost
+      // no dispatch (a third of the states of the tokenizer's patterns).
+      if (static_cast<std::uint32_t>(state->kind) <= 1 &&
+          static_cast<const group_state*>(state)->index == 0) {
+        if (state->kind == state_kind::group_start)
+          icase_ = static_cast<const group_state*>(state)->icase;
+        state = state->next.state;
+        continue;
+      }
+      if (step(state, position, steps)) continue;
+      steps_taken_ = steps;
+      if (steps > effort_bound_) check_effort();
+      if ((flags_ & rc::allow_partial) && position == range_end_ && position != search_base_)
         partial_match_ = true;
-      if (!unwind(false)) {
+      position_ = position;
+      const bool resumed = unwind(false);
+      state = state_;
+      position = position_;
+      steps = steps_taken_;
+      if (!resumed) {
         --nesting_depth_;
         return recursive_result_;
       }
     }
+    position_ = position;
+    state_ = nullptr;
+    steps_taken_ = steps;
+    if (found_match_ && nesting_depth_ == 1 && !in_recursion_) {
+      // Unwinding with a match would only pop: drop the records at once.
+      discard_records();
+      break;
+    }
     if (!unwind(true)) break;
+    state = state_;
+    position = position_;
+    steps = steps_taken_;
   }
   --nesting_depth_;
   return recursive_result_;
@@ -366,18 +466,18 @@ inline bool matcher::any_char_matches(std::uint8_t newline_mode, char c) const {
   return !is_line_separator(c) || (newline_mode & newline_mask_) != 0;
 }
 
-bool matcher::word_boundary_here() const {
+bool matcher::word_boundary_at(const char* position) const {
   bool current = false;
-  if (position_ == range_end_) {
+  if (position == range_end_) {
     if (flags_ & rc::end_not_word_end) return false;
   } else {
-    current = is_word(*position_);
+    current = is_word(*position);
   }
   bool previous = false;
-  if (position_ == text_origin_ && (flags_ & rc::previous_char_available) == 0) {
+  if (position == text_origin_ && (flags_ & rc::previous_char_available) == 0) {
     if (flags_ & rc::begin_not_word_start) return false;
   } else {
-    previous = is_word(position_[-1]);
+    previous = is_word(position[-1]);
   }
   return current != previous;
 }
@@ -426,7 +526,14 @@ bool matcher::run_atomic_group(const group_state* group) {
   state_ = lead->next.state;
   const bool outer_atomic = inside_atomic_;
   inside_atomic_ = true;
+  // The choices made inside are dropped when the body matches, but what its
+  // groups held before must still come back if matching later backtracks past
+  // the group: those group records are kept and pushed again below.
+  kept_groups kept;
+  kept_groups* const outer_kept = kept_groups_;
+  kept_groups_ = &kept;
   const bool matched = run_machine();
+  kept_groups_ = outer_kept;
   const bool committed = !inside_atomic_;
   inside_atomic_ = outer_atomic;
   if (!matched) {
@@ -436,12 +543,16 @@ bool matcher::run_atomic_group(const group_state* group) {
     }
     return false;
   }
-  spans_dirty_ = true;
+  push_kept(kept);
+  if (accepting_) {
+    accepting_ = false;
+    return continue_accept(after);
+  }
   state_ = after;
   return true;
 }
 
-bool matcher::run_general_repeat(const repeat_state* repeat) {
+[[gnu::always_inline]] inline bool matcher::run_general_repeat(const repeat_state* repeat) {
   const unsigned bits = branch_bits(repeat, position_, range_end_);
   const bool take = bits & first_branch_bit;
   const bool skip = bits & second_branch_bit;
@@ -510,7 +621,7 @@ bool matcher::element_matches(const repeat_state* repeat, const char* position) 
   }
 }
 
-bool matcher::run_single_repeat(const repeat_state* repeat) {
+[[gnu::always_inline]] inline bool matcher::run_single_repeat(const repeat_state* repeat) {
   const bool greedy = repeat->greedy && ((flags_ & rc::any_match_will_do) == 0 || inside_atomic_);
   std::size_t wanted = greedy ? repeat->max : repeat->min;
   const auto left = static_cast<std::size_t>(range_end_ - position_);
@@ -590,8 +701,22 @@ bool matcher::run_single_repeat(const repeat_state* repeat) {
   return true;
 }
 
-inline bool matcher::step() {
-  const program_state* state = state_;
+// One state, run on the machine's registers: the current state and position
+// live in locals of run_machine while inline cases run, and in the members
+// while out-of-line work runs.
+[[gnu::always_inline]] inline bool matcher::step(const program_state*& state,
+                                                 const char*& position, std::uint64_t& steps) {
+  const auto out_of_line = [&](auto&& work) {
+    state_ = state;
+    position_ = position;
+    steps_taken_ = steps;
+    const bool done = work();
+    state = state_;
+    position = position_;
+    steps = steps_taken_;
+    return done;
+  };
+  const char* const end = range_end_;
   switch (state->kind) {
     case state_kind::group_start: {
       const auto* group = static_cast<const group_state*>(state);
@@ -599,206 +724,211 @@ inline bool matcher::step() {
       if (group->index > 0) {
         if ((flags_ & rc::no_group_capture) == 0) {
           push_group(group->index);
-          spans_[group->index].first = position_;
+          open_starts_[group->index] = position;
         }
       } else if (group->index == -3) {
-        return run_atomic_group(group);
+        return out_of_line([&] { return run_atomic_group(group); });
       } else if (group->index < 0) {
-        return execute_extension();
+        return out_of_line([&] { return execute_extension(); });
       }
-      state_ = state->next.state;
+      state = state->next.state;
       return true;
     }
     case state_kind::group_end: {
       const auto* group = static_cast<const group_state*>(state);
       if (group->index > 0) {
         if ((flags_ & rc::no_group_capture) == 0) {
-          capture_span& span = spans_[group->index];
-          span.second = position_;
-          span.matched = true;
+          spans_[group->index] = capture_span{open_starts_[group->index], position, true};
           last_closed_group_ = group->index;
         }
-        if (in_recursion_) return execute_extension();
+        if (in_recursion_) return out_of_line([&] { return execute_extension(); });
       } else if (group->index == -3) {
-        state_ = nullptr;  // the atomic body matched: its nested machine returns
+        state = nullptr;  // the atomic body matched: its nested machine returns
         return true;
       } else if (group->index < 0) {
-        return execute_extension();
+        return out_of_line([&] { return execute_extension(); });
       }
-      state_ = state->next.state;
+      state = state->next.state;
       return true;
     }
     case state_kind::literal: {
       const auto* literal = static_cast<const literal_state*>(state);
       const std::size_t length = literal->length;
-      if (static_cast<std::size_t>(range_end_ - position_) < length) return false;
+      if (static_cast<std::size_t>(end - position) < length) {
+        if (flags_ & rc::allow_partial) position = partial_literal(literal, position);
+        return false;
+      }
       const char* chars = literal->chars();
       if (icase_) {
         for (std::size_t i = 0; i != length; ++i)
-          if (traits_.to_lower(position_[i]) != chars[i]) return false;
+          if (traits_.to_lower(position[i]) != chars[i]) return false;
       } else {
         for (std::size_t i = 0; i != length; ++i)
-          if (position_[i] != chars[i]) return false;
+          if (position[i] != chars[i]) return false;
       }
-      position_ += length;
-      state_ = state->next.state;
+      position += length;
+      state = state->next.state;
       return true;
     }
     case state_kind::line_start: {
       bool holds;
-      if (position_ == text_origin_ && (flags_ & rc::previous_char_available) == 0) {
+      if (position == text_origin_ && (flags_ & rc::previous_char_available) == 0) {
         holds = (flags_ & rc::begin_not_line_start) == 0;
       } else if (flags_ & rc::single_line) {
         holds = false;
       } else {
-        const char previous = position_[-1];
-        if (position_ == range_end_)
+        const char previous = position[-1];
+        if (position == end)
           holds = is_line_separator(previous);
         else
-          holds = previous == '\n' || previous == '\f' || (previous == '\r' && *position_ != '\n');
+          holds = previous == '\n' || previous == '\f' || (previous == '\r' && *position != '\n');
       }
       if (!holds) return false;
-      state_ = state->next.state;
+      state = state->next.state;
       return true;
     }
     case state_kind::line_end: {
       bool holds;
-      if (position_ == range_end_) {
+      if (position == end) {
         holds = (flags_ & rc::end_not_line_end) == 0;
       } else if (flags_ & rc::single_line) {
         holds = false;
       } else {
-        const char current = *position_;
+        const char current = *position;
         holds = is_line_separator(current) &&
                 !(current == '\n' &&
-                  (position_ != text_origin_ || (flags_ & rc::previous_char_available)) &&
-                  position_[-1] == '\r');
+                  (position != text_origin_ || (flags_ & rc::previous_char_available)) &&
+                  position[-1] == '\r');
       }
       if (!holds) return false;
-      state_ = state->next.state;
+      state = state->next.state;
       return true;
     }
     case state_kind::any_char:
-      if (position_ == range_end_ ||
-          !any_char_matches(static_cast<const any_char_state*>(state)->newline_mode, *position_))
+      if (position == end ||
+          !any_char_matches(static_cast<const any_char_state*>(state)->newline_mode, *position))
         return false;
-      ++position_;
-      state_ = state->next.state;
+      ++position;
+      state = state->next.state;
       return true;
     case state_kind::match_found:
       if (!in_recursion_) {
-        if ((flags_ & rc::no_empty_match) && position_ == spans_[0].first) return false;
-        if ((flags_ & rc::must_reach_end) && position_ != range_end_) return false;
-        if ((flags_ & rc::no_initial_empty_match) && position_ == search_base_) return false;
+        if ((flags_ & rc::no_empty_match) && position == spans_[0].first) return false;
+        if ((flags_ & rc::must_reach_end) && position != end) return false;
+        if ((flags_ & rc::no_initial_empty_match) && position == search_base_) return false;
       }
-      if (posix_rules_ || in_recursion_) return match_found_extension();
-      spans_[0].second = position_;
+      if (posix_rules_ || in_recursion_) return out_of_line([&] { return match_found_extension(); });
+      spans_[0].second = position;
       spans_[0].matched = true;
       found_match_ = true;
-      state_ = nullptr;
+      state = nullptr;
       return true;
     case state_kind::word_boundary_test:
     case state_kind::inside_word_test:
-      if (word_boundary_here() != (state->kind == state_kind::word_boundary_test)) return false;
-      state_ = state->next.state;
+      if (word_boundary_at(position) != (state->kind == state_kind::word_boundary_test))
+        return false;
+      state = state->next.state;
       return true;
     case state_kind::word_start_test: {
-      if (position_ == range_end_ || !is_word(*position_)) return false;
-      const bool holds = (position_ == text_origin_ && (flags_ & rc::previous_char_available) == 0)
+      if (position == end || !is_word(*position)) return false;
+      const bool holds = (position == text_origin_ && (flags_ & rc::previous_char_available) == 0)
                              ? (flags_ & rc::begin_not_word_start) == 0
-                             : !is_word(position_[-1]);
+                             : !is_word(position[-1]);
       if (!holds) return false;
-      state_ = state->next.state;
+      state = state->next.state;
       return true;
     }
     case state_kind::word_end_test: {
-      if (position_ == text_origin_ && (flags_ & rc::previous_char_available) == 0) return false;
-      if (!is_word(position_[-1])) return false;
-      const bool holds = position_ == range_end_ ? (flags_ & rc::end_not_word_end) == 0
-                                                 : !is_word(*position_);
+      if (position == text_origin_ && (flags_ & rc::previous_char_available) == 0) return false;
+      if (!is_word(position[-1])) return false;
+      const bool holds =
+          position == end ? (flags_ & rc::end_not_word_end) == 0 : !is_word(*position);
       if (!holds) return false;
-      state_ = state->next.state;
+      state = state->next.state;
       return true;
     }
     case state_kind::text_start:
-      if (position_ != text_origin_ || (flags_ & rc::begin_not_text_start)) return false;
-      state_ = state->next.state;
+      if (position != text_origin_ || (flags_ & rc::begin_not_text_start)) return false;
+      state = state->next.state;
       return true;
     case state_kind::text_end:
-      if (position_ != range_end_ || (flags_ & rc::end_not_text_end)) return false;
-      state_ = state->next.state;
+      if (position != end || (flags_ & rc::end_not_text_end)) return false;
+      state = state->next.state;
       return true;
     case state_kind::text_end_lenient: {
       if (flags_ & rc::end_not_text_end) return false;
-      const char* rest = position_;
-      while (rest != range_end_ && is_line_separator(*rest)) ++rest;
-      if (rest != range_end_) return false;
-      state_ = state->next.state;
+      const char* rest = position;
+      while (rest != end && is_line_separator(*rest)) ++rest;
+      if (rest != end) return false;
+      state = state->next.state;
       return true;
     }
     case state_kind::continue_point:
-      if (position_ != search_base_) return false;
-      state_ = state->next.state;
+      if (position != search_base_) return false;
+      state = state->next.state;
       return true;
     case state_kind::backreference:
-      return test_backreference(static_cast<const backreference_state*>(state));
+      return out_of_line(
+          [&] { return test_backreference(static_cast<const backreference_state*>(state)); });
     case state_kind::byte_set:
-      if (position_ == range_end_ ||
-          static_cast<const byte_set_state*>(state)->map[code(translate(*position_))] == 0)
+      if (position == end ||
+          static_cast<const byte_set_state*>(state)->map[code(translate(*position))] == 0)
         return false;
-      ++position_;
-      state_ = state->next.state;
+      ++position;
+      state = state->next.state;
       return true;
     case state_kind::wide_set: {
-      if (position_ == range_end_) return false;
-      const char* next = match_wide_set(*static_cast<const wide_set_state*>(state), position_,
-                                        range_end_, traits_, icase_,
+      if (position == end) return false;
+      const char* next = match_wide_set(*static_cast<const wide_set_state*>(state), position, end,
+                                        traits_, icase_,
                                         (expression_.flags & rc::locale_collation) != 0);
-      if (next == position_) return false;
-      position_ = next;
-      state_ = state->next.state;
+      if (next == position) return false;
+      position = next;
+      state = state->next.state;
       return true;
     }
     case state_kind::jump:
-      state_ = static_cast<const jump_state*>(state)->target.state;
+      state = static_cast<const jump_state*>(state)->target.state;
       return true;
     case state_kind::alternative: {
       const auto* alternative = static_cast<const alternative_state*>(state);
-      const unsigned bits = branch_bits(alternative, position_, range_end_);
+      const unsigned bits = branch_bits(alternative, position, end);
       if (bits & first_branch_bit) {
         if (bits & second_branch_bit) {
           auto* record = push<resume_record>(record_kind::alternative);
           record->state = alternative->target.state;
-          record->position = position_;
+          record->position = position;
         }
-        state_ = state->next.state;
+        state = state->next.state;
         return true;
       }
       if ((bits & second_branch_bit) == 0) return false;
-      state_ = alternative->target.state;
+      state = alternative->target.state;
       return true;
     }
     case state_kind::repeat:
-      return run_general_repeat(static_cast<const repeat_state*>(state));
+      return out_of_line(
+          [&] { return run_general_repeat(static_cast<const repeat_state*>(state)); });
     case state_kind::any_char_repeat:
     case state_kind::char_repeat:
     case state_kind::byte_set_repeat:
     case state_kind::wide_set_repeat:
-      return run_single_repeat(static_cast<const repeat_state*>(state));
+      return out_of_line(
+          [&] { return run_single_repeat(static_cast<const repeat_state*>(state)); });
     case state_kind::grapheme_cluster:
-      if (position_ == range_end_) return false;
-      ++position_;
-      state_ = state->next.state;
+      if (position == end) return false;
+      ++position;
+      state = state->next.state;
       return true;
     case state_kind::case_switch: {
       auto* record = push<case_record>(record_kind::case_change);
       record->icase = icase_;
       icase_ = static_cast<const case_switch_state*>(state)->icase;
-      state_ = state->next.state;
+      state = state->next.state;
       return true;
     }
     default:
-      return execute_extension();
+      return out_of_line([&] { return execute_extension(); });
   }
 }
 
@@ -875,10 +1005,16 @@ bool matcher::unwind(bool matched) {
       case record_kind::group: {
         const auto* group = static_cast<const group_record*>(record);
         if (!matched) {
-          if (group->index == 0)
-            spans_[0].first = group->previous.first;
-          else
+          if (group->index == 0) {
+            // Only \K saves the whole match: its start and the prefix end move back.
+            spans_[0].first = spans_[-1].second = group->previous.first;
+            spans_[-1].matched = spans_[-1].first != spans_[-1].second;
+          } else {
             spans_[group->index] = group->previous;
+            open_starts_[group->index] = group->previous_open;
+          }
+        } else if (kept_groups_ != nullptr) {
+          kept_groups_->keep(*group);
         }
         pop(record);
         break;
@@ -942,6 +1078,7 @@ bool matcher::unwind(bool matched) {
         break;
       default:
         if (unwind_extension(record, matched)) return state_ != nullptr;
+        matched = recursive_result_;  // an assertion decides how unwinding goes on
         break;
     }
   }
@@ -960,6 +1097,10 @@ bool search(const char* first, const char* last, match_results& results,
   if ((flags & regex_constants::posix_rules) && (flags & regex_constants::capture_history))
     throw_without_location(std::logic_error(
         "Usage Error: Can't mix regular expression captures with POSIX matching rules"));
+  if (re_detail_500::matcher::rejects_at_once(first, last, *implementation, flags, text_origin)) {
+    re_detail_500::match_results_access::clear(results);
+    return false;
+  }
   re_detail_500::matcher machine(first, last, results, *implementation, flags, text_origin);
   return machine.find();
 }

@@ -13,6 +13,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <vector>
 
 namespace vorlix::re_detail_500 {
 
@@ -20,6 +23,8 @@ namespace vorlix::re_detail_500 {
 struct match_results_access {
   static std::vector<capture_span>& spans(match_results& results) { return results.spans_; }
   static void set_singular(match_results& results, bool singular) { results.singular_ = singular; }
+  // Holds no match: reading it fails (its spans stay allocated for the next search).
+  static void clear(match_results& results) { results.singular_ = true; }
   static void set_base(match_results& results, const char* base) { results.base_ = base; }
   static void set_null_span(match_results& results, const char* where) {
     results.null_span_ = capture_span{where, where, false};
@@ -63,6 +68,7 @@ struct backtrack_record {
 struct group_record : backtrack_record {
   std::int32_t index;
   capture_span previous;
+  const char* previous_open;
 };
 
 // alternative and lazy general repeat: where to resume.
@@ -106,8 +112,38 @@ struct case_record : backtrack_record {
   bool icase;
 };
 
+// What the groups set inside a matched atomic body held before it, one entry
+// per group, kept while the body's records are dropped.
+struct kept_group {
+  std::int32_t index;
+  capture_span previous;
+  const char* previous_open;
+};
+
+class kept_groups {
+public:
+  void keep(const group_record& record);
+  std::size_t size() const noexcept { return count_; }
+  kept_group& operator[](std::size_t i) noexcept {
+    return i < inline_capacity ? inline_[i] : more_[i - inline_capacity];
+  }
+
+private:
+  static constexpr std::size_t inline_capacity = 16;
+  kept_group inline_[inline_capacity];
+  std::vector<kept_group> more_;  // only for bodies that set more groups
+  std::size_t count_ = 0;
+};
+
 // Bytes a record of each kind occupies on the stack (multiples of 8).
 extern const std::uint8_t record_size[record_kind_count];
+
+template <class Record>
+constexpr std::uint8_t stack_bytes() {
+  return static_cast<std::uint8_t>((sizeof(Record) + 7) & ~std::size_t(7));
+}
+
+struct matcher_layer;  // the lookaround, recursion and verb layer's steps
 
 class matcher {
 public:
@@ -119,12 +155,19 @@ public:
   ~matcher();
 
   bool find();
+  // A search allowed a single attempt whose start the start map refuses
+  // fails before a matcher is built.
+  static bool rejects_at_once(const char* first, const char* last,
+                              const basic_regex_implementation& expression, match_flags flags,
+                              const char* text_origin) noexcept;
   // The bound on executed states for a text of text_length characters and a
   // pattern of pattern_length characters.
   static std::uint64_t effort_bound_for(std::ptrdiff_t text_length, std::size_t pattern_length);
 
   // Figures for tests: the effort bound and the steps the search took.
-  std::uint64_t effort_bound() const noexcept { return effort_bound_; }
+  std::uint64_t effort_bound() const noexcept {
+    return effort_bound_for(range_end_ - range_start_, expression_.expression_length);
+  }
   std::uint64_t steps_taken() const noexcept { return steps_taken_; }
 
   static constexpr int max_nesting = 80;
@@ -132,9 +175,10 @@ public:
 
 private:
   void start_search();
+  const char* next_candidate(const char* position);
   bool attempt_at(const char* position);
   bool run_machine();
-  bool step();
+  bool step(const program_state*& state, const char*& position, std::uint64_t& steps);
   bool unwind(bool matched);
   bool run_single_repeat(const repeat_state* repeat);
   bool run_general_repeat(const repeat_state* repeat);
@@ -144,7 +188,7 @@ private:
   bool element_matches(const repeat_state* repeat, const char* position) const;
   bool test_backreference(const backreference_state* state);
   bool is_word(char c) const { return traits_.is_class(c, word_mask_); }
-  bool word_boundary_here() const;
+  bool word_boundary_at(const char* position) const;
   char translate(char c) const { return icase_ ? traits_.to_lower(c) : c; }
   bool any_char_matches(std::uint8_t newline_mode, char c) const;
 
@@ -155,7 +199,27 @@ private:
   bool unwind_extension(backtrack_record* record, bool matched);
   bool match_found_extension();
   bool start_continued_search();
-  void take_partial_match();
+  // After each attempt once the layer's state exists, or with allow_partial.
+  void finish_attempt();
+  // Where a literal longer than the rest of the text leaves position: the
+  // end when the rest begins the literal (a partial match).
+  const char* partial_literal(const literal_state* literal, const char* position) const;
+  // (*ACCEPT): closes the groups met from `from` on and continues where the
+  // match (or the called group, or an assertion or atomic body) ends.
+  bool continue_accept(const program_state* from);
+  // The counter search of push_counter met a recursion marker: the marker
+  // that opened the recursion it closes (the search goes on before it), or
+  // null when the marker opened the current recursion (the search stops).
+  const repeat_counter* skip_recursion(const repeat_counter* marker) const;
+
+public:
+  // The lookaround, recursion, verb and POSIX state of a search, made when
+  // first needed (matcher_extensions.hpp).
+  struct extension_state;
+
+private:
+  friend struct matcher_layer;
+  extension_state& extensions();
 
   template <class Record>
   Record* push(record_kind kind);
@@ -168,7 +232,13 @@ private:
   void grow_stack();
   void push_group(std::int32_t index);
   void push_counter(const repeat_state* repeat);
+  // Pushes again the group records a matched body dropped, so that later
+  // backtracking past the body still restores what its groups held.
+  void push_kept(kept_groups& kept);
+  void return_extra_blocks() noexcept;
   void release_stack() noexcept;
+  void discard_records() noexcept;
+  void check_effort();
   [[noreturn]] static void raise_too_complex();
 
   // The range and the positions of the search.
@@ -188,7 +258,7 @@ private:
   capture_span* spans_ = nullptr;  // group i at spans_[i]; -1 prefix, -2 suffix
 
   std::uint64_t steps_taken_ = 0;
-  std::uint64_t effort_bound_ = 0;
+  std::uint64_t effort_bound_ = 100001;  // the smallest bound, until the real one is needed
   unsigned spare_blocks_ = max_extra_blocks;
   int nesting_depth_ = 0;
 
@@ -201,18 +271,46 @@ private:
   bool unwound_alternative_ = false;
   bool posix_rules_ = false;
   bool in_recursion_ = false;  // set by the recursion layer while a group is called
-  bool spans_dirty_ = false;  // captures may have outlived their records
+  bool accepting_ = false;     // (*ACCEPT) ended an atomic body: the walk goes on after it
   std::uint8_t newline_mask_ = 3;
   char_class_mask word_mask_;
   unsigned group_count_ = 1;  // spans the search fills: 1 + groups
   int last_closed_group_ = 0;
+  int single_start_ = -2;  // the one character the start map admits, -1 none, -2 not known yet
 
   repeat_counter* counters_ = nullptr;
+  kept_groups* kept_groups_ = nullptr;  // while the body of an atomic group runs
+  const char* attempt_start_ = nullptr;
+  std::unique_ptr<extension_state> extensions_;
+
+  // A group's span changes only when the group closes, so a back-reference
+  // inside a repeated group still sees the previous iteration's text; where
+  // the open group began is kept apart meanwhile.
+  const char** open_starts_ = nullptr;
+  std::vector<const char*> many_open_starts_;
 
   unsigned char* first_block_ = nullptr;
+  unsigned char* first_stack_base_ = nullptr;  // below it: open_starts_
   unsigned char* block_base_ = nullptr;
   unsigned char* stack_top_ = nullptr;
 };
+
+template <class Record>
+inline Record* matcher::push(record_kind kind) {
+  constexpr std::size_t bytes = stack_bytes<Record>();
+  if (static_cast<std::size_t>(stack_top_ - block_base_) < bytes) grow_stack();
+  stack_top_ -= bytes;
+  auto* record = new (stack_top_) Record;
+  record->kind = kind;
+  return record;
+}
+
+inline void matcher::push_group(std::int32_t index) {
+  auto* record = push<group_record>(record_kind::group);
+  record->index = index;
+  record->previous = spans_[index];
+  record->previous_open = open_starts_[index];
+}
 
 }  // namespace vorlix::re_detail_500
 

@@ -15,7 +15,6 @@ namespace rc = regex_constants;
 namespace {
 
 constexpr std::ptrdiff_t fragment_radius = 10;
-constexpr unsigned nesting_limit = 400;
 
 }  // namespace
 
@@ -52,6 +51,7 @@ void basic_regex_parser::parse(const char* first, const char* last, syntax_flags
   icase_ = (flags & rc::ignore_case) != 0;
   base_ = position_ = first;
   end_ = last;
+  paren_closes_ = (flags & rc::syntax_mask) == rc::syntax_perl;
 
   if (first == last && ((flags & rc::syntax_mask) != rc::syntax_perl ||
                         (flags & rc::reject_empty_alternatives) != 0)) {
@@ -114,15 +114,26 @@ void basic_regex_parser::append_simple(state_kind kind) {
   append_state(kind, sizeof(program_state));
 }
 
-void basic_regex_parser::append_any_char() {
+bool basic_regex_parser::append_anchor(state_kind kind) {
+  ++position_;
+  append_simple(kind);
+  return true;
+}
+
+bool basic_regex_parser::append_any_char() {
+  ++position_;
   auto* state = static_cast<any_char_state*>(
       append_state(state_kind::any_char, sizeof(any_char_state)));
-  if (data_.flags & rc::dot_excludes_newline)
+  // The dot options are Perl's; the same bits mean other things elsewhere.
+  if (!perl_syntax())
+    state->newline_mode = 1;
+  else if (data_.flags & rc::dot_excludes_newline)
     state->newline_mode = 0;
   else if (data_.flags & rc::dot_matches_newline)
     state->newline_mode = 2;
   else
     state->newline_mode = 1;
+  return true;
 }
 
 void basic_regex_parser::skip_free_space() {
@@ -137,19 +148,13 @@ bool basic_regex_parser::parse_perl() {
     case syntax_kind::close_group:
       return false;
     case syntax_kind::dollar:
-      ++position_;
-      append_simple((data_.flags & rc::anchors_at_text_only) ? state_kind::text_end
-                                                             : state_kind::line_end);
-      return true;
+      return append_anchor((data_.flags & rc::anchors_at_text_only) ? state_kind::text_end
+                                                                     : state_kind::line_end);
     case syntax_kind::caret:
-      ++position_;
-      append_simple((data_.flags & rc::anchors_at_text_only) ? state_kind::text_start
-                                                             : state_kind::line_start);
-      return true;
+      return append_anchor((data_.flags & rc::anchors_at_text_only) ? state_kind::text_start
+                                                                     : state_kind::line_start);
     case syntax_kind::dot:
-      ++position_;
-      append_any_char();
-      return true;
+      return append_any_char();
     case syntax_kind::star_repeat:
       if (position_ == base_)
         return fail(rc::bad_repeat, 0,
@@ -211,67 +216,110 @@ bool basic_regex_parser::parse_open_paren() {
   const char* open = position_;
   if (++position_ == end_) return fail(rc::unmatched_paren, offset(end_));
   if (extensions_allowed()) {
-    if (*position_ == '?') {
+    if (kind_of(position_) == syntax_kind::question_repeat) {
       if (position_ + 1 != end_ && kind_of(position_ + 1) == syntax_kind::class_colon) {
         position_ += 2;
-        return parse_group(0);
+        return parse_group(group_form{});
       }
       return parse_extension(open);
     }
-    if (*position_ == '*') return parse_verb(open);
+    if (kind_of(position_) == syntax_kind::star_repeat) return parse_verb(open);
   }
-  std::int32_t index = 0;
-  if ((data_.flags & rc::no_subexpressions) == 0) {
-    index = ++mark_count_;
-    if (data_.flags & rc::record_group_positions) {
-      if (data_.group_positions.size() < static_cast<std::size_t>(index))
-        data_.group_positions.resize(static_cast<std::size_t>(index), {-1, -1});
-      data_.group_positions[static_cast<std::size_t>(index - 1)].first = offset(open);
-    }
-  }
-  return parse_group(index);
+  group_form form;
+  take_group_number(open, form.index);
+  return parse_group(form);
 }
 
-bool basic_regex_parser::parse_group(std::int32_t index) {
-  auto* start =
-      static_cast<group_state*>(append_state(state_kind::group_start, sizeof(group_state)));
-  start->index = index;
-  start->icase = icase_;
-  const std::ptrdiff_t start_offset = offset_of(start);
+// The next group number (0 with no_subexpressions), its "(" recorded.
+bool basic_regex_parser::take_group_number(const char* open, std::int32_t& index) {
+  index = 0;
+  if (data_.flags & rc::no_subexpressions) return false;
+  index = ++mark_count_;
+  if (data_.flags & rc::record_group_positions) {
+    if (data_.group_positions.size() < static_cast<std::size_t>(index))
+      data_.group_positions.resize(static_cast<std::size_t>(index), {-1, -1});
+    data_.group_positions[static_cast<std::size_t>(index - 1)].first = offset(open);
+  }
+  return true;
+}
 
-  const std::ptrdiff_t saved_insert = branch_insert_offset_;
-  const std::ptrdiff_t saved_alternative = alternative_start_;
-  const bool saved_case_switched = case_switched_;
-  const std::int32_t saved_reset_base = branch_reset_base_;
-  const syntax_flags saved_flags = data_.flags;
-  const bool saved_icase = icase_;
+basic_regex_parser::group_scope basic_regex_parser::open_scope(std::int32_t reset_base,
+                                                               bool paren_closes) {
+  const group_scope scope{branch_insert_offset_, alternative_start_, case_switched_,
+                          branch_reset_base_,    data_.flags,        icase_,
+                          paren_closes_};
   branch_insert_offset_ = alternative_start_ = program_end();
   case_switched_ = false;
-  branch_reset_base_ = -1;
+  branch_reset_base_ = reset_base;
+  paren_closes_ = paren_closes;
+  return scope;
+}
 
-  parse_all();
+bool basic_regex_parser::close_scope(const group_scope& scope, std::ptrdiff_t start_offset) {
   if (!close_alternatives(start_offset)) return false;
   if (case_switched_) {
     auto* back = static_cast<case_switch_state*>(
         append_state(state_kind::case_switch, sizeof(case_switch_state)));
-    back->icase = saved_icase;
+    back->icase = scope.icase;
   }
-  data_.flags = saved_flags;
-  icase_ = saved_icase;
-  branch_insert_offset_ = saved_insert;
-  alternative_start_ = saved_alternative;
-  case_switched_ = saved_case_switched;
-  branch_reset_base_ = saved_reset_base;
-  if (data_.status != 0) return false;
+  data_.flags = scope.flags;
+  icase_ = scope.icase;
+  branch_insert_offset_ = scope.insert_offset;
+  alternative_start_ = scope.alternative_start;
+  case_switched_ = scope.case_switched;
+  branch_reset_base_ = scope.reset_base;
+  paren_closes_ = scope.paren_closes;
+  return data_.status == 0;
+}
+
+// New options for the rest of the current body; a change of case
+// sensitivity is a state, switched back where the body ends.
+void basic_regex_parser::apply_options(syntax_flags options) {
+  const bool icase = (options & rc::ignore_case) != 0;
+  data_.flags = options;
+  if (icase == icase_) return;
+  icase_ = icase;
+  auto* change = static_cast<case_switch_state*>(
+      append_state(state_kind::case_switch, sizeof(case_switch_state)));
+  change->icase = icase;
+  case_switched_ = true;
+}
+
+bool basic_regex_parser::parse_group(const group_form& form) {
+  auto* start =
+      static_cast<group_state*>(append_state(state_kind::group_start, sizeof(group_state)));
+  start->index = form.index;
+  start->icase = icase_;
+  const std::ptrdiff_t start_offset = offset_of(start);
+  std::ptrdiff_t jump_offset = -1;
+  if (form.leading_jump) jump_offset = offset_of(append_state(state_kind::jump, sizeof(jump_state)));
+  if (form.step_back) append_state(state_kind::step_back, sizeof(step_back_state));
+
+  const group_scope scope = open_scope(form.branch_reset ? mark_count_ : -1, form.paren_closes);
+  if (form.set_options) {
+    apply_options(form.options);
+    branch_insert_offset_ = alternative_start_ = program_end();
+  }
+  const std::ptrdiff_t body_start = program_end();
+  parse_all();
+  const bool empty_body = program_end() == body_start;
+  if (!close_scope(scope, start_offset)) return false;
+  if (form.branch_reset && mark_count_ < highest_group_before_reset_)
+    mark_count_ = highest_group_before_reset_;
 
   if (position_ == end_) return fail(rc::unmatched_paren, offset(end_));
-  if (index > 0 && (data_.flags & rc::record_group_positions))
-    data_.group_positions[static_cast<std::size_t>(index - 1)].second = offset(position_);
-  ++position_;
+  if (form.index == -1 && empty_body)
+    return fail_at_paren(rc::bad_extension, position_, "Invalid or empty zero width assertion.");
+  if (form.index > 0 && (data_.flags & rc::record_group_positions))
+    data_.group_positions[static_cast<std::size_t>(form.index - 1)].second = offset(position_);
+  // POSIX basic groups close with "\)".
+  position_ += perl_syntax() || form.paren_closes ? 1 : 2;
   auto* finish =
       static_cast<group_state*>(append_state(state_kind::group_end, sizeof(group_state)));
-  finish->index = index;
+  finish->index = form.index;
   finish->icase = icase_;
+  if (jump_offset >= 0)
+    static_cast<jump_state*>(state_at(jump_offset))->target.offset = offset_of(finish) - jump_offset;
   group_open_offset_ = start_offset;
   return true;
 }
@@ -285,6 +333,7 @@ bool basic_regex_parser::parse_alternation() {
   if (mark_count_ > highest_group_before_reset_) highest_group_before_reset_ = mark_count_;
   if (branch_reset_base_ >= 0) mark_count_ = branch_reset_base_;
 
+  if (pending_jumps_.capacity() == 0) pending_jumps_.reserve(16);
   std::ptrdiff_t jump_offset = offset_of(append_state(state_kind::jump, sizeof(jump_state)));
   auto* branch = static_cast<alternative_state*>(
       insert_state(branch_insert_offset_, state_kind::alternative, sizeof(alternative_state)));
@@ -388,6 +437,7 @@ bool basic_regex_parser::parse_repeat(std::size_t min, std::size_t max) {
 
   if (!possessive) return true;
   skip_free_space();
+  skip_comments();
   if (position_ != end_) {
     switch (kind_of(position_)) {
       case syntax_kind::star_repeat:
@@ -413,6 +463,15 @@ bool basic_regex_parser::parse_repeat(std::size_t min, std::size_t max) {
   return true;
 }
 
+bool basic_regex_parser::read_decimal(std::int64_t& value) {
+  if (position_ == end_ || kind_of(position_) != syntax_kind::digit) return false;
+  const char* p = position_;
+  value = traits_.parse_integer(p, end_, 10);
+  if (value < 0) return false;
+  position_ = p;
+  return true;
+}
+
 bool basic_regex_parser::parse_bounded_repeat() {
   const char* brace = position_;
   const bool strict = !perl_syntax() || (data_.flags & rc::no_extensions) != 0;
@@ -423,19 +482,11 @@ bool basic_regex_parser::parse_bounded_repeat() {
   const auto missing = [this] {
     return fail(rc::unmatched_brace, offset(position_), "Missing } in quantified repetition.");
   };
-  const auto read_number = [this](std::int64_t& value) {
-    if (position_ == end_ || kind_of(position_) != syntax_kind::digit) return false;
-    const char* p = position_;
-    value = traits_.parse_integer(p, end_, 10);
-    if (value < 0) return false;
-    position_ = p;
-    return true;
-  };
 
   ++position_;
   skip_free_space();
   std::int64_t min = 0;
-  if (!read_number(min)) {
+  if (!read_decimal(min)) {
     if (strict) return missing();
     return literal_brace();
   }
@@ -449,7 +500,7 @@ bool basic_regex_parser::parse_bounded_repeat() {
     skip_free_space();
     if (position_ == end_) return strict ? missing() : literal_brace();
     max_start = position_;
-    bounded = read_number(max);
+    bounded = read_decimal(max);
     skip_free_space();
     if (position_ == end_) return strict ? missing() : literal_brace();
   }
@@ -485,6 +536,11 @@ bool basic_regex_parser::parse_set() {
     }
   }
   set_.clear();
+  if (set_.singles.capacity() == 0) {
+    // One block each for every set of this compile.
+    set_.singles.reserve(32);
+    set_.ranges.reserve(8);
+  }
   if (kind_of(position_) == syntax_kind::caret) {
     set_.negated = true;
     ++position_;
@@ -752,45 +808,25 @@ bool basic_regex_parser::parse_escape() {
       }
       break;
     case syntax_kind::word_boundary:
-      ++position_;
-      append_simple(state_kind::word_boundary_test);
-      return true;
+      return append_anchor(state_kind::word_boundary_test);
     case syntax_kind::not_word_boundary:
-      ++position_;
-      append_simple(state_kind::inside_word_test);
-      return true;
+      return append_anchor(state_kind::inside_word_test);
     case syntax_kind::word_start:
-      ++position_;
-      append_simple(state_kind::word_start_test);
-      return true;
+      return append_anchor(state_kind::word_start_test);
     case syntax_kind::word_end:
-      ++position_;
-      append_simple(state_kind::word_end_test);
-      return true;
+      return append_anchor(state_kind::word_end_test);
     case syntax_kind::text_start_escape:
-      ++position_;
-      append_simple(state_kind::text_start);
-      return true;
+      return append_anchor(state_kind::text_start);
     case syntax_kind::text_end_escape:
-      ++position_;
-      append_simple(state_kind::text_end);
-      return true;
+      return append_anchor(state_kind::text_end);
     case syntax_kind::lenient_text_end:
-      ++position_;
-      append_simple(state_kind::text_end_lenient);
-      return true;
+      return append_anchor(state_kind::text_end_lenient);
     case syntax_kind::match_continue:
-      ++position_;
-      append_simple(state_kind::continue_point);
-      return true;
+      return append_anchor(state_kind::continue_point);
     case syntax_kind::grapheme:
-      ++position_;
-      append_simple(state_kind::grapheme_cluster);
-      return true;
+      return append_anchor(state_kind::grapheme_cluster);
     case syntax_kind::any_unit:
-      ++position_;
-      append_any_char();
-      return true;
+      return append_any_char();
     case syntax_kind::vertical_tab:
       if (data_.flags & rc::no_extensions) break;
       ++position_;

@@ -246,6 +246,10 @@ void basic_regex_creator::fill_byte_set(byte_set_state* state, const set_descrip
   const auto code = [](int i) { return static_cast<char>(i); };
   for (const set_char& single : set.singles) {
     const char wanted = traits_.translate(single.first, icase_);
+    if (!icase_) {
+      map[static_cast<unsigned char>(wanted)] = 1;
+      continue;
+    }
     for (int i = 0; i < 256; ++i)
       if (traits_.translate(code(i), icase_) == wanted) map[i] = 1;
   }
@@ -365,7 +369,7 @@ void basic_regex_creator::finalize(const char* first, const char* last) {
   fix_references();
   data_.has_recursion = has_recursion_;
   data_.has_backreferences = has_backreferences_;
-  recursion_marks_.assign(data_.mark_count + 1, 0);
+  if (has_recursion_) recursion_marks_.assign(data_.mark_count + 1, 0);
   if (has_recursion_ && !resolve_recursions()) return;
   if (!compute_all_start_maps()) return;
 
@@ -486,6 +490,7 @@ bool basic_regex_creator::compute_all_start_maps() {
     bool icase;
   };
   std::vector<pending> branches;
+  branches.reserve(32);
   bool icase = (data_.flags & regex_constants::ignore_case) != 0;
   for (program_state* state = state_at(0); state != nullptr; state = state->next.state) {
     if (state->kind == state_kind::case_switch) {
@@ -527,6 +532,22 @@ void basic_regex_creator::specialise_repeat(repeat_state* repeat) {
 
 void basic_regex_creator::compute_start_map(const program_state* state, std::uint8_t* map,
                                             std::uint32_t* can_be_null, std::uint8_t mask) {
+  // A group entered by recursion is marked only along the walk that entered
+  // it: other branches of the walk may enter it again without looping.
+  struct path_marks {
+    std::vector<std::uint8_t>& marks;
+    std::vector<std::uint8_t>& saved;
+    std::size_t at;
+    path_marks(std::vector<std::uint8_t>& m, std::vector<std::uint8_t>& s)
+        : marks(m), saved(s), at(s.size()) {
+      for (const std::uint8_t bits : marks) saved.push_back(bits & 0x1);
+    }
+    ~path_marks() {
+      for (std::size_t i = 0; i != marks.size(); ++i)
+        marks[i] = static_cast<std::uint8_t>((marks[i] & ~0x1) | saved[at + i]);
+      saved.resize(at);
+    }
+  } const scope(recursion_marks_, saved_recursion_marks_);
   const recurse_state* const outer_return = recursion_return_;
   bool icase = icase_;
   bool after_jump = false;
@@ -560,6 +581,10 @@ void basic_regex_creator::compute_start_map(const program_state* state, std::uin
         continue;
       case state_kind::literal: {
         const char first = as<literal_state>(state)->chars()[0];
+        if (!icase) {
+          mark(static_cast<unsigned char>(first));
+          break;
+        }
         for (int i = 0; i < 256; ++i)
           if (traits_.translate(code(i), icase) == first) mark(i);
         break;
@@ -660,6 +685,7 @@ void basic_regex_creator::compute_start_map(const program_state* state, std::uin
             as<group_state>(recursion_return_->target.state)->index == index) {
           state = recursion_return_->next.state;
           recursion_return_ = nullptr;
+          recursion_marks_[static_cast<std::size_t>(index)] &= ~0x1;
           continue;
         }
         if (has_recursion_ && index > 0) {

@@ -302,8 +302,9 @@ protected:
   std::ptrdiff_t offset_of(const void* state) const noexcept {
     return static_cast<const unsigned char*>(state) - data_.storage.data();
   }
+  // Where the next state will start: the end rounded up to the state alignment.
   std::ptrdiff_t program_end() const noexcept {
-    return static_cast<std::ptrdiff_t>(data_.storage.size());
+    return static_cast<std::ptrdiff_t>(program_storage::round_up(data_.storage.size()));
   }
   program_state* last_state() noexcept {
     return last_state_ < 0 ? nullptr : state_at(last_state_);
@@ -339,6 +340,7 @@ private:
   std::int32_t next_repeat_id_ = 0;
   std::uint64_t visited_repeats_ = 0;
   std::vector<std::uint8_t> recursion_marks_;
+  std::vector<std::uint8_t> saved_recursion_marks_;  // the path-scoped marks of enclosing walks
   const recurse_state* recursion_return_ = nullptr;  // set while a start-map walk is inside a recursion
 };
 

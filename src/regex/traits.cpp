@@ -202,6 +202,12 @@ cpp_regex_traits_implementation::cpp_regex_traits_implementation(const traits_fa
       syntax_map_[code] = syntax_kind::negated_class_escape;
   }
 
+  for (unsigned code = 0; code < 256; ++code) {
+    const char c = static_cast<char>(code);
+    class_map_[code] = classes_of(c);
+    lower_map_[code] = ctype->tolower(c);
+  }
+
   // How the collate facet shapes its keys decides how a primary key is cut.
   const std::string ka = sort_key("a", "a" + 1);
   const std::string kA = sort_key("A", "A" + 1);
@@ -221,19 +227,25 @@ cpp_regex_traits_implementation::cpp_regex_traits_implementation(const traits_fa
   }
 }
 
-bool cpp_regex_traits_implementation::is_class(char c, char_class_mask mask) const {
+// A character belongs to a mask when it shares a bit with it: facet bits only
+// below 128, and the engine bits by the rules of blank, word, vertical and
+// horizontal space. The unicode bit is never set.
+char_class_mask cpp_regex_traits_implementation::classes_of(char c) const {
   const unsigned code = static_cast<unsigned char>(c);
-  const auto facet_part = static_cast<std::ctype_base::mask>(mask & mask_facet);
-  if (facet_part != 0 && code < 128 && ctype->is(facet_part, c)) return true;
-  if ((mask & mask_underscore) && c == '_') return true;
+  char_class_mask classes = 0;
+  if (code < 128) {
+    for (char_class_mask bit = 1; bit <= mask_facet; bit <<= 1) {
+      if ((bit & mask_facet) && ctype->is(static_cast<std::ctype_base::mask>(bit), c))
+        classes |= bit;
+    }
+  }
+  if (c == '_') classes |= mask_underscore;
   const bool vertical = code >= 10 && code <= 13;
-  if ((mask & mask_blank) && code < 128 && ctype->is(std::ctype_base::space, c) && code != 10 &&
-      code != 12 && code != 13)
-    return true;
-  if ((mask & mask_vertical) && vertical) return true;
-  if ((mask & mask_horizontal) && code < 128 && ctype->is(std::ctype_base::space, c) && !vertical)
-    return true;
-  return false;
+  const bool space = code < 128 && ctype->is(std::ctype_base::space, c);
+  if (space && code != 10 && code != 12 && code != 13) classes |= mask_blank;
+  if (vertical) classes |= mask_vertical;
+  if (space && !vertical) classes |= mask_horizontal;
+  return classes;
 }
 
 char_class_mask cpp_regex_traits_implementation::lookup_class_name(const char* first,

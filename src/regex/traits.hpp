@@ -115,8 +115,10 @@ public:
   syntax_kind syntax_kind_of(char c) const noexcept {
     return syntax_map_[static_cast<unsigned char>(c)];
   }
-  char to_lower(char c) const { return ctype->tolower(c); }
-  bool is_class(char c, char_class_mask mask) const;
+  char to_lower(char c) const noexcept { return lower_map_[static_cast<unsigned char>(c)]; }
+  bool is_class(char c, char_class_mask mask) const noexcept {
+    return (class_map_[static_cast<unsigned char>(c)] & mask) != 0;
+  }
   char_class_mask lookup_class_name(const char* first, const char* last) const;
   std::string lookup_collating_name(const char* first, const char* last) const;
   std::string sort_key(const char* first, const char* last) const;
@@ -125,7 +127,12 @@ public:
   char key_delimiter() const noexcept { return delimiter_; }
 
 private:
+  // Every class bit a character has, and its lower-case form, both asked of
+  // the facets once so that per-character questions are table lookups.
+  char_class_mask classes_of(char c) const;
   syntax_kind syntax_map_[256];
+  char_class_mask class_map_[256];
+  char lower_map_[256];
   sort_key_form form_ = sort_key_form::unknown;
   char delimiter_ = 0;
 };

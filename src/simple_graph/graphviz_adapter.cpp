@@ -1,7 +1,10 @@
 // DOT reader → simple_graph. Nodes are known by name and edges by their
 // process-wide number; the reader assigns every attribute right after creating
-// its node or edge, so the newest one is looked at first.
+// its node or edge, so the newest one is looked at first. Names are hashed
+// under the process key, so a text cannot be made to collide in the index.
 #include "simple_graph/adapters.hpp"
+
+#include "hash/keyed_hash.hpp"
 
 #include <stdexcept>
 
@@ -9,24 +12,9 @@ namespace vorlix {
 
 using detail::graph::value_kind;
 
-namespace {
-
-// Eight bytes at a time, multiplied and folded: node names are short, and the
-// table uses the low bits, which the final fold fills from the high ones.
-std::size_t name_hash(std::string_view name) {
-  constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15ull;
-  std::uint64_t hash = name.size() * multiplier;
-  for (std::size_t at = 0; at < name.size(); at += 8) {
-    hash = (hash ^ text_prefix(name.substr(at))) * multiplier;
-    hash ^= hash >> 29;
-  }
-  return static_cast<std::size_t>(hash ^ (hash >> 32));
-}
-}  // namespace
-
 vertex_name_index::probe vertex_name_index::find(std::string_view pool,
                                                  std::string_view name) const {
-  const std::size_t hash = name_hash(name);
+  const std::size_t hash = hashing::keyed_hash(name);
   if (slots.empty()) return {npos, hash};
   const std::uint64_t prefix = text_prefix(name);
   const std::size_t mask = slots.size() - 1;
@@ -60,7 +48,7 @@ void vertex_name_index::grow(std::string_view pool) {
   const std::size_t mask = slots.size() - 1;
   for (const slot& entry : old) {
     if (entry.vertex == empty_slot) continue;
-    std::size_t at = name_hash(pool.substr(entry.offset, entry.size)) & mask;
+    std::size_t at = hashing::keyed_hash(pool.substr(entry.offset, entry.size)) & mask;
     while (slots[at].vertex != empty_slot) at = (at + 1) & mask;
     slots[at] = entry;
   }

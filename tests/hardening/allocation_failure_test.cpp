@@ -1,31 +1,15 @@
 // Allocation failure injected at every allocation of a read passes through as
-// std::bad_alloc, leaves the target tree untouched and leaks nothing (the
-// sanitizer build checks leaks at exit).
+// std::bad_alloc, leaves the target tree untouched and gives back every byte
+// the read took (counted here; the sanitizer build also checks at exit).
 #include <vorlix/graph/graphml.hpp>
+
+#include "hardening/heap_accounting.hpp"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <new>
 #include <sstream>
 #include <string>
-
-namespace {
-long allocations_until_failure = -1;  // negative: never fail
-}
-
-// The replacements pair malloc with free themselves; the compiler sees only
-// the inlined halves and would warn.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  if (allocations_until_failure == 0) throw std::bad_alloc();
-  if (allocations_until_failure > 0) --allocations_until_failure;
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-  throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -45,20 +29,28 @@ public:
   int edges = 0;
 };
 
+using vorlix_test::heap::fail_after;
+using vorlix_test::heap::live_bytes;
+
 // Runs `attempt` with failure injected at the first, second, ... allocation
-// until it succeeds; every failed run must end in bad_alloc.
+// until it succeeds; every failed run must end in bad_alloc and give back
+// every byte it took. One run without failure first builds what lives for
+// the whole process (the reader's constant keys and paths).
 template <class Attempt>
 long fail_each_allocation_in_turn(Attempt attempt) {
+  attempt();
   for (long failing_at = 0;; ++failing_at) {
-    allocations_until_failure = failing_at;
+    const long long held_before = live_bytes();
+    fail_after(failing_at);
     try {
       attempt();
-      allocations_until_failure = -1;
+      fail_after(-1);
       return failing_at;
     } catch (const std::bad_alloc&) {
-      allocations_until_failure = -1;
+      fail_after(-1);
+      EXPECT_EQ(live_bytes(), held_before) << "bytes kept after failing allocation " << failing_at;
     } catch (...) {
-      allocations_until_failure = -1;
+      fail_after(-1);
       ADD_FAILURE() << "not bad_alloc at allocation " << failing_at;
       return failing_at;
     }
@@ -90,7 +82,7 @@ TEST(AllocationFailure, XmlTargetIsUntouched) {
     try {
       xml_parser::read_xml_stream(in, target, 6);
     } catch (const std::bad_alloc&) {
-      allocations_until_failure = -1;
+      fail_after(-1);
       EXPECT_EQ(target.text(), "before");
       ASSERT_EQ(target.size(), 1u);
       EXPECT_EQ(target.begin()->key, "kept");

@@ -57,6 +57,12 @@ public:
   virtual void graph_done() = 0;
 
   // Structure beyond the calls above; the defaults keep exactly those calls.
+  // The reader calls the *_value forms in place of the *_property ones,
+  // assign_edge_ports right after create_edge for an edge with a port at either
+  // end, and, after the root graph's attributes and before graph_done: every
+  // subgraph record (every scope but the root, anonymous ones named
+  // "___subgraph_N") by create_subgraph in name order, then per subgraph its
+  // graph attributes and its members (each member once, in statement order).
   virtual void assign_node_value(const std::string& name, const std::string& node,
                                  const std::string& value, value_kind /*kind*/) {
     assign_node_property(name, node, value);
