@@ -58,36 +58,30 @@ private:
   std::size_t pairs_known = 0;
 };
 
-// Vertex indices by vertex name: open addressing over the names' places in
-// the graph's text pool. A slot also holds a name's first eight bytes, so a
-// short name is found without touching the pool. The pool is passed in on
-// every call because it may have moved.
+// Vertex indices by vertex name, open addressing in 16-byte slots. A slot
+// holds a name's size and first eight bytes, so a short name is found without
+// touching the graph; a longer one is compared with the vertex's own name.
 class vertex_name_index {
 public:
-  struct name_place {
-    std::uint64_t offset;
-    std::uint32_t size;
-  };
   struct probe {
     std::size_t vertex;  // npos when the name is not indexed
     std::size_t hash;
   };
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-  probe find(std::string_view pool, std::string_view name) const;
-  // Records a name that find did not know, with the hash find gave.
-  void insert(std::string_view pool, std::size_t hash, std::size_t vertex, name_place place);
+  probe find(const simple_graph& graph, std::string_view name) const;
+  // Records the name of a vertex that find did not know, with the hash find gave.
+  void insert(const simple_graph& graph, std::size_t hash, std::size_t vertex);
   void clear() noexcept;
 
 private:
   static constexpr std::uint32_t empty_slot = 0xFFFFFFFFu;
   struct slot {
-    std::uint64_t offset = 0;
     std::uint64_t prefix = 0;  // the first eight bytes of the name, zero-filled
     std::uint32_t size = 0;
     std::uint32_t vertex = empty_slot;  // the index keeps at most 2^32 - 1 vertices
   };
-  void grow(std::string_view pool);
+  void grow(const simple_graph& graph);
 
   std::vector<slot> slots;
   std::size_t used = 0;

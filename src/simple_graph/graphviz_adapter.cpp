@@ -12,7 +12,7 @@ namespace vorlix {
 
 using detail::graph::value_kind;
 
-vertex_name_index::probe vertex_name_index::find(std::string_view pool,
+vertex_name_index::probe vertex_name_index::find(const simple_graph& graph,
                                                  std::string_view name) const {
   const std::size_t hash = hashing::keyed_hash(name);
   if (slots.empty()) return {npos, hash};
@@ -22,33 +22,31 @@ vertex_name_index::probe vertex_name_index::find(std::string_view pool,
     const slot& candidate = slots[at];
     if (candidate.vertex == empty_slot) return {npos, hash};
     if (candidate.size != name.size() || candidate.prefix != prefix) continue;
-    if (name.size() <= sizeof prefix ||
-        pool.compare(candidate.offset + sizeof prefix, name.size() - sizeof prefix,
-                     name.substr(sizeof prefix)) == 0)
+    if (name.size() <= sizeof prefix || graph.vertex_name(candidate.vertex) == name)
       return {candidate.vertex, hash};
   }
 }
 
-void vertex_name_index::insert(std::string_view pool, std::size_t hash, std::size_t vertex,
-                               name_place place) {
+void vertex_name_index::insert(const simple_graph& graph, std::size_t hash, std::size_t vertex) {
   if (vertex >= empty_slot) throw std::length_error("simple_graph: too many DOT nodes");
-  // At most half full, so that a probe seldom reads more than one slot.
-  if (2 * (used + 1) > slots.size()) grow(pool);
+  // At most three quarters full: a probe mostly stays within one cache line.
+  if (4 * (used + 1) > 3 * slots.size()) grow(graph);
   const std::size_t mask = slots.size() - 1;
   std::size_t at = hash & mask;
   while (slots[at].vertex != empty_slot) at = (at + 1) & mask;
-  slots[at] = slot{place.offset, text_prefix(pool.substr(place.offset, place.size)), place.size,
+  const std::string_view name = graph.vertex_name(vertex);
+  slots[at] = slot{text_prefix(name), static_cast<std::uint32_t>(name.size()),
                    static_cast<std::uint32_t>(vertex)};
   ++used;
 }
 
-void vertex_name_index::grow(std::string_view pool) {
+void vertex_name_index::grow(const simple_graph& graph) {
   std::vector<slot> old(slots.empty() ? 64 : 2 * slots.size());
   old.swap(slots);
   const std::size_t mask = slots.size() - 1;
   for (const slot& entry : old) {
     if (entry.vertex == empty_slot) continue;
-    std::size_t at = hashing::keyed_hash(pool.substr(entry.offset, entry.size)) & mask;
+    std::size_t at = hashing::keyed_hash(graph.vertex_name(entry.vertex)) & mask;
     while (slots[at].vertex != empty_slot) at = (at + 1) & mask;
     slots[at] = entry;
   }
@@ -60,12 +58,11 @@ void vertex_name_index::clear() noexcept {
 }
 
 std::size_t simple_graph::graphviz_adapter::vertex_named(const std::string& name) {
-  const vertex_name_index::probe known = vertex_by_name.find(graph.pool_, name);
+  const vertex_name_index::probe known = vertex_by_name.find(graph, name);
   if (known.vertex != vertex_name_index::npos) return known.vertex;
   const std::size_t added = graph.add_vertex(name);
-  const text_ref stored = graph.vertices_[added].name;
   try {
-    vertex_by_name.insert(graph.pool_, known.hash, added, {stored.offset, stored.size});
+    vertex_by_name.insert(graph, known.hash, added);
   } catch (...) {
     graph.vertices_.pop_back();  // the name stays in the pool, unused
     throw;

@@ -5,6 +5,7 @@
 // element.
 #include "simple_graph/adapters.hpp"
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -127,7 +128,9 @@ std::uint32_t simple_graph::key_index(property_domain domain, std::string_view n
 
 void simple_graph::set_value(property_run& run, std::uint32_t column, std::string_view value,
                              bool html) {
-  for (std::uint64_t at = run.first; at < run.first + run.count; ++at) {
+  const std::uint64_t first = run.first;
+  const std::uint64_t count = run.count;
+  for (std::uint64_t at = first; at < first + count; ++at) {
     stored_value& entry = values_[at];
     if (entry.column != column) continue;
     if (value.size() <= entry.size) {
@@ -142,23 +145,26 @@ void simple_graph::set_value(property_run& run, std::uint32_t column, std::strin
     entry.html = html ? 1 : 0;
     return;
   }
+  if (count == property_run::max_count)
+    throw std::length_error("simple_graph: too many properties on one element");
+  const std::uint64_t needed = values_.size() + count + 1;
+  if (needed >= (std::uint64_t{1} << 40)) throw std::length_error("simple_graph: too many properties");
+  // Room first (doubling, so that moves stay amortised), then nothing below throws.
+  if (needed > values_.capacity()) values_.reserve(std::max<std::size_t>(needed, 2 * values_.capacity()));
   const text_ref stored = store_text(value);
-  if (run.count != 0 && run.first + run.count != values_.size()) {
+  if (count != 0 && first + count != values_.size()) {
     // Not the last run: move it to the end, where it can grow.
-    const std::uint64_t moved_to = values_.size();
-    values_.reserve(values_.size() + run.count + 1);
-    for (std::uint32_t index = 0; index < run.count; ++index)
-      values_.push_back(values_[run.first + index]);
-    run.first = moved_to;
+    run.first = values_.size();
+    for (std::uint64_t index = 0; index < count; ++index) values_.push_back(values_[first + index]);
   }
-  if (run.count == 0) run.first = values_.size();
+  if (count == 0) run.first = values_.size();
   stored_value entry;
   entry.offset = stored.offset;
   entry.size = stored.size;
   entry.column = column;
   entry.html = html ? 1 : 0;
   values_.push_back(entry);
-  ++run.count;
+  run.count = count + 1;
 }
 
 void simple_graph::set_graph_property(std::string_view name, std::string_view value,

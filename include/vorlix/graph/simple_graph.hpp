@@ -54,10 +54,11 @@ struct stored_value {
   std::uint32_t html : 1;
 };
 
-// Where an element's properties are: a run of stored values.
+// Where an element's properties are: a run of stored values, in 8 bytes.
 struct property_run {
-  std::uint64_t first = 0;
-  std::uint32_t count = 0;
+  static constexpr std::uint64_t max_count = (std::uint64_t{1} << 24) - 1;
+  std::uint64_t first : 40;
+  std::uint64_t count : 24;
 };
 
 struct text_ref {
@@ -205,7 +206,7 @@ private:
   bool allow_parallel_edges_;
   std::vector<simple_graph_detail::vertex_record> vertices_;
   std::vector<simple_graph_detail::edge_record> edges_;
-  property_run graph_values_;
+  property_run graph_values_ = property_run();
   std::vector<stored_value> values_;  // the runs of every element, with gaps left by moves
   std::string pool_;                  // every name, id and value text
   std::vector<property_key> keys_[3];
