@@ -14,13 +14,21 @@ bool counting = false;
 std::size_t allocations = 0;
 }  // namespace
 
+// Sanitizers bring their own allocation functions; there the test is skipped.
+#ifndef VORLIX_SANITIZED
 void* operator new(std::size_t size) {
   if (counting) ++allocations;
   if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
   throw std::bad_alloc();
 }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  if (counting) ++allocations;
+  return std::malloc(size == 0 ? 1 : size);
+}
 void operator delete(void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+#endif
 
 namespace {
 
@@ -34,6 +42,9 @@ std::size_t allocations_of(void (*fill)(vorlix::simple_graph&)) {
 }
 
 TEST(SimpleGraphAllocations, FewWhateverTheOrderOfAssignment) {
+#ifdef VORLIX_SANITIZED
+  GTEST_SKIP() << "allocations are not counted under a sanitizer";
+#endif
   constexpr int vertices = 2000;
   constexpr int columns = 8;
   // Column after column: every assignment but the first round moves a run.
