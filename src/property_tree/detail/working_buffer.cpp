@@ -26,8 +26,12 @@ void working_buffer::fill(std::streambuf& source) {
   length = 0;
   line_feed_low.clear();
   line_feeds_before_page.clear();
+  // The announced size is only a hint: a stream buffer may overstate it, so
+  // at most 64 MiB is reserved up front and the rest grows as bytes arrive.
   const std::streamsize announced = source.in_avail();
-  reserve(std::max<std::size_t>(announced > 0 ? static_cast<std::size_t>(announced) + 1 : 0, 4096));
+  constexpr std::size_t largest_first_reserve = std::size_t{64} << 20;
+  const std::size_t hinted = announced > 0 ? static_cast<std::size_t>(announced) + 1 : 0;
+  reserve(std::clamp<std::size_t>(hinted, 4096, largest_first_reserve));
   for (;;) {
     if (length + 1 == capacity) {
       if (traits::eq_int_type(source.sgetc(), traits::eof())) break;
