@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "graphviz/dot_patterns.hpp"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -33,15 +35,8 @@ void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 namespace {
 
 const std::vector<std::string>& dot_patterns() {
-  static const std::vector<std::string> patterns = {
-      "\\A(?:(?:\\s+)|(?://.*?$)|(?:/\\*.*?\\*/)|(?:^#.*?$)|(?:[\\\\][\\n]))*",
-      "\\A([[:alpha:]_](?:\\w*))",
-      "\\A([][{};=,:+()@]|[-][>-])",
-      "\\A([-]?(?:(?:\\.\\d+)|(?:\\d+(?:\\.\\d*)?)))",
-      "\\A(\"(?:[^\"\\\\]|(?:[\\\\].))*\")",
-      "\\A<(/?)(?:[^!?'\"]|(?:'[^']*?')|(?:\"[^\"]*?\"))*?(/?)>",
-      "\\A\\Q<![CDATA[\\E.*?\\Q]]>\\E",
-  };
+  using vorlix::read_graphviz_detail::dot_patterns::all;
+  static const std::vector<std::string> patterns(std::begin(all), std::end(all));
   return patterns;
 }
 

@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "graphviz/dot_patterns.hpp"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -194,10 +196,9 @@ struct dot_patterns {
 // The tokenizer's own patterns; std::regex has no \A (match_continuous
 // anchors instead), and in ECMAScript "." stops at line ends and "]" must be
 // escaped in a set.
-const dot_patterns perl_dot_patterns = {
-    "\\A(?:(?:\\s+)|(?://.*?$)|(?:/\\*.*?\\*/)|(?:^#.*?$)|(?:[\\\\][\\n]))*",
-    "\\A([[:alpha:]_](?:\\w*))", "\\A([][{};=,:+()@]|[-][>-])",
-    "\\A([-]?(?:(?:\\.\\d+)|(?:\\d+(?:\\.\\d*)?)))", "\\A(\"(?:[^\"\\\\]|(?:[\\\\].))*\")"};
+namespace tokenizer = vorlix::read_graphviz_detail::dot_patterns;
+const dot_patterns perl_dot_patterns = {tokenizer::skip, tokenizer::identifier, tokenizer::punctuation,
+                                        tokenizer::number, tokenizer::quoted};
 const dot_patterns ecmascript_dot_patterns = {
     "(?:(?:\\s+)|(?://.*?$)|(?:/\\*[\\s\\S]*?\\*/)|(?:^#.*?$)|(?:[\\\\][\\n]))*",
     "([[:alpha:]_](?:\\w*))", "([\\]\\[{};=,:+()@]|[-][>-])",

@@ -6,6 +6,8 @@
 // searches are left out and every token is still exactly the patterns' cut.
 #include "graphviz/dot_scanner.hpp"
 
+#include "graphviz/dot_patterns.hpp"
+
 #include <vorlix/exception/wrapexcept.hpp>
 #include <vorlix/graph/exceptions.hpp>
 
@@ -37,17 +39,6 @@ enum : unsigned char {
   is_word = 32,             // \w of the engine
   is_punctuation_byte = 64, // a whole punctuation token alone
 };
-
-std::string skip_pattern_text() {
-  std::string text = "\\A(?:";
-  text += "(?:\\s+)";
-  text += "|(?://.*?$)";
-  text += "|(?:/\\*.*?\\*/)";
-  text += "|(?:^#.*?$)";
-  text += "|(?:[\\\\][\\n])";
-  text += ")*";
-  return text;
-}
 
 token_kind keyword_kind(const char* first, std::size_t length, const std::ctype<char>& facet) {
   struct keyword {
@@ -190,13 +181,13 @@ dot_scanner::dot_scanner(const std::string& text)
       cursor(text.data()),
       input_end(text.data() + text.size()),
       lower_case_(std::use_facet<std::ctype<char>>(locale_)),
-      skip_pattern(skip_pattern_text()),
-      identifier_pattern("\\A([[:alpha:]_](?:\\w*))"),
-      punctuation_pattern("\\A([][{};=,:+()@]|[-][>-])"),
-      number_pattern("\\A([-]?(?:(?:\\.\\d+)|(?:\\d+(?:\\.\\d*)?)))"),
-      quoted_pattern("\\A(\"(?:[^\"\\\\]|(?:[\\\\].))*\")"),
-      html_tag_pattern("\\A<(/?)(?:[^!?'\"]|(?:'[^']*?')|(?:\"[^\"]*?\"))*?(/?)>"),
-      cdata_pattern("\\A\\Q<![CDATA[\\E.*?\\Q]]>\\E") {
+      skip_pattern(dot_patterns::skip),
+      identifier_pattern(dot_patterns::identifier),
+      punctuation_pattern(dot_patterns::punctuation),
+      number_pattern(dot_patterns::number),
+      quoted_pattern(dot_patterns::quoted),
+      html_tag_pattern(dot_patterns::html_tag),
+      cdata_pattern(dot_patterns::cdata) {
   // Editors write a byte order mark; it is not part of the document.
   if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) cursor += 3;
 

@@ -3,6 +3,7 @@
 // the cursor, in order) over the corpus, generated fragments and a locale with
 // other letters: the same kinds, texts and offsets, and the same errors.
 #include "graphviz/dot_scanner.hpp"
+#include "graphviz/dot_patterns.hpp"
 
 #include <gtest/gtest.h>
 
@@ -56,11 +57,11 @@ private:
   const char* end_;
   const char* begin_;
   match_results found_;
-  regex_object skip_{"\\A(?:(?:\\s+)|(?://.*?$)|(?:/\\*.*?\\*/)|(?:^#.*?$)|(?:[\\\\][\\n]))*"};
-  regex_object identifier_{"\\A([[:alpha:]_](?:\\w*))"};
-  regex_object punctuation_{"\\A([][{};=,:+()@]|[-][>-])"};
-  regex_object number_{"\\A([-]?(?:(?:\\.\\d+)|(?:\\d+(?:\\.\\d*)?)))"};
-  regex_object quoted_{"\\A(\"(?:[^\"\\\\]|(?:[\\\\].))*\")"};
+  regex_object skip_{dot_patterns::skip};
+  regex_object identifier_{dot_patterns::identifier};
+  regex_object punctuation_{dot_patterns::punctuation};
+  regex_object number_{dot_patterns::number};
+  regex_object quoted_{dot_patterns::quoted};
 };
 
 // The scanner's raw tokens in the same form.

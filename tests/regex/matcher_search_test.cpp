@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "graphviz/dot_patterns.hpp"
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,15 +19,14 @@ namespace rc = vorlix::regex_constants;
 using vorlix::match_results;
 using vorlix::regex_object;
 
-const std::string skip_pattern =
-    "\\A(?:(?:\\s+)|(?://.*?$)|(?:/\\*.*?\\*/)|(?:^#.*?$)|(?:[\\\\][\\n]))*";
-const std::string identifier_pattern = "\\A([[:alpha:]_](?:\\w*))";
-const std::string punctuation_pattern = "\\A([][{};=,:+()@]|[-][>-])";
-const std::string number_pattern = "\\A([-]?(?:(?:\\.\\d+)|(?:\\d+(?:\\.\\d*)?)))";
-const std::string quoted_pattern = "\\A(\"(?:[^\"\\\\]|(?:[\\\\].))*\")";
-const std::string html_tag_pattern =
-    "\\A<(/?)(?:[^!?'\"]|(?:'[^']*?')|(?:\"[^\"]*?\"))*?(/?)>";
-const std::string cdata_pattern = "\\A\\Q<![CDATA[\\E.*?\\Q]]>\\E";
+namespace tokenizer = vorlix::read_graphviz_detail::dot_patterns;
+const std::string skip_pattern = tokenizer::skip;
+const std::string identifier_pattern = tokenizer::identifier;
+const std::string punctuation_pattern = tokenizer::punctuation;
+const std::string number_pattern = tokenizer::number;
+const std::string quoted_pattern = tokenizer::quoted;
+const std::string html_tag_pattern = tokenizer::html_tag;
+const std::string cdata_pattern = tokenizer::cdata;
 
 // "no match", or the whole match followed by each group, "-" for a group that
 // did not take part.

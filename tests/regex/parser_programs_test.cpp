@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "graphviz/dot_patterns.hpp"
+
 #include <string>
 
 namespace {
@@ -16,15 +18,7 @@ namespace re = vorlix::re_detail_500;
 using regex_test::compile;
 using regex_test::dump;
 
-const char* const dot_patterns[] = {
-    "\\A(?:(?:\\s+)|(?://.*?$)|(?:/\\*.*?\\*/)|(?:^#.*?$)|(?:[\\\\][\\n]))*",
-    "\\A([[:alpha:]_](?:\\w*))",
-    "\\A([][{};=,:+()@]|[-][>-])",
-    "\\A([-]?(?:(?:\\.\\d+)|(?:\\d+(?:\\.\\d*)?)))",
-    "\\A(\"(?:[^\"\\\\]|(?:[\\\\].))*\")",
-    "\\A<(/?)(?:[^!?'\"]|(?:'[^']*?')|(?:\"[^\"]*?\"))*?(/?)>",
-    "\\A\\Q<![CDATA[\\E.*?\\Q]]>\\E",
-};
+const char* const* const dot_patterns = vorlix::read_graphviz_detail::dot_patterns::all;
 
 TEST(ParserDotPatterns, CompileWithFlagsZeroAndScanFromTextStart) {
   const unsigned marks[] = {1, 2, 2, 2, 2, 3, 1};
