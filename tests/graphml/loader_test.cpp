@@ -262,8 +262,8 @@ TEST(GraphmlLoader, ExtensionsAreDeliveredOnlyWhenAsked) {
   structure_graph all(vorlix::read_nested_graphs | vorlix::read_hyperedges | vorlix::read_ports);
   vorlix::graphml_detail::graphml_loader(all).load(doc, vorlix::all_graphs);
   EXPECT_EQ(all.calls, (calls{"vertex v0", "vertex v1", "vertex v2", "parent v2 v0", "directed?",
-                              "edge e0 v0 v1", "ports e0 north ", "vertex v3",
-                              "hyperedge v0:p v3:", "directed?", "edge e1 v2 v0"}));
+                              "edge e0 v0 v1", "ports e0 north ", "directed?",
+                              "edge e1 v2 v0", "vertex v3", "hyperedge v0:p v3:"}));
 }
 
 }  // namespace

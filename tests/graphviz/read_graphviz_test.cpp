@@ -140,10 +140,10 @@ TEST(Structure, ValueKindsPortsAndSubgraphsReachCallersThatAskForThem) {
             "edge e1 b a\n"
             "graph_value label=<<b>x</b>> html\n"
             "subgraph s\n"
-            "subgraph t\n"
             "subgraph_value s color=red bare\n"
             "member s a\n"
             "member s subgraph t\n"
+            "subgraph t\n"
             "member t b\n"
             "graph_done\n");
 }
