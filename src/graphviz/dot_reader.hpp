@@ -394,7 +394,7 @@ private:
 
   // Lists a node or subgraph once in the current subgraph's mentions. The
   // marker answers at once unless another subgraph listed the name since.
-  void mention(std::uint32_t& last_member_of, subgraph_member member) {
+  [[gnu::noinline]] void mention(std::uint32_t& last_member_of, subgraph_member member) {
     scope_record& scope = *current_record_;
     if (last_member_of == scope.number) return;
     const bool listed_elsewhere = last_member_of != 0;
