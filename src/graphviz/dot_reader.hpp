@@ -433,7 +433,8 @@ private:
       fresh.document_name = &listed->first;
       found = scope_table.emplace_hint(found, name, std::move(fresh));
     }
-    if (current_record_->mentions != nullptr)
+    // The root scope, named as a subgraph, is no member of anything.
+    if (current_record_->mentions != nullptr && found->second.document_name != nullptr)
       mention(found->second.last_member_of, subgraph_member{true, found->second.document_name});
     if (!anonymous && !look_is(token_kind::left_brace)) return name;
 
