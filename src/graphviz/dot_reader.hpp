@@ -393,18 +393,30 @@ private:
   }
 
   // Lists a node or subgraph once in the current subgraph's mentions. The
-  // marker answers at once unless another subgraph listed the name since.
+  // marker answers at once unless another subgraph listed the name since; then
+  // a short list is searched, a long one gets a set (edge ends such as
+  // "a -> { b c }" make many short lists).
   [[gnu::noinline]] void mention(std::uint32_t& last_member_of, subgraph_member member) {
     scope_record& scope = *current_record_;
     if (last_member_of == scope.number) return;
     const bool listed_elsewhere = last_member_of != 0;
     last_member_of = scope.number;
-    if (listed_elsewhere && !scope.mentioned) {
-      scope.mentioned = std::make_unique<std::unordered_set<const std::string*>>();
-      for (const subgraph_member& listed : *scope.mentions) scope.mentioned->insert(listed.name);
+    std::vector<subgraph_member>& listed = *scope.mentions;
+    if (scope.mentioned) {
+      if (!scope.mentioned->insert(member.name).second) return;
+    } else if (listed_elsewhere) {
+      constexpr std::size_t longest_searched = 32;
+      if (listed.size() < longest_searched) {
+        for (const subgraph_member& earlier : listed)
+          if (earlier.name == member.name) return;
+      } else {
+        scope.mentioned = std::make_unique<std::unordered_set<const std::string*>>();
+        for (const subgraph_member& earlier : listed) scope.mentioned->insert(earlier.name);
+        if (!scope.mentioned->insert(member.name).second) return;
+      }
     }
-    if (scope.mentioned && !scope.mentioned->insert(member.name).second) return;
-    scope.mentions->push_back(member);
+    if (listed.empty()) listed.reserve(4);
+    listed.push_back(member);
   }
 
   std::string read_subgraph(token_kind first) {

@@ -122,6 +122,27 @@ INSTANTIATE_TEST_SUITE_P(Structure, HookCalls, testing::ValuesIn(hook_cases),
                            return std::string(info.param.name);
                          });
 
+// Long member lists are searched another way than short ones; both list each
+// member once.
+TEST(SubgraphMembers, ReopenedLongBodiesAddOnlyNewMembers) {
+  for (int count : {3, 31, 32, 33, 100}) {
+    std::string nodes, reversed, expected_s, expected_t;
+    for (int i = 0; i < count; ++i) {
+      const std::string name = "n" + std::to_string(i);
+      nodes += name + " ";
+      reversed = name + " -> " + reversed;
+      expected_s += "member s " + name + "\n";
+      expected_t += "member t " + name + "\n";
+    }
+    const std::string log = structure_log("digraph { subgraph s { " + nodes + "} subgraph t { " +
+                                          nodes + "} subgraph s { " + reversed + "x; " + nodes +
+                                          "} }");
+    EXPECT_EQ(log.substr(log.find("subgraph s\n")),
+              "subgraph s\n" + expected_s + "member s x\nsubgraph t\n" + expected_t + "graph_done\n")
+        << count;
+  }
+}
+
 // Logs each value hook as the property call its default makes; every other
 // hook gets a line of its own, marked so it can be taken out again.
 class every_hook_graph : public recording_graph {
