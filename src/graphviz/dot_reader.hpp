@@ -112,7 +112,7 @@ struct scope_record {
   std::uint32_t last_member_of = 0;             // as node_attributes::last_member_of
   std::vector<subgraph_member>* mentions = nullptr;  // the document's list
   const std::string* document_name = nullptr;        // the document's key
-  // Built only once a name comes back after another subgraph listed it.
+  // Built for a long list once a name comes back after another subgraph listed it.
   std::unique_ptr<std::unordered_set<const std::string*>> mentioned;
 };
 
