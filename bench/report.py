@@ -45,6 +45,7 @@ PATTERN_NAMES = ["literal", "word_alternation", "class_repeat_suffix", "decimal_
                  "capitalised_pair", "lazy_span", "back_reference", "case_insensitive_word",
                  "address", "line_start_word"]
 
+NO_TREE = {"expat"}      # its memory is no match for a reader that builds a document
 MEMORY_TASKS = {"xml_parse": "XML parse", "xml_stream": "read_xml_stream", "graphml": "GraphML",
                 "dot": "DOT"}
 
@@ -55,7 +56,8 @@ COLOURS = {"vorlix": "#7b1fa2", "vorlix_simple_graph": "#7b1fa2", "vorlix_counti
            "std_regex": "#8d6e63"}
 MEMORY_COLOURS = {"xml_parse": "#7b1fa2", "xml_stream": "#ef6c00", "graphml": "#2e7d32", "dot": "#e53935"}
 
-RUNS = 3                 # median of this many runs at 1 and 10 MB; one at 100 MB
+RUNS = 3                 # runs per process at 1 and 10 MB; one at 100 MB
+ROUNDS = 3               # interleaved processes per measurement at 1 and 10 MB; one at 100 MB
 REPEAT_SECONDS = 30      # no new run starts after this much time in one process
 PROCESS_TIMEOUT = 150    # a process still running then is stopped; its row says so
 
@@ -115,31 +117,47 @@ def run_one(program, task, impl, argument, runs):
     return {"status": "failed", "detail": (line or done.stderr.strip()[-200:])}
 
 
+def combine(rounds):
+    """One figure from the rounds of one measurement: the median of their medians."""
+    failed = [result for result in rounds if result["status"] != "ok"]
+    if failed:
+        return failed[0]
+    medians = sorted(result["median"] for result in rounds)
+    median = medians[len(medians) // 2]
+    first = rounds[0]
+    return dict(first, median=median, best=min(result["best"] for result in rounds),
+                runs=sum(result["runs"] for result in rounds),
+                peak_mb=max(result["peak_mb"] for result in rounds),
+                mbps=first["bytes"] / 1e6 / median, rounds=len(rounds),
+                count=first["count"] if all(r["count"] == first["count"] for r in rounds) else -1)
+
+
 def measure_all(program, files, built):
+    """Every measurement; at 1 and 10 MB in ROUNDS interleaved rounds, so that a
+    passing burst of load on the machine falls on every implementation alike."""
     results = {}   # (task, impl, size) -> dict; patterns: (task, impl, size, index)
     for size, megabytes in SIZES:
-        runs = 1 if megabytes >= 100 else RUNS
-        for task, (_, ours, peers, kind) in TASKS.items():
-            impls = ours if task in PEER_TASK else ours + peers
-            for impl in impls:
-                if impl not in built.get(task, ()):
-                    if task == "patterns":
-                        for index in range(len(PATTERN_NAMES)):
-                            results[(task, impl, size, index)] = {"status": "not built"}
-                    else:
-                        results[(task, impl, size)] = {"status": "not built"}
-                    continue
-                if task == "patterns":
-                    for index in range(len(PATTERN_NAMES)):
-                        argument = "pattern:%d:%d" % (index, megabytes * 1000000)
+        runs, rounds = (1, 1) if megabytes >= 100 else (RUNS, ROUNDS)
+        collected = {}
+        for round_number in range(rounds):
+            for task, (_, ours, peers, kind) in TASKS.items():
+                impls = ours if task in PEER_TASK else ours + peers
+                for impl in impls:
+                    indices = range(len(PATTERN_NAMES)) if task == "patterns" else [None]
+                    for index in indices:
+                        key = (task, impl, size) + (() if index is None else (index,))
+                        if impl not in built.get(task, ()):
+                            collected[key] = [{"status": "not built"}]
+                            continue
+                        argument = (files[(kind, size)] if index is None
+                                    else "pattern:%d:%d" % (index, megabytes * 1000000))
                         result = run_one(program, task, impl, argument, runs)
-                        results[(task, impl, size, index)] = result
-                        log("%-10s %-20s %-6s %-22s %s" % (task, impl, size, PATTERN_NAMES[index],
-                                                          summary(result)))
-                else:
-                    result = run_one(program, task, impl, files[(kind, size)], runs)
-                    results[(task, impl, size)] = result
-                    log("%-10s %-20s %-6s %s" % (task, impl, size, summary(result)))
+                        collected.setdefault(key, []).append(result)
+                        log("%-10s %-20s %-6s %-22s round %d  %s" % (
+                            task, impl, size, "" if index is None else PATTERN_NAMES[index],
+                            round_number + 1, summary(result)))
+        for key, rounds_of_key in collected.items():
+            results[key] = combine(rounds_of_key)
     return results
 
 
@@ -248,7 +266,9 @@ def task_table(results, task):
                 for mine in ours:
                     ratios.append(format_ratio(rate(results, task, mine, size), result["mbps"]))
                 our_memory = results.get((task, main, size), {}).get("peak_mb")
-                if our_memory and result["peak_mb"] > 0:
+                if impl in NO_TREE:
+                    memory = "(builds no tree)"
+                elif our_memory and result["peak_mb"] > 0:
                     memory = "x%.2f" % (our_memory / result["peak_mb"])
             else:
                 ratios = ["" for _ in ours]
@@ -404,7 +424,11 @@ METHOD = """\
 - Each process loads its input with no transient copy (plus, for the two in-place
   parsers, one writable copy, refreshed untimed before each run), then times the
   task with a steady clock: the median of %(runs)d runs at 1 and 10 MB (more, up to 25,
-  while the runs add up to under a quarter second), one run at 100 MB. No new run
+  while the runs add up to under a quarter second), one run at 100 MB. At 1 and 10 MB
+  every measurement is made in %(rounds)d rounds, each round going once through every task
+  and implementation, and the figure is the median of the rounds' medians (the peak
+  memory the largest of theirs), so that a burst of load from other work on the
+  machine falls on all implementations alike. No new run
   starts after %(repeat)d s in one process, and a process still running after %(timeout)d s is
   stopped and its row says so.
 - MB/s is input bytes (10^6) over the median time. Peak memory is the process's peak
@@ -444,7 +468,7 @@ def write_markdown(path, results, facts, indices, checks, elapsed, note):
     parts += ["## Machine", "", "| | |", "|---|---|"]
     parts += ["| %s | %s |" % fact for fact in facts]
     parts += ["| run time of the measurements | %.0f s |" % elapsed, "", "## Method", "",
-              METHOD % {"runs": RUNS, "repeat": REPEAT_SECONDS, "timeout": PROCESS_TIMEOUT},
+              METHOD % {"runs": RUNS, "rounds": ROUNDS, "repeat": REPEAT_SECONDS, "timeout": PROCESS_TIMEOUT},
               "## Goals", "", goals_table(results), "", "## Results", ""]
     for task in ("xml_parse", "xml_stream", "graphml", "dot", "dot_tokens"):
         parts.append(task_table(results, task))
