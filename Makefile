@@ -35,9 +35,13 @@ fuzz:
 	cmake --build --preset fuzz -j $(JOBS)
 	fuzz/run.sh $(FUZZ_SECONDS)
 
+# Builds the benchmarks and peer comparisons, measures every task against its
+# peers on 1, 10 and 100 MB inputs, and writes docs/benchmarks.md and .png.
+BENCH_NOTE ?=
 bench:
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
+	python3 bench/report.py --build-dir build/bench --docs-dir docs --note "$(BENCH_NOTE)"
 
 clean:
 	rm -rf build
