@@ -69,7 +69,7 @@ std::string quoted(std::string_view text) {
 }
 
 std::string value_token(const property_ref& property) {
-  return property.html ? std::string(property.value) : dot_token(property.value);
+  return property.kind == value_kind::html ? std::string(property.value) : dot_token(property.value);
 }
 
 void write_attributes(std::ostream& out, const property_list& properties) {

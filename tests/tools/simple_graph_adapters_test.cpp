@@ -21,7 +21,7 @@ std::vector<std::string> listing(const vorlix::property_list& properties) {
   std::vector<std::string> lines;
   for (const vorlix::property_ref property : properties)
     lines.push_back(property.name() + " (" + property.type() + ") = " +
-                    std::string(property.value) + (property.html ? " html" : ""));
+                    std::string(property.value) + (property.kind == vorlix::value_kind::html ? " html" : ""));
   return lines;
 }
 
