@@ -123,7 +123,7 @@ TEST_F(Program, DumpIsCanonical) {
   EXPECT_EQ(from_input.status, 0);
   EXPECT_EQ(from_input.out, two_roads_dump);
   EXPECT_EQ(run({"dump", "-"}, "graph { b -- a [km=4.5] }").out,
-            "undirected\nvertex \"a\"\nvertex \"b\"\nedge \"b\" -- \"a\"\n  \"km\" = \"4.5\"\n");
+            "undirected\nvertex \"a\"\nvertex \"b\"\nedge \"b\" -- \"a\"\n  \"km\" = bare \"4.5\"\n");
 }
 
 TEST_F(Program, DumpJsonIsNodeLinkInCanonicalOrder) {
