@@ -4,9 +4,11 @@
 // character references, and "]]>" is split across two sections. A vertex with
 // children holds them in a graph inside its node element, as nested GraphML
 // graphs do; a cycle of parents is cut where the walk meets it. Edges and
-// hyperedges are written in the top graph, ports as sourceport/targetport.
+// hyperedges are written in the top graph, ports as sourceport/targetport and
+// declared in their node's element.
 #include "graphml_writer.hpp"
 
+#include <algorithm>
 #include <vector>
 
 namespace vorlix::cli {
@@ -117,6 +119,29 @@ std::string port_name(const edge_port& port) {
   return name;
 }
 
+// The port names edges and hyperedges use at each vertex, each once, in order
+// of first use: GraphML declares a node's ports in its element.
+std::vector<std::vector<std::string>> used_ports(const simple_graph& graph) {
+  std::vector<std::vector<std::string>> ports;
+  const auto use = [&](std::size_t vertex, std::string name) {
+    if (name.empty()) return;
+    if (ports.empty()) ports.resize(graph.vertex_count());
+    std::vector<std::string>& names = ports[vertex];
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+  };
+  for (std::size_t edge = 0; edge < graph.edge_count(); ++edge) {
+    if (!graph.edge_has_ports(edge)) continue;
+    use(graph.edge_source(edge), port_name(graph.edge_source_port(edge)));
+    use(graph.edge_target(edge), port_name(graph.edge_target_port(edge)));
+  }
+  for (std::size_t hyperedge = 0; hyperedge < graph.hyperedge_count(); ++hyperedge)
+    for (std::size_t at = 0; at < graph.hyperedge_size(hyperedge); ++at) {
+      const hyperedge_end end = graph.hyperedge_end_at(hyperedge, at);
+      use(end.vertex, std::string(end.port));
+    }
+  return ports;
+}
+
 // Every vertex once, each child inside its parent's node element. The walk
 // keeps its own stack, so deep nesting costs no call depth.
 void write_vertices(std::ostream& out, const simple_graph& graph) {
@@ -125,6 +150,8 @@ void write_vertices(std::ostream& out, const simple_graph& graph) {
     for (std::size_t vertex = 0; vertex < graph.vertex_count(); ++vertex)
       if (const std::optional<std::size_t> parent = graph.vertex_parent(vertex))
         children[*parent].push_back(vertex);
+  const std::vector<std::vector<std::string>> ports = used_ports(graph);
+  static const std::vector<std::string> no_ports;
   const char* edgedefault = graph.directed() ? "directed" : "undirected";
   std::vector<bool> written(graph.vertex_count(), false);
   struct frame {
@@ -141,12 +168,15 @@ void write_vertices(std::ostream& out, const simple_graph& graph) {
     const property_list properties = graph.vertex_properties(vertex);
     std::size_t unwritten = 0;
     for (const std::size_t child : children[vertex]) unwritten += written[child] ? 0 : 1;
-    if (properties.empty() && unwritten == 0) {
+    const std::vector<std::string>& names = ports.empty() ? no_ports : ports[vertex];
+    if (properties.empty() && names.empty() && unwritten == 0) {
       out << "/>\n";
       return false;
     }
     out << ">\n";
     write_data(out, at + "  ", property_domain::vertex, properties);
+    for (const std::string& name : names)
+      out << at << "  <port name=\"" << graphml_attribute_text(name) << "\"/>\n";
     if (unwritten == 0) {
       out << at << "</node>\n";
       return false;
