@@ -139,6 +139,7 @@ private:
   // Edge numbers of the edges this adapter created, in creation order.
   std::vector<std::pair<std::int32_t, std::size_t>> edge_numbers;
   std::unordered_map<std::string, std::size_t> subgraph_by_name;
+  std::size_t last_subgraph = static_cast<std::size_t>(-1);
 };
 
 }  // namespace vorlix

@@ -135,9 +135,12 @@ void simple_graph::graphviz_adapter::assign_graph_value(const std::string& name,
                   kind);
 }
 
+// Members and values come subgraph after subgraph: the last one is looked at first.
 std::size_t simple_graph::graphviz_adapter::subgraph_named(const std::string& name) {
+  if (last_subgraph < graph.subgraphs_.size() && graph.subgraph_name(last_subgraph) == name)
+    return last_subgraph;
   const auto known = subgraph_by_name.find(name);
-  if (known != subgraph_by_name.end()) return known->second;
+  if (known != subgraph_by_name.end()) return last_subgraph = known->second;
   const std::size_t added = graph.add_subgraph(name);
   try {
     subgraph_by_name.emplace(name, added);
@@ -145,7 +148,7 @@ std::size_t simple_graph::graphviz_adapter::subgraph_named(const std::string& na
     graph.subgraphs_.pop_back();
     throw;
   }
-  return added;
+  return last_subgraph = added;
 }
 
 void simple_graph::graphviz_adapter::assign_edge_ports(const detail::graph::edge_id& edge,
@@ -179,6 +182,7 @@ void simple_graph::graphviz_adapter::add_subgraph_member(const std::string& subg
 
 void simple_graph::graphviz_adapter::clear() noexcept {
   subgraph_by_name.clear();
+  last_subgraph = static_cast<std::size_t>(-1);
   vertex_by_name.clear();
   edge_numbers.clear();
   last_vertex = static_cast<std::size_t>(-1);

@@ -209,4 +209,29 @@ TEST(RoundTrip, EveryDotFileThatReads) {
   EXPECT_GT(counts.with_html, 0);
 }
 
+// A yEd file whose group n1 holds two groups of two nodes each.
+TEST(RoundTrip, YedGroupsBecomeOneClusterEach) {
+  const fs::path file = fs::path(VORLIX_CORPUS_DIR) / "graphml" / "networkx_test_yed_groups_nested.graphml";
+  if (!fs::exists(file)) GTEST_SKIP() << "no corpus file " << file;
+  simple_graph grouped(true);
+  ASSERT_TRUE(read_any(file_text(file), false, grouped));
+  std::ostringstream dot;
+  vorlix::cli::write_dot(dot, grouped);
+  simple_graph clustered(true);
+  ASSERT_TRUE(read_any(dot.str(), true, clustered));
+  const std::string text = dump(clustered, everything);
+  EXPECT_EQ(text.substr(text.find("subgraph ")),
+            "subgraph \"cluster_n1\"\n"
+            "  member vertex \"n1::n0\"\n"
+            "  member subgraph \"cluster_n1::n0\"\n"
+            "  member vertex \"n1::n1\"\n"
+            "  member subgraph \"cluster_n1::n1\"\n"
+            "subgraph \"cluster_n1::n0\"\n"
+            "  member vertex \"n1::n0::n0\"\n"
+            "  member vertex \"n1::n0::n1\"\n"
+            "subgraph \"cluster_n1::n1\"\n"
+            "  member vertex \"n1::n1::n0\"\n"
+            "  member vertex \"n1::n1::n1\"\n");
+}
+
 }  // namespace
