@@ -234,4 +234,34 @@ TEST(RoundTrip, YedGroupsBecomeOneClusterEach) {
             "  member vertex \"n1::n1::n1\"\n");
 }
 
+// Parents that form cycles (a vertex in its own nested graph, two vertices in
+// each other's) are cut where the writers' walk meets them: every vertex is
+// written once and the output reads back.
+TEST(RoundTrip, CyclesOfParentsAreCut) {
+  simple_graph graph(true);
+  for (const char* name : {"self", "a", "b", "child"}) graph.add_vertex(name);
+  graph.set_vertex_parent(0, 0);
+  graph.set_vertex_parent(1, 2);
+  graph.set_vertex_parent(2, 1);
+  graph.set_vertex_parent(3, 1);
+  std::ostringstream graphml;
+  vorlix::cli::write_graphml(graphml, graph);
+  simple_graph from_graphml(true);
+  ASSERT_TRUE(read_any(graphml.str(), false, from_graphml)) << graphml.str();
+  EXPECT_EQ(dump(from_graphml, everything),
+            "directed\n"
+            "vertex \"a\"\n"
+            "vertex \"b\"\n"
+            "  parent \"a\"\n"
+            "vertex \"child\"\n"
+            "  parent \"a\"\n"
+            "vertex \"self\"\n");
+  std::ostringstream dot;
+  vorlix::cli::write_dot(dot, graph);
+  simple_graph from_dot(true);
+  ASSERT_TRUE(read_any(dot.str(), true, from_dot)) << dot.str();
+  EXPECT_EQ(from_dot.vertex_count(), 4u);
+  EXPECT_EQ(from_dot.subgraph_count(), 3u);
+}
+
 }  // namespace
