@@ -5,7 +5,7 @@
 // reader removes after it has taken the backslash as it stands. Structure:
 // node statements, then edge statements with their ports, then one subgraph
 // block per subgraph (nested where it is a member, written once; named again
-// elsewhere as "subgraph NAME"), then one "cluster_PARENT" block per vertex that
+// elsewhere as "subgraph NAME {}"), then one "cluster_PARENT" block per vertex that
 // holds a nested GraphML graph, with its children as members.
 #include "dot_writer.hpp"
 
@@ -147,7 +147,8 @@ private:
         continue;
       }
       indent(depth + 1);
-      if (member.is_subgraph) out << "subgraph " << dot_token(graph.subgraph_name(member.index));
+      // An empty body names a subgraph again; graphviz refuses one without a body.
+      if (member.is_subgraph) out << "subgraph " << dot_token(graph.subgraph_name(member.index)) << " {}";
       else out << dot_token(graph.vertex_name(member.index));
       out << ";\n";
     }

@@ -264,4 +264,32 @@ TEST(RoundTrip, CyclesOfParentsAreCut) {
   EXPECT_EQ(from_dot.subgraph_count(), 3u);
 }
 
+// A subgraph that is a member of two subgraphs is written once, inside the
+// first, and named again in the second with an empty body (graphviz refuses a
+// subgraph reference without one).
+TEST(RoundTrip, ASubgraphInTwoSubgraphsIsWrittenOnceAndNamedAgain) {
+  const std::string text = "graph { subgraph s { a } subgraph t { subgraph s } subgraph u { subgraph s b } }";
+  simple_graph graph(false);
+  ASSERT_TRUE(read_any(text, true, graph));
+  std::ostringstream dot;
+  vorlix::cli::write_dot(dot, graph);
+  EXPECT_EQ(dot.str(),
+            "graph {\n"
+            "  a;\n"
+            "  b;\n"
+            "  subgraph t {\n"
+            "    subgraph s {\n"
+            "      a;\n"
+            "    }\n"
+            "  }\n"
+            "  subgraph u {\n"
+            "    subgraph s {};\n"
+            "    b;\n"
+            "  }\n"
+            "}\n");
+  simple_graph read_back(false);
+  ASSERT_TRUE(read_any(dot.str(), true, read_back));
+  EXPECT_EQ(dump(read_back, everything), dump(graph, everything));
+}
+
 }  // namespace
