@@ -351,6 +351,28 @@ TEST_F(Program, InfoReportsEveryFigure) {
                  "  READ\n");
 }
 
+TEST_F(Program, InfoCountsStructureWhereThereIsSome) {
+  const auto figures = [&](const std::string& name, const std::string& text) {
+    const std::string out = run({"info", file(name, text)}).out;
+    const std::size_t from = out.find("  edges: ");
+    return out.substr(from, out.find("  bytes: ") - from);
+  };
+  EXPECT_EQ(figures("structure.gv", structure_dot),
+            "  edges: 1\n"
+            "  subgraphs: 3\n"
+            "  graph properties: none\n"
+            "  vertex properties: \"label\", \"shape\", \"tip\"\n"
+            "  edge properties: \"w\"\n"
+            "  subgraph properties: \"color\", \"label\"\n");
+  EXPECT_EQ(figures("grouped.graphml", grouped_graphml),
+            "  edges: 1\n"
+            "  vertices in nested graphs: 3\n"
+            "  hyperedges: 1\n"
+            "  graph properties: none\n"
+            "  vertex properties: \"label\" (string)\n"
+            "  edge properties: none\n");
+}
+
 TEST_F(Program, ReadErrorsNameFileClassMessageAndPlace) {
   const std::string bad_dot = file("bad.gv", "digraph {\n  a -> b;\n  c -> ;\n}\n");
   const std::string bad_xml = file("bad.graphml", "<graphml>\n<graph>\n</graph x>\n");
