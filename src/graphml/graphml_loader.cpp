@@ -96,14 +96,35 @@ void graphml_loader::load(const tree_node& document, unsigned long graph_index) 
 
   std::vector<const tree_node*> graphs;
   collect_graphs(graphml, graph_index, true, graphs);
-  // Graphs nested in nodes join the end of the list while vertices are read,
-  // with the node that holds them; their edges too come after every vertex.
-  std::vector<std::string> parent_ids(graphs.size());
-  for (std::size_t i = 0; i < graphs.size(); ++i) {
-    read_vertices(*graphs[i], graphs, parent_ids);
-    if (!parent_ids[i].empty()) assign_parents(*graphs[i], parent_ids[i]);
-  }
+  // The node element holding each listed graph, null for the selected ones.
+  std::vector<const tree_node*> holders(graphs.size(), nullptr);
+  if (extensions & read_nested_graphs) collect_nested_graphs(graphs, holders);
+  for (std::size_t i = 0; i < graphs.size(); ++i) read_vertices(*graphs[i], holders[i]);
   for (const tree_node* graph : graphs) read_edges(*graph);
+  if (extensions & read_hyperedges) {
+    for (const tree_node* graph : graphs) {
+      for (const auto& child : *graph)
+        if (child.key == "hyperedge") read_hyperedge(child.subtree);
+    }
+  }
+}
+
+// Walks the growing list: each graph child of a listed graph's node joins it,
+// followed by the graphs nested directly in that one, all held by that node.
+void graphml_loader::collect_nested_graphs(std::vector<const tree_node*>& graphs,
+                                           std::vector<const tree_node*>& holders) {
+  for (std::size_t i = 0; i < graphs.size(); ++i) {
+    const tree_node* graph = graphs[i];
+    for (const auto& node : *graph) {
+      if (node.key != "node") continue;
+      for (const auto& nested : node.subtree) {
+        if (nested.key != "graph") continue;
+        graphs.push_back(&nested.subtree);
+        collect_graphs(nested.subtree, all_graphs, false, graphs);
+        holders.resize(graphs.size(), &node.subtree);
+      }
+    }
+  }
 }
 
 void graphml_loader::read_keys(const tree_node& graphml) {
@@ -152,39 +173,24 @@ void graphml_loader::collect_graphs(const tree_node& element, unsigned long grap
   }
 }
 
-void graphml_loader::read_vertices(const tree_node& graph, std::vector<const tree_node*>& graphs,
-                                   std::vector<std::string>& parent_ids) {
+// The holder, read before this graph in list order, has its vertex already.
+void graphml_loader::read_vertices(const tree_node& graph, const tree_node* holder) {
   for (const auto& child : graph) {
     if (child.key != "node") continue;
     const std::string& node_id = required(child.subtree, paths().id);
     const any& vertex = register_vertex(node_id);
+    if (holder != nullptr)
+      graph_builder.assign_vertex_parent(vertex, vertex_handle_of(required(*holder, paths().id)));
     for (const auto& data : child.subtree) {
       if (data.key != "data") continue;
       apply_vertex_property(required(data.subtree, paths().key), vertex, data.subtree.text());
     }
-    if (extensions & read_nested_graphs)
-      for (const auto& nested : child.subtree)
-        if (nested.key == "graph") {
-          graphs.push_back(&nested.subtree);
-          parent_ids.push_back(node_id);
-        }
   }
-}
-
-void graphml_loader::assign_parents(const tree_node& graph, const std::string& parent_id) {
-  for (const auto& child : graph)
-    if (child.key == "node")
-      graph_builder.assign_vertex_parent(vertex_handle_of(required(child.subtree, paths().id)),
-                                         vertex_handle_of(parent_id));
 }
 
 void graphml_loader::read_edges(const tree_node& graph) {
   const bool directed_by_default = required(graph, paths().edgedefault) == "directed";
   for (const auto& child : graph) {
-    if (child.key == "hyperedge" && (extensions & read_hyperedges)) {
-      read_hyperedge(child.subtree);
-      continue;
-    }
     if (child.key != "edge") continue;
     const tree_node& edge = child.subtree;
     const std::string& source = required(edge, paths().source);

@@ -1,6 +1,7 @@
 // The GraphML loader: walks a property tree shaped like a parsed GraphML
 // document and drives the caller's mutate_graph. Keys are read first, then
-// graph defaults, graph selection, every vertex, and only then every edge.
+// graph defaults, graph selection, every vertex, and only then every edge
+// (and, when asked for, every hyperedge after those).
 #ifndef VORLIX_SRC_GRAPHML_GRAPHML_LOADER_HPP
 #define VORLIX_SRC_GRAPHML_GRAPHML_LOADER_HPP
 
@@ -40,9 +41,9 @@ private:
   void read_keys(const tree_node& graphml);
   void collect_graphs(const tree_node& element, unsigned long graph_index, bool first_graph,
                       std::vector<const tree_node*>& graphs);
-  void read_vertices(const tree_node& graph, std::vector<const tree_node*>& graphs,
-                     std::vector<std::string>& parent_ids);
-  void assign_parents(const tree_node& graph, const std::string& parent_id);
+  void collect_nested_graphs(std::vector<const tree_node*>& graphs,
+                             std::vector<const tree_node*>& holders);
+  void read_vertices(const tree_node& graph, const tree_node* holder);
   void read_hyperedge(const tree_node& hyperedge);
   void read_edges(const tree_node& graph);
   void handle_edge(const std::string& source, const std::string& target, const tree_node& edge);

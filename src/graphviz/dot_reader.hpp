@@ -20,6 +20,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,7 @@ using shared_attributes = std::shared_ptr<const attribute_map>;
 struct node_attributes {
   shared_attributes defaults;
   attribute_map own;
+  std::uint32_t last_member_of = 0;  // number of the last subgraph that listed it, 0: none
 };
 
 // Visits (name, value) of the attributes in `under` overridden by those in
@@ -91,11 +93,27 @@ struct scope_member {
   std::string name;
 };
 
+// A node or subgraph mentioned in a subgraph's body; the name lives in the
+// document (a node_table entry or a subgraphs key).
+struct subgraph_member {
+  bool names_subgraph;
+  const std::string* name;
+};
+
 struct scope_record {
   // Changed in place while nothing else holds them, else replaced by a copy.
   std::shared_ptr<attribute_map> node_defaults;
   std::shared_ptr<attribute_map> edge_defaults;
-  std::vector<scope_member> member_list;  // statement order, repeats allowed
+  // What edge expansion follows: node statements and subgraph statements only,
+  // statement order, repeats allowed.
+  std::vector<scope_member> member_list;
+  // Every node and subgraph mentioned in the body, once each (the root: none).
+  std::uint32_t number = 0;                     // 1, 2, ... in order of creation; root 0
+  std::uint32_t last_member_of = 0;             // as node_attributes::last_member_of
+  std::vector<subgraph_member>* mentions = nullptr;  // the document's list
+  const std::string* document_name = nullptr;        // the document's key
+  // Built for a long list once a name comes back after another subgraph listed it.
+  std::unique_ptr<std::unordered_set<const std::string*>> mentioned;
 };
 
 struct chain_item {
@@ -114,9 +132,13 @@ public:
   node_table_type(const node_table_type&) = delete;  // slots point into entries_
   node_table_type& operator=(const node_table_type&) = delete;
 
-  node_attributes* find(std::string_view name);
+  node_attributes* find(std::string_view name) {
+    node_entry* entry = find_entry(name);
+    return entry != nullptr ? &entry->second : nullptr;
+  }
+  node_entry* find_entry(std::string_view name);
   // Adds a node the table does not hold yet.
-  node_attributes& add(std::string name, node_attributes attributes);
+  node_entry& add(std::string name, node_attributes attributes);
   std::size_t size() const { return entries_.size(); }
   std::deque<node_entry>::const_iterator begin() const { return entries_.begin(); }
   std::deque<node_entry>::const_iterator end() const { return entries_.end(); }
@@ -139,9 +161,10 @@ struct dot_document {
   std::deque<edge_record> edge_list;  // recorded order; grows without moving records
   // Per scope name; the root scope "___root___" always has an entry.
   std::map<std::string, attribute_map, std::less<>> graph_attributes;
-  // The members of every subgraph record (the root scope's excepted), handed
-  // over when the parse has succeeded.
-  std::map<std::string, std::vector<scope_member>, std::less<>> subgraph_members;
+  // Every subgraph record but the root, referenced-only and anonymous ones
+  // included, with the nodes and subgraphs its body mentions, in order of
+  // first mention.
+  std::map<std::string, std::vector<subgraph_member>, std::less<>> subgraphs;
 };
 
 inline const char* const root_scope_name = "___root___";
@@ -185,11 +208,6 @@ public:
     read_statements();
     take();
     if (look().kind != token_kind::eof) syntax_fail("Wanted end of file");
-
-    for (auto& [name, record] : scope_table) {
-      if (name != root_scope_name)
-        document_.subgraph_members.emplace(name, std::move(record.member_list));
-    }
   }
 
 private:
@@ -366,9 +384,39 @@ private:
         break;
       }
     }
-    if (document_.node_table.find(result.name) == nullptr)
-      document_.node_table.add(result.name, node_attributes{current_record_->node_defaults, {}});
+    node_entry* entry = document_.node_table.find_entry(result.name);
+    if (entry == nullptr)
+      entry = &document_.node_table.add(result.name, node_attributes{current_record_->node_defaults, {}});
+    if (current_record_->mentions != nullptr)
+      mention(entry->second.last_member_of, subgraph_member{false, &entry->first});
     return result;
+  }
+
+  // Lists a node or subgraph once in the current subgraph's mentions. The
+  // marker answers at once unless another subgraph listed the name since; then
+  // a short list is searched, a long one gets a set (edge ends such as
+  // "a -> { b c }" make many short lists).
+  [[gnu::noinline]] void mention(std::uint32_t& last_member_of, subgraph_member member) {
+    scope_record& scope = *current_record_;
+    if (last_member_of == scope.number) return;
+    const bool listed_elsewhere = last_member_of != 0;
+    last_member_of = scope.number;
+    std::vector<subgraph_member>& listed = *scope.mentions;
+    if (scope.mentioned) {
+      if (!scope.mentioned->insert(member.name).second) return;
+    } else if (listed_elsewhere) {
+      constexpr std::size_t longest_searched = 32;
+      if (listed.size() < longest_searched) {
+        for (const subgraph_member& earlier : listed)
+          if (earlier.name == member.name) return;
+      } else {
+        scope.mentioned = std::make_unique<std::unordered_set<const std::string*>>();
+        for (const subgraph_member& earlier : listed) scope.mentioned->insert(earlier.name);
+        if (!scope.mentioned->insert(member.name).second) return;
+      }
+    }
+    if (listed.empty()) listed.reserve(4);
+    listed.push_back(member);
   }
 
   std::string read_subgraph(token_kind first) {
@@ -391,8 +439,15 @@ private:
       scope_record fresh;
       fresh.node_defaults = current_record_->node_defaults;
       fresh.edge_defaults = current_record_->edge_defaults;
+      fresh.number = ++subgraph_count;
+      auto listed = document_.subgraphs.emplace(name, std::vector<subgraph_member>()).first;
+      fresh.mentions = &listed->second;
+      fresh.document_name = &listed->first;
       found = scope_table.emplace_hint(found, name, std::move(fresh));
     }
+    // The root scope, named as a subgraph, is no member of anything.
+    if (current_record_->mentions != nullptr && found->second.document_name != nullptr)
+      mention(found->second.last_member_of, subgraph_member{true, found->second.document_name});
     if (!anonymous && !look_is(token_kind::left_brace)) return name;
 
     std::string enclosing = std::move(current_scope);
@@ -511,6 +566,7 @@ private:
   std::string current_scope = root_scope_name;
   scope_record* current_record_ = nullptr;  // scope_table's entry for current_scope
   std::int32_t anonymous_count = 0;
+  std::uint32_t subgraph_count = 0;
   std::int64_t nesting_depth = 0;
   std::set<std::pair<std::string, std::string>> seen_pairs;
 };

@@ -7,8 +7,6 @@
 #include <vorlix/graph/graphviz.hpp>
 
 #include <atomic>
-#include <set>
-#include <string_view>
 
 namespace vorlix::detail::graph {
 
@@ -23,21 +21,17 @@ bool has_port(const read_graphviz_detail::node_ref& end) {
   return !end.location.empty() || !end.angle.empty();
 }
 
+// Per subgraph in name order: the subgraph, its graph attributes, its members.
 void replay_subgraphs(const read_graphviz_detail::dot_document& document, mutate_graph& graph) {
-  for (const auto& entry : document.subgraph_members) graph.create_subgraph(entry.first);
-  for (const auto& [name, members] : document.subgraph_members) {
+  for (const auto& [name, members] : document.subgraphs) {
+    graph.create_subgraph(name);
     auto attributes = document.graph_attributes.find(name);
     if (attributes != document.graph_attributes.end()) {
       for (const auto& [key, value] : attributes->second)
         graph.assign_subgraph_value(name, key, value.text, value.written_as);
     }
-    // A member named twice in the same subgraph is delivered once.
-    std::set<std::string_view> delivered_nodes, delivered_subgraphs;
-    for (const read_graphviz_detail::scope_member& member : members) {
-      auto& delivered = member.names_subgraph ? delivered_subgraphs : delivered_nodes;
-      if (delivered.insert(member.name).second)
-        graph.add_subgraph_member(name, member.name, member.names_subgraph);
-    }
+    for (const read_graphviz_detail::subgraph_member& member : members)
+      graph.add_subgraph_member(name, *member.name, member.names_subgraph);
   }
 }
 

@@ -252,18 +252,131 @@ tree_node structured_document() {
   return document({graph("directed", {holder, node("b"), ported, hyper})});
 }
 
+calls load_asking(const tree_node& doc, unsigned asked, bool directed = true) {
+  structure_graph target(asked);
+  target.directed = directed;
+  vorlix::graphml_detail::graphml_loader(target).load(doc, vorlix::all_graphs);
+  return target.calls;
+}
+
 TEST(GraphmlLoader, ExtensionsAreDeliveredOnlyWhenAsked) {
   const tree_node doc = structured_document();
-  structure_graph plain(0);
-  vorlix::graphml_detail::graphml_loader(plain).load(doc, vorlix::all_graphs);
-  EXPECT_EQ(plain.calls,
-            (calls{"vertex v0", "vertex v1", "directed?", "edge e0 v0 v1"}));
+  EXPECT_EQ(load_asking(doc, 0), (calls{"vertex v0", "vertex v1", "directed?", "edge e0 v0 v1"}));
+  EXPECT_EQ(load_asking(doc, vorlix::read_nested_graphs | vorlix::read_hyperedges | vorlix::read_ports),
+            (calls{"vertex v0", "vertex v1", "vertex v2", "parent v2 v0", "directed?",
+                   "edge e0 v0 v1", "ports e0 north ", "directed?", "edge e1 v2 v0", "vertex v3",
+                   "hyperedge v0:p v3:"}));
+}
 
-  structure_graph all(vorlix::read_nested_graphs | vorlix::read_hyperedges | vorlix::read_ports);
-  vorlix::graphml_detail::graphml_loader(all).load(doc, vorlix::all_graphs);
-  EXPECT_EQ(all.calls, (calls{"vertex v0", "vertex v1", "vertex v2", "parent v2 v0", "directed?",
-                              "edge e0 v0 v1", "ports e0 north ", "vertex v3",
-                              "hyperedge v0:p v3:", "directed?", "edge e1 v2 v0"}));
+// The list grows by a walk over itself: each listed graph's nodes, in document
+// order, add their graphs, each followed by the graphs nested directly in it.
+TEST(GraphmlLoader, NestedGraphsJoinTheListInWalkOrder) {
+  element g1 = graph("directed", {node("b", {graph("directed", {node("d")})}),
+                                  graph("directed", {node("e")})});
+  const tree_node doc = document({graph("directed", {
+      node("a", {g1}),
+      node("c", {graph("directed", {node("f")})}),
+      graph("directed", {node("g")}),
+  })});
+  EXPECT_EQ(load_asking(doc, vorlix::read_nested_graphs),
+            (calls{"vertex v0", "vertex v1", "vertex v2",                  // a c | g
+                   "vertex v3", "parent v3 v0", "vertex v4", "parent v4 v0",  // b | e, in a
+                   "vertex v5", "parent v5 v1",                            // f, in c
+                   "vertex v6", "parent v6 v3"}));                         // d, in b
+}
+
+// The parent call follows the node defaults and precedes the node's data, once
+// per node element, also for an id read before; each graph keeps its own
+// edgedefault, and all vertices still precede all edges.
+TEST(GraphmlLoader, ParentsBeforeDataAndEdgesAfterEveryVertex) {
+  const tree_node doc = document({
+      key("n", "node", "label", "none"),
+      graph("directed", {node("a", {graph("undirected", {node("x", {data("n", "X")}),
+                                                         node("a", {data("n", "again")}),
+                                                         edge("x", "a")})}),
+                         edge("a", "x")}),
+  });
+  const calls expected{"vertex v0", "v0 label=none (string)", "vertex v1", "v1 label=none (string)",
+                       "parent v1 v0", "v1 label=X (string)", "parent v0 v0",
+                       "v0 label=again (string)", "directed?", "edge e0 v0 v1", "directed?"};
+  structure_graph target(vorlix::read_nested_graphs);
+  try {
+    vorlix::graphml_detail::graphml_loader(target).load(doc, vorlix::all_graphs);
+    ADD_FAILURE() << "no error";
+  } catch (const vorlix::undirected_graph_error&) {
+  }
+  EXPECT_EQ(target.calls, expected);
+}
+
+element hyperedge(std::vector<element> endpoints) {
+  return element{"hyperedge", {}, std::move(endpoints), ""};
+}
+element endpoint(const std::string& node_id, const char* port = nullptr) {
+  element e{"endpoint", {{"node", node_id}}, {}, ""};
+  if (port) e.attributes.emplace_back("port", port);
+  return e;
+}
+
+// After every edge of every listed graph: per graph in list order, each
+// hyperedge in document order, its endpoints' nodes registered like edge ends.
+TEST(GraphmlLoader, HyperedgesAfterAllEdges) {
+  const tree_node doc = document({
+      key("n", "node", "label", "none"),
+      graph("directed", {node("a"), hyperedge({endpoint("a", "p"), endpoint("new"), endpoint("b")}),
+                         edge("a", "b"), hyperedge({})}),
+      graph("directed", {hyperedge({endpoint("b", "q")}), edge("b", "a")}),
+  });
+  EXPECT_EQ(load_asking(doc, vorlix::read_hyperedges),
+            (calls{"vertex v0", "v0 label=none (string)", "directed?", "vertex v1",
+                   "v1 label=none (string)", "edge e0 v0 v1", "directed?", "edge e1 v1 v0",
+                   "vertex v2", "v2 label=none (string)", "hyperedge v0:p v2: v1:", "hyperedge",
+                   "hyperedge v1:q"}));
+}
+
+TEST(GraphmlLoader, HyperedgeEndpointWithoutNodeIsABadPath) {
+  element nameless{"endpoint", {{"port", "p"}}, {}, ""};
+  const tree_node doc = document({graph("directed", {
+      node("a"), hyperedge({endpoint("a"), endpoint("b"), nameless}), edge("a", "a")})});
+  structure_graph target(vorlix::read_hyperedges);
+  try {
+    vorlix::graphml_detail::graphml_loader(target).load(doc, vorlix::all_graphs);
+    ADD_FAILURE() << "no error";
+  } catch (const vorlix::property_tree::ptree_bad_path& error) {
+    EXPECT_STREQ(error.what(), "No such node (<xmlattr>/node)");
+  }
+  EXPECT_EQ(target.calls, (calls{"vertex v0", "directed?", "edge e0 v0 v0", "vertex v1"}));
+}
+
+// The edge's id, then its ports, then its defaults, then its data.
+TEST(GraphmlLoader, EdgeIdsAndPortsRightAfterTheEdge) {
+  struct id_graph : structure_graph {
+    using structure_graph::structure_graph;
+    void assign_edge_id(vorlix::any edge, const std::string& id) override {
+      calls.push_back("id e" + std::to_string(vorlix::any_cast<int>(edge)) + " " + id);
+    }
+  };
+  element both = edge("a", "b", {data("w", "5")});
+  both.attributes.insert(both.attributes.end(),
+                         {{"id", "ab"}, {"sourceport", "s"}, {"targetport", "t"}});
+  element target_only = edge("b", "a");
+  target_only.attributes.emplace_back("targetport", "");
+  element id_only = edge("a", "a");
+  id_only.attributes.emplace_back("id", "aa");
+  const tree_node doc = document({key("w", "edge", "weight", "0"),
+                                  graph("directed", {both, target_only, id_only})});
+  for (unsigned asked : {0u, unsigned{vorlix::read_ports}}) {
+    id_graph target(asked);
+    vorlix::graphml_detail::graphml_loader(target).load(doc, vorlix::all_graphs);
+    calls expected{"directed?", "vertex v0", "vertex v1", "edge e0 v0 v1", "id e0 ab"};
+    if (asked) expected.push_back("ports e0 s t");
+    expected.insert(expected.end(), {"e0 weight=0 (string)", "e0 weight=5 (string)", "directed?",
+                                     "edge e1 v1 v0"});
+    if (asked) expected.push_back("ports e1  ");
+    expected.insert(expected.end(),
+                    {"e1 weight=0 (string)", "directed?", "edge e2 v0 v0", "id e2 aa",
+                     "e2 weight=0 (string)"});
+    EXPECT_EQ(target.calls, expected) << asked;
+  }
 }
 
 }  // namespace

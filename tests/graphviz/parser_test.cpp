@@ -38,10 +38,10 @@ std::string render(const dot_document& document) {
   for (const auto& [scope, attributes] : document.graph_attributes) {
     if (!attributes.empty()) text += "graph " + scope + render_attributes(&attributes, nullptr) + "\n";
   }
-  for (const auto& [scope, members] : document.subgraph_members) {
+  for (const auto& [scope, members] : document.subgraphs) {
     text += "subgraph " + scope + ":";
-    for (const scope_member& member : members)
-      text += std::string(member.names_subgraph ? " subgraph " : " ") + member.name;
+    for (const subgraph_member& member : members)
+      text += std::string(member.names_subgraph ? " subgraph " : " ") + *member.name;
     text += "\n";
   }
   return text;
@@ -89,8 +89,8 @@ const document_case document_cases[] = {
     {"subgraph_ends_expand_in_order", "digraph { { b a } -> { d c } }",
      "node a\nnode b\nnode c\nnode d\nedge a c\nedge a d\nedge b c\nedge b d\n"
      "subgraph ___subgraph_1: b a\nsubgraph ___subgraph_2: d c\n"},
-    {"edge_statement_names_no_members", "digraph { subgraph s { x -> y } subgraph s -> z }",
-     "node x\nnode y\nnode z\nedge x y\nsubgraph s:\n"},
+    {"edge_statement_members_do_not_expand", "digraph { subgraph s { x -> y } subgraph s -> z }",
+     "node x\nnode y\nnode z\nedge x y\nsubgraph s: x y\n"},
     {"reference_without_body_gives_no_edge", "digraph { subgraph t -> a }",
      "node a\nsubgraph t:\n"},
     {"nested_members_expand_once", "digraph { subgraph s { a subgraph s subgraph t { b } } subgraph s -> c }",
@@ -115,7 +115,7 @@ const document_case document_cases[] = {
     {"subgraph_keeps_defaults_of_its_opening", "digraph { node [ c = 1 ] subgraph s { } node [ c = 2 ] subgraph s { x } y }",
      "node x [c=1]\nnode y [c=2]\nsubgraph s: x\n"},
     {"subgraph_changes_only_its_own_defaults", "digraph { edge [ w = 1 ] { edge [ w = 2 ] a -> b } c -> d }",
-     "node a\nnode b\nnode c\nnode d\nedge a b [w=2]\nedge c d [w=1]\nsubgraph ___subgraph_1:\n"},
+     "node a\nnode b\nnode c\nnode d\nedge a b [w=2]\nedge c d [w=1]\nsubgraph ___subgraph_1: a b\n"},
     {"edge_defaults_then_own_attributes", "digraph { edge [ w = 1 ] a -> b [ w = 2 v = 3 ] c -> d }",
      "node a\nnode b\nnode c\nnode d\nedge a b [v=3,w=2]\nedge c d [w=1]\n"},
     {"edge_defaults_changed_between_statements", "digraph { edge [ w = 1 ] a -> b edge [ w = 2 ] c -> d }",

@@ -122,32 +122,6 @@ TEST(EdgeNumbers, NeverRepeatedAcrossConcurrentReads) {
   EXPECT_EQ(all.size(), std::size_t{thread_count} * 4 * 500);
 }
 
-TEST(Structure, ValueKindsPortsAndSubgraphsReachCallersThatAskForThem) {
-  structure_recording_graph graph(true);
-  read_graphviz_new(
-      "digraph { label=<<b>x</b>>; a [q=\"1\" + \"2\", b=c, h=<t>];"
-      " subgraph s { color=red; a; subgraph t { b } a } a:p:n -> b@x; b -> a }",
-      &graph);
-  EXPECT_EQ(graph.log(),
-            "graph_is_directed\n"
-            "node a\n"
-            "node_value a b=c bare\n"
-            "node_value a h=<t> html\n"
-            "node_value a q=12 quoted\n"
-            "node b\n"
-            "edge e0 a b\n"
-            "edge_ports e0 [p:n@] [@x]\n"
-            "edge e1 b a\n"
-            "graph_value label=<<b>x</b>> html\n"
-            "subgraph s\n"
-            "subgraph t\n"
-            "subgraph_value s color=red bare\n"
-            "member s a\n"
-            "member s subgraph t\n"
-            "member t b\n"
-            "graph_done\n");
-}
-
 TEST(Structure, DefaultHooksDeliverThePropertyCalls) {
   recording_graph graph(true);
   read_graphviz_new("digraph { a [q=\"1\"]; a:p -> b [w=<x>]; subgraph s { a } z=1 }", &graph);

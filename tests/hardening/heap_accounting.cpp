@@ -11,6 +11,7 @@
 
 namespace {
 std::atomic<long> allocations_until_failure{-1};
+std::atomic<long long> made{0};
 std::atomic<long long> held{0};
 std::atomic<long long> highest{0};
 
@@ -33,6 +34,7 @@ void* operator new(std::size_t size) {
   }
   void* memory = std::malloc(size == 0 ? 1 : size);
   if (memory == nullptr) throw std::bad_alloc();
+  made.fetch_add(1, std::memory_order_relaxed);
   const auto usable = static_cast<long long>(malloc_usable_size(memory));
   raise_highest(held.fetch_add(usable, std::memory_order_relaxed) + usable);
   return memory;
@@ -50,6 +52,8 @@ namespace vorlix_test::heap {
 void fail_after(long allocations) { allocations_until_failure.store(allocations, std::memory_order_relaxed); }
 
 long long live_bytes() { return held.load(std::memory_order_relaxed); }
+
+long long allocation_count() { return made.load(std::memory_order_relaxed); }
 
 peak_scope::peak_scope() : base(held.load(std::memory_order_relaxed)) {
   highest.store(base, std::memory_order_relaxed);

@@ -38,13 +38,21 @@ public:
   // Called for every vertex the reader creates, with the node's id.
   virtual any create_named_vertex(const std::string& /*node_id*/) { return create_vertex(); }
 
-  // Structure beyond plain graphs, delivered only when asked for.
+  // Structure beyond plain graphs, delivered only for the graphml_extension
+  // bits returned here (0: exactly the plain reading).
   virtual unsigned graphml_extensions() const { return 0; }
+  // read_nested_graphs: graphs inside node elements are listed after the
+  // selected ones and read like them; every node element of such a graph gets
+  // this call right after its vertex is registered, before its data.
   virtual void assign_vertex_parent(any /*vertex*/, any /*parent*/) {}
+  // read_hyperedges: after all edges, per listed graph, each hyperedge with its
+  // endpoints' vertices (registered like edge ends) and port texts, in order.
   virtual void create_hyperedge(const std::vector<std::pair<any, std::string>>& /*ends*/) {}
+  // read_ports: for an edge with sourceport or targetport, after create_edge
+  // (and assign_edge_id) and before the edge defaults; "" for an absent one.
   virtual void assign_edge_ports(any /*edge*/, const std::string& /*source_port*/,
                                  const std::string& /*target_port*/) {}
-  // Called for every edge element that carries an id.
+  // Called for every edge element that carries an id, right after create_edge.
   virtual void assign_edge_id(any /*edge*/, const std::string& /*edge_id*/) {}
 };
 

@@ -57,12 +57,17 @@ public:
   virtual void graph_done() = 0;
 
   // Structure beyond the calls above; the defaults keep exactly those calls.
-  // The reader calls the *_value forms in place of the *_property ones,
-  // assign_edge_ports right after create_edge for an edge with a port at either
-  // end, and, after the root graph's attributes and before graph_done: every
-  // subgraph record (every scope but the root, anonymous ones named
-  // "___subgraph_N") by create_subgraph in name order, then per subgraph its
-  // graph attributes and its members (each member once, in statement order).
+  // The reader calls the *_value forms in place of the *_property ones, with
+  // how the value was written (the implicit "true" is bare; a joined string is
+  // quoted); assign_edge_ports right after create_edge and before the edge's
+  // values, for an edge with a port at either end (the other end's port_ref
+  // empty); and, after the root graph's attributes and before graph_done, for
+  // every subgraph but the root in byte order of names (anonymous ones named
+  // "___subgraph_N", ones only referenced included): create_subgraph, its graph
+  // attributes in name order, then add_subgraph_member for every node its body
+  // mentions in node or edge statements and every subgraph opened or named
+  // there, each once, in order of first mention. Nodes and subgraphs of nested
+  // bodies belong to the nested subgraph, not to the enclosing one.
   virtual void assign_node_value(const std::string& name, const std::string& node,
                                  const std::string& value, value_kind /*kind*/) {
     assign_node_property(name, node, value);
