@@ -15,6 +15,15 @@
 namespace vorlix::cli {
 
 namespace {
+// Each location part as a JSON string after ':', the angle after '@'.
+std::string port_text(const edge_port& port) {
+  std::string text;
+  for (std::size_t part = 0; part < port.location_count; ++part)
+    text += ':' + json_string(port.location[part]);
+  if (!port.angle.empty()) text += '@' + json_string(port.angle);
+  return text;
+}
+
 void write_properties(std::ostream& out, const char* indent, const element_order& order,
                       const property_list& properties, const dump_options& options) {
   for (const property_ref& property : ordered_properties(order, properties)) {
@@ -51,14 +60,6 @@ void write_structure(std::ostream& out, const simple_graph& graph, const element
   }
 }
 }  // namespace
-
-std::string port_text(const edge_port& port) {
-  std::string text;
-  for (std::size_t part = 0; part < port.location_count; ++part)
-    text += ':' + json_string(port.location[part]);
-  if (!port.angle.empty()) text += '@' + json_string(port.angle);
-  return text;
-}
 
 void write_text_dump(std::ostream& out, const simple_graph& graph, const dump_options& options) {
   const element_order order = canonical_order(graph);

@@ -21,10 +21,6 @@ struct dump_options {
 void write_text_dump(std::ostream& out, const simple_graph& graph,
                      const dump_options& options = dump_options());
 
-// An edge end's port as the dump shows it: each location part as a JSON
-// string after ':', the angle after '@'.
-std::string port_text(const edge_port& port);
-
 }  // namespace vorlix::cli
 
 #endif
