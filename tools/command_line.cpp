@@ -34,9 +34,11 @@ const char* const info_help =
 const char* const dump_help =
     "Usage: vorlix-graph dump [--json] FILE\n"
     "\n"
-    "Prints the graph in a canonical, diff-friendly form: vertices by name,\n"
-    "edges by the names of their ends, properties by name. Names and values\n"
-    "are JSON string literals.\n"
+    "Prints the graph in a canonical, diff-friendly form: vertices by name\n"
+    "(with their parent in a nested graph), edges by the names of their ends\n"
+    "(with their ports), properties by name (with how DOT wrote the value),\n"
+    "then hyperedges and subgraphs with their members. Names and values are\n"
+    "JSON string literals.\n"
     "\n"
     "  --json   node-link JSON in the same order\n";
 
@@ -45,7 +47,9 @@ const char* const convert_help =
     "\n"
     "Reads FILE and writes it to OUT in the format of OUT's extension: .graphml\n"
     "or .xml (GraphML), .gv or .dot (DOT), .json (node-link JSON). Reading a\n"
-    "GraphML or DOT result back gives the same graph.\n"
+    "GraphML or DOT result back gives the same graph. DOT subgraphs and ports\n"
+    "stay in DOT; GraphML nested graphs, ports and hyperedges stay in GraphML;\n"
+    "nested graphs become DOT clusters.\n"
     "\n"
     "  -o, --output OUT   the file to write\n";
 

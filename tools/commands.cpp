@@ -43,9 +43,19 @@ void print_info(std::ostream& out, const std::string& file, const loaded_graph& 
       << "  directed: " << (graph.directed() ? "yes" : "no") << '\n'
       << "  vertices: " << graph.vertex_count() << '\n'
       << "  edges: " << graph.edge_count() << '\n';
+  // Structure lines only where there is some.
+  std::size_t nested = 0;
+  if (graph.has_vertex_parents())
+    for (std::size_t vertex = 0; vertex < graph.vertex_count(); ++vertex)
+      nested += graph.vertex_parent(vertex).has_value();
+  if (nested != 0) out << "  vertices in nested graphs: " << nested << '\n';
+  if (graph.hyperedge_count() != 0) out << "  hyperedges: " << graph.hyperedge_count() << '\n';
+  if (graph.subgraph_count() != 0) out << "  subgraphs: " << graph.subgraph_count() << '\n';
   print_columns(out, "graph properties", graph.keys(property_domain::graph));
   print_columns(out, "vertex properties", graph.keys(property_domain::vertex));
   print_columns(out, "edge properties", graph.keys(property_domain::edge));
+  if (!graph.keys(property_domain::subgraph).empty())
+    print_columns(out, "subgraph properties", graph.keys(property_domain::subgraph));
   char timing[96];
   const double megabytes = static_cast<double>(loaded.bytes) / 1e6;
   if (loaded.seconds > 0)

@@ -16,7 +16,8 @@ std::vector<std::size_t> identity(std::size_t count) {
 }  // namespace
 
 element_order natural_order(const simple_graph& graph) {
-  return element_order{identity(graph.vertex_count()), identity(graph.edge_count()), false};
+  return element_order{identity(graph.vertex_count()), identity(graph.edge_count()),
+                       identity(graph.subgraph_count()), identity(graph.hyperedge_count()), false};
 }
 
 element_order canonical_order(const simple_graph& graph) {
@@ -31,6 +32,20 @@ element_order canonical_order(const simple_graph& graph) {
   };
   std::stable_sort(order.edges.begin(), order.edges.end(),
                    [&](std::size_t a, std::size_t b) { return ends(a) < ends(b); });
+  std::stable_sort(order.subgraphs.begin(), order.subgraphs.end(),
+                   [&](std::size_t a, std::size_t b) {
+                     return graph.subgraph_name(a) < graph.subgraph_name(b);
+                   });
+  const auto hyperedge_ends = [&](std::size_t hyperedge) {
+    std::vector<std::pair<std::string_view, std::string_view>> list;
+    for (std::size_t at = 0; at < graph.hyperedge_size(hyperedge); ++at) {
+      const hyperedge_end end = graph.hyperedge_end_at(hyperedge, at);
+      list.emplace_back(graph.vertex_name(end.vertex), end.port);
+    }
+    return list;
+  };
+  std::stable_sort(order.hyperedges.begin(), order.hyperedges.end(),
+                   [&](std::size_t a, std::size_t b) { return hyperedge_ends(a) < hyperedge_ends(b); });
   return order;
 }
 

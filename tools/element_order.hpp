@@ -1,6 +1,8 @@
 // The order in which writers visit a graph: as built, or canonical (vertices
 // by name, edges by their ends' names keeping the order of equal pairs,
-// properties by name and type) so that equal graphs print equal text.
+// properties by name and type, subgraphs by name, hyperedges by their ends'
+// names and ports) so that equal graphs print equal text. Subgraph members and
+// hyperedge ends keep their own order: it is part of the structure.
 #ifndef VORLIX_TOOLS_ELEMENT_ORDER_HPP
 #define VORLIX_TOOLS_ELEMENT_ORDER_HPP
 
@@ -14,6 +16,8 @@ namespace vorlix::cli {
 struct element_order {
   std::vector<std::size_t> vertices;
   std::vector<std::size_t> edges;
+  std::vector<std::size_t> subgraphs;
+  std::vector<std::size_t> hyperedges;
   bool sorted_properties = false;
 };
 

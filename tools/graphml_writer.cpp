@@ -1,8 +1,15 @@
 // GraphML output. The reader collapses white space in element text, so a value
 // whose white space would change is written in CDATA sections; bytes that no
 // CDATA section should hold (NUL, CR, other C0 controls) go between sections as
-// character references, and "]]>" is split across two sections.
+// character references, and "]]>" is split across two sections. A vertex with
+// children holds them in a graph inside its node element, as nested GraphML
+// graphs do; a cycle of parents is cut where the walk meets it. Edges and
+// hyperedges are written in the top graph, ports as sourceport/targetport and
+// declared in their node's element.
 #include "graphml_writer.hpp"
+
+#include <algorithm>
+#include <vector>
 
 namespace vorlix::cli {
 
@@ -83,6 +90,7 @@ const char* domain_name(property_domain domain) {
     case property_domain::graph: return "graph";
     case property_domain::vertex: return "node";
     case property_domain::edge: return "edge";
+    case property_domain::subgraph: break;
   }
   return "all";
 }
@@ -93,23 +101,143 @@ std::string key_id(property_domain domain, std::uint32_t index) {
   return prefix + std::to_string(index);
 }
 
-void write_data(std::ostream& out, const char* indent, property_domain domain,
+void write_data(std::ostream& out, const std::string& indent, property_domain domain,
                 const property_list& properties) {
   for (const property_ref property : properties)
     out << indent << "<data key=\"" << key_id(domain, property.column) << "\">"
         << graphml_element_text(property.value) << "</data>\n";
 }
 
-// Ends a node or edge start tag: empty, or with its data elements.
-void close_element(std::ostream& out, const char* tag, property_domain domain,
-                   const property_list& properties) {
+// A DOT port with two parts or an angle becomes one name, as GraphML has.
+std::string port_name(const edge_port& port) {
+  std::string name;
+  for (std::size_t part = 0; part < port.location_count; ++part) {
+    if (part != 0) name += ':';
+    name += port.location[part];
+  }
+  if (!port.angle.empty()) name += '@' + std::string(port.angle);
+  return name;
+}
+
+// The port names edges and hyperedges use at each vertex, each once, in order
+// of first use: GraphML declares a node's ports in its element.
+std::vector<std::vector<std::string>> used_ports(const simple_graph& graph) {
+  std::vector<std::vector<std::string>> ports;
+  const auto use = [&](std::size_t vertex, std::string name) {
+    if (name.empty()) return;
+    if (ports.empty()) ports.resize(graph.vertex_count());
+    std::vector<std::string>& names = ports[vertex];
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+  };
+  for (std::size_t edge = 0; edge < graph.edge_count(); ++edge) {
+    if (!graph.edge_has_ports(edge)) continue;
+    use(graph.edge_source(edge), port_name(graph.edge_source_port(edge)));
+    use(graph.edge_target(edge), port_name(graph.edge_target_port(edge)));
+  }
+  for (std::size_t hyperedge = 0; hyperedge < graph.hyperedge_count(); ++hyperedge)
+    for (std::size_t at = 0; at < graph.hyperedge_size(hyperedge); ++at) {
+      const hyperedge_end end = graph.hyperedge_end_at(hyperedge, at);
+      use(end.vertex, std::string(end.port));
+    }
+  return ports;
+}
+
+// Every vertex once, each child inside its parent's node element. The walk
+// keeps its own stack, so deep nesting costs no call depth.
+void write_vertices(std::ostream& out, const simple_graph& graph) {
+  std::vector<std::vector<std::size_t>> children(graph.vertex_count());
+  if (graph.has_vertex_parents())
+    for (std::size_t vertex = 0; vertex < graph.vertex_count(); ++vertex)
+      if (const std::optional<std::size_t> parent = graph.vertex_parent(vertex))
+        children[*parent].push_back(vertex);
+  const std::vector<std::vector<std::string>> ports = used_ports(graph);
+  static const std::vector<std::string> no_ports;
+  const char* edgedefault = graph.directed() ? "directed" : "undirected";
+  std::vector<bool> written(graph.vertex_count(), false);
+  struct frame {
+    std::size_t vertex;
+    std::size_t next_child;
+  };
+  std::vector<frame> stack;
+  const auto indent = [&] { return std::string(4 + 4 * stack.size(), ' '); };
+  // Opens a node element; true when it stays open for children.
+  const auto open = [&](std::size_t vertex) {
+    written[vertex] = true;
+    const std::string at = indent();
+    out << at << "<node id=\"" << graphml_attribute_text(graph.vertex_name(vertex)) << '"';
+    const property_list properties = graph.vertex_properties(vertex);
+    std::size_t unwritten = 0;
+    for (const std::size_t child : children[vertex]) unwritten += written[child] ? 0 : 1;
+    const std::vector<std::string>& names = ports.empty() ? no_ports : ports[vertex];
+    if (properties.empty() && names.empty() && unwritten == 0) {
+      out << "/>\n";
+      return false;
+    }
+    out << ">\n";
+    write_data(out, at + "  ", property_domain::vertex, properties);
+    for (const std::string& name : names)
+      out << at << "  <port name=\"" << graphml_attribute_text(name) << "\"/>\n";
+    if (unwritten == 0) {
+      out << at << "</node>\n";
+      return false;
+    }
+    out << at << "  <graph id=\"" << graphml_attribute_text(graph.vertex_name(vertex))
+        << ":\" edgedefault=\"" << edgedefault << "\">\n";
+    return true;
+  };
+  const auto walk_from = [&](std::size_t root) {
+    if (open(root)) stack.push_back({root, 0});
+    while (!stack.empty()) {
+      frame& top = stack.back();
+      const std::vector<std::size_t>& list = children[top.vertex];
+      while (top.next_child < list.size() && written[list[top.next_child]]) ++top.next_child;
+      if (top.next_child == list.size()) {
+        stack.pop_back();
+        const std::string at = indent();
+        out << at << "  </graph>\n" << at << "</node>\n";
+        continue;
+      }
+      const std::size_t child = list[top.next_child++];
+      if (open(child)) stack.push_back({child, 0});
+    }
+  };
+  for (int pass = 0; pass < 2; ++pass)
+    for (std::size_t vertex = 0; vertex < graph.vertex_count(); ++vertex)
+      if (!written[vertex] && (pass == 1 || !graph.vertex_parent(vertex))) walk_from(vertex);
+}
+
+void write_edge(std::ostream& out, const simple_graph& graph, std::size_t edge) {
+  out << "    <edge";
+  if (!graph.edge_id(edge).empty())
+    out << " id=\"" << graphml_attribute_text(graph.edge_id(edge)) << '"';
+  out << " source=\"" << graphml_attribute_text(graph.vertex_name(graph.edge_source(edge)))
+      << "\" target=\"" << graphml_attribute_text(graph.vertex_name(graph.edge_target(edge)))
+      << '"';
+  if (graph.edge_has_ports(edge)) {
+    const std::string source = port_name(graph.edge_source_port(edge));
+    const std::string target = port_name(graph.edge_target_port(edge));
+    if (!source.empty()) out << " sourceport=\"" << graphml_attribute_text(source) << '"';
+    if (!target.empty()) out << " targetport=\"" << graphml_attribute_text(target) << '"';
+  }
+  const property_list properties = graph.edge_properties(edge);
   if (properties.empty()) {
     out << "/>\n";
     return;
   }
   out << ">\n";
-  write_data(out, "      ", domain, properties);
-  out << "    </" << tag << ">\n";
+  write_data(out, "      ", property_domain::edge, properties);
+  out << "    </edge>\n";
+}
+
+void write_hyperedge(std::ostream& out, const simple_graph& graph, std::size_t hyperedge) {
+  out << "    <hyperedge>\n";
+  for (std::size_t at = 0; at < graph.hyperedge_size(hyperedge); ++at) {
+    const hyperedge_end end = graph.hyperedge_end_at(hyperedge, at);
+    out << "      <endpoint node=\"" << graphml_attribute_text(graph.vertex_name(end.vertex)) << '"';
+    if (!end.port.empty()) out << " port=\"" << graphml_attribute_text(end.port) << '"';
+    out << "/>\n";
+  }
+  out << "    </hyperedge>\n";
 }
 
 }  // namespace
@@ -143,19 +271,10 @@ void write_graphml(std::ostream& out, const simple_graph& graph) {
   }
   out << "  <graph edgedefault=\"" << (graph.directed() ? "directed" : "undirected") << "\">\n";
   write_data(out, "    ", property_domain::graph, graph.graph_properties());
-  for (std::size_t vertex = 0; vertex < graph.vertex_count(); ++vertex) {
-    out << "    <node id=\"" << graphml_attribute_text(graph.vertex_name(vertex)) << '"';
-    close_element(out, "node", property_domain::vertex, graph.vertex_properties(vertex));
-  }
-  for (std::size_t edge = 0; edge < graph.edge_count(); ++edge) {
-    out << "    <edge";
-    if (!graph.edge_id(edge).empty())
-      out << " id=\"" << graphml_attribute_text(graph.edge_id(edge)) << '"';
-    out << " source=\"" << graphml_attribute_text(graph.vertex_name(graph.edge_source(edge)))
-        << "\" target=\"" << graphml_attribute_text(graph.vertex_name(graph.edge_target(edge)))
-        << '"';
-    close_element(out, "edge", property_domain::edge, graph.edge_properties(edge));
-  }
+  write_vertices(out, graph);
+  for (std::size_t edge = 0; edge < graph.edge_count(); ++edge) write_edge(out, graph, edge);
+  for (std::size_t hyperedge = 0; hyperedge < graph.hyperedge_count(); ++hyperedge)
+    write_hyperedge(out, graph, hyperedge);
   out << "  </graph>\n</graphml>\n";
 }
 

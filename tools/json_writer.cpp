@@ -1,8 +1,13 @@
 // JSON output. A value whose declared GraphML type is numeric and whose text is
 // a JSON number is written as a number, a boolean "true"/"false" as a boolean;
 // everything else is a string. A property whose name collides with a member of
-// the layout ("id"; "source", "target", and "id" when the edge has one) gets
-// underscores in front until it is unique.
+// the layout ("id", and "parent" when the node has one; "source", "target", and
+// "id" and "ports" when the edge has them) gets underscores in front until it
+// is unique. Structure appears only where there is some: "parent" on nodes,
+// "ports" on links ({"source": END, "target": END}, END being {"location":
+// [parts], "angle": text}), and after the links "hyperedges" (each a list of
+// {"node", "port"}) and "subgraphs" (each {"name", "graph": its attributes,
+// "members": [{"node": NAME} or {"subgraph": NAME}] in delivered order}).
 #include "json_writer.hpp"
 
 #include <set>
@@ -97,6 +102,50 @@ bool has_parallel_edges(const simple_graph& graph) {
   return false;
 }
 
+std::string json_port(const edge_port& port) {
+  std::string text = "{\"location\": [";
+  for (std::size_t part = 0; part < port.location_count; ++part)
+    text += (part == 0 ? "" : ", ") + json_string(port.location[part]);
+  return text + "], \"angle\": " + json_string(port.angle) + '}';
+}
+
+void write_hyperedges(std::ostream& out, const simple_graph& graph, const element_order& order) {
+  out << ",\n  \"hyperedges\": [";
+  const char* separator = "\n    ";
+  for (const std::size_t index : order.hyperedges) {
+    out << separator << '[';
+    for (std::size_t at = 0; at < graph.hyperedge_size(index); ++at) {
+      const hyperedge_end end = graph.hyperedge_end_at(index, at);
+      out << (at == 0 ? "" : ", ") << "{\"node\": " << json_string(graph.vertex_name(end.vertex))
+          << ", \"port\": " << json_string(end.port) << '}';
+    }
+    out << ']';
+    separator = ",\n    ";
+  }
+  out << "\n  ]";
+}
+
+void write_subgraphs(std::ostream& out, const simple_graph& graph, const element_order& order) {
+  out << ",\n  \"subgraphs\": [";
+  const char* separator = "\n    ";
+  for (const std::size_t index : order.subgraphs) {
+    out << separator << "{\"name\": " << json_string(graph.subgraph_name(index))
+        << ", \"graph\": {";
+    write_members(out, order, graph.subgraph_properties(index), {}, "");
+    out << "}, \"members\": [";
+    for (std::size_t at = 0; at < graph.subgraph_member_count(index); ++at) {
+      const subgraph_member member = graph.subgraph_member_at(index, at);
+      out << (at == 0 ? "" : ", ")
+          << (member.is_subgraph ? "{\"subgraph\": " + json_string(graph.subgraph_name(member.index))
+                                 : "{\"node\": " + json_string(graph.vertex_name(member.index)))
+          << '}';
+    }
+    out << "]}";
+    separator = ",\n    ";
+  }
+  out << "\n  ]";
+}
+
 }  // namespace
 
 std::string json_string(std::string_view text) {
@@ -140,7 +189,12 @@ void write_json(std::ostream& out, const simple_graph& graph, const element_orde
   const char* separator = "\n    ";
   for (const std::size_t index : order.vertices) {
     out << separator << "{\"id\": " << json_string(graph.vertex_name(index));
-    write_members(out, order, graph.vertex_properties(index), {"id"}, ", ");
+    std::set<std::string> taken{"id"};
+    if (const std::optional<std::size_t> parent = graph.vertex_parent(index)) {
+      out << ", \"parent\": " << json_string(graph.vertex_name(*parent));
+      taken.insert("parent");
+    }
+    write_members(out, order, graph.vertex_properties(index), taken, ", ");
     out << '}';
     separator = ",\n    ";
   }
@@ -154,11 +208,19 @@ void write_json(std::ostream& out, const simple_graph& graph, const element_orde
       out << ", \"id\": " << json_string(graph.edge_id(index));
       taken.insert("id");
     }
+    if (graph.edge_has_ports(index)) {
+      out << ", \"ports\": {\"source\": " << json_port(graph.edge_source_port(index))
+          << ", \"target\": " << json_port(graph.edge_target_port(index)) << '}';
+      taken.insert("ports");
+    }
     write_members(out, order, graph.edge_properties(index), taken, ", ");
     out << '}';
     separator = ",\n    ";
   }
-  out << (order.edges.empty() ? "]" : "\n  ]") << "\n}\n";
+  out << (order.edges.empty() ? "]" : "\n  ]");
+  if (!order.hyperedges.empty()) write_hyperedges(out, graph, order);
+  if (!order.subgraphs.empty()) write_subgraphs(out, graph, order);
+  out << "\n}\n";
 }
 
 }  // namespace vorlix::cli

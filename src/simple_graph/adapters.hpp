@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -45,6 +46,13 @@ public:
   void assign_edge_property(const std::string& name, any edge, const std::string& value,
                             const std::string& value_type) override;
   void assign_edge_id(any edge, const std::string& edge_id) override;
+  unsigned graphml_extensions() const override {
+    return read_nested_graphs | read_hyperedges | read_ports;
+  }
+  void assign_vertex_parent(any vertex, any parent) override;
+  void create_hyperedge(const std::vector<std::pair<any, std::string>>& ends) override;
+  void assign_edge_ports(any edge, const std::string& source_port,
+                         const std::string& target_port) override;
 
   void clear() noexcept;
 
@@ -107,11 +115,21 @@ public:
                          const std::string& value, detail::graph::value_kind kind) override;
   void assign_graph_value(const std::string& name, const std::string& value,
                           detail::graph::value_kind kind) override;
+  void assign_edge_ports(const detail::graph::edge_id& edge, const detail::graph::port_ref& source,
+                         const detail::graph::port_ref& target) override;
+  // Subgraphs are known by name; one named before its create_subgraph (as a
+  // member, or by its values) is made on the spot, so any order of calls works.
+  void create_subgraph(const std::string& name) override { subgraph_named(name); }
+  void assign_subgraph_value(const std::string& subgraph, const std::string& name,
+                             const std::string& value, detail::graph::value_kind kind) override;
+  void add_subgraph_member(const std::string& subgraph, const std::string& member,
+                           bool member_is_subgraph) override;
 
   void clear() noexcept;
 
 private:
   std::size_t vertex_named(const std::string& name);
+  std::size_t subgraph_named(const std::string& name);
   std::size_t attributed_vertex(const std::string& name);
   std::size_t edge_numbered(const detail::graph::edge_id& edge) const;
 
@@ -120,6 +138,8 @@ private:
   std::size_t last_vertex = static_cast<std::size_t>(-1);  // the node created or attributed last
   // Edge numbers of the edges this adapter created, in creation order.
   std::vector<std::pair<std::int32_t, std::size_t>> edge_numbers;
+  std::unordered_map<std::string, std::size_t> subgraph_by_name;
+  std::size_t last_subgraph = static_cast<std::size_t>(-1);
 };
 
 }  // namespace vorlix

@@ -1,6 +1,7 @@
 // GraphML reader → simple_graph. Handles are plain indices held in any; a
 // repeated (source, target) pair is refused only when the graph forbids
-// parallel edges, which makes the reader raise bad_parallel_edge.
+// parallel edges, which makes the reader raise bad_parallel_edge. The graph
+// asks for every extension: nested graphs, hyperedges and ports.
 #include "simple_graph/adapters.hpp"
 
 #include <stdexcept>
@@ -8,7 +9,7 @@
 namespace vorlix {
 
 namespace {
-std::size_t index_of(any& handle) {
+std::size_t index_of(const any& handle) {
   const std::size_t* index = any_cast<std::size_t>(&handle);
   if (index == nullptr) throw std::invalid_argument("simple_graph: a handle it did not create");
   return *index;
@@ -41,25 +42,49 @@ void simple_graph::graphml_adapter::assign_graph_property(const std::string& nam
                                                           const std::string& value,
                                                           const std::string& value_type) {
   graph.set_value(graph.graph_values_, graph.key_index(property_domain::graph, name, value_type),
-                  value, false);
+                  value, value_kind::quoted);
 }
 
 void simple_graph::graphml_adapter::assign_vertex_property(const std::string& name, any vertex,
                                                            const std::string& value,
                                                            const std::string& value_type) {
   property_run& run = graph.vertices_.at(index_of(vertex)).properties;
-  graph.set_value(run, graph.key_index(property_domain::vertex, name, value_type), value, false);
+  graph.set_value(run, graph.key_index(property_domain::vertex, name, value_type), value, value_kind::quoted);
 }
 
 void simple_graph::graphml_adapter::assign_edge_property(const std::string& name, any edge,
                                                          const std::string& value,
                                                          const std::string& value_type) {
   property_run& run = graph.edges_.at(index_of(edge)).properties;
-  graph.set_value(run, graph.key_index(property_domain::edge, name, value_type), value, false);
+  graph.set_value(run, graph.key_index(property_domain::edge, name, value_type), value, value_kind::quoted);
 }
 
 void simple_graph::graphml_adapter::assign_edge_id(any edge, const std::string& edge_id) {
   graph.set_edge_id(index_of(edge), edge_id);
+}
+
+void simple_graph::graphml_adapter::assign_vertex_parent(any vertex, any parent) {
+  graph.set_vertex_parent(index_of(vertex), index_of(parent));
+}
+
+void simple_graph::graphml_adapter::create_hyperedge(
+    const std::vector<std::pair<any, std::string>>& ends) {
+  std::vector<hyperedge_end> taken;
+  taken.reserve(ends.size());
+  for (const auto& [vertex, port] : ends) taken.push_back(hyperedge_end{index_of(vertex), port});
+  graph.add_hyperedge(taken);
+}
+
+// A GraphML port is one name: one location part, or none when absent.
+void simple_graph::graphml_adapter::assign_edge_ports(any edge, const std::string& source_port,
+                                                     const std::string& target_port) {
+  const auto port_of = [](const std::string& name) {
+    edge_port port;
+    port.location[0] = name;
+    port.location_count = name.empty() ? 0 : 1;
+    return port;
+  };
+  graph.set_edge_ports(index_of(edge), port_of(source_port), port_of(target_port));
 }
 
 void simple_graph::graphml_adapter::clear() noexcept {

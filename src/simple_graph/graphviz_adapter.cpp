@@ -6,6 +6,7 @@
 
 #include "hash/keyed_hash.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace vorlix {
@@ -116,7 +117,7 @@ void simple_graph::graphviz_adapter::assign_node_value(const std::string& name,
                                                        const std::string& value, value_kind kind) {
   property_run& run = graph.vertices_[attributed_vertex(node)].properties;
   graph.set_value(run, graph.key_index(property_domain::vertex, name, {}), value,
-                  kind == value_kind::html);
+                  kind);
 }
 
 void simple_graph::graphviz_adapter::assign_edge_value(const std::string& name,
@@ -124,17 +125,64 @@ void simple_graph::graphviz_adapter::assign_edge_value(const std::string& name,
                                                        const std::string& value, value_kind kind) {
   property_run& run = graph.edges_[edge_numbered(edge)].properties;
   graph.set_value(run, graph.key_index(property_domain::edge, name, {}), value,
-                  kind == value_kind::html);
+                  kind);
 }
 
 void simple_graph::graphviz_adapter::assign_graph_value(const std::string& name,
                                                         const std::string& value,
                                                         value_kind kind) {
   graph.set_value(graph.graph_values_, graph.key_index(property_domain::graph, name, {}), value,
-                  kind == value_kind::html);
+                  kind);
+}
+
+// Members and values come subgraph after subgraph: the last one is looked at first.
+std::size_t simple_graph::graphviz_adapter::subgraph_named(const std::string& name) {
+  if (last_subgraph < graph.subgraphs_.size() && graph.subgraph_name(last_subgraph) == name)
+    return last_subgraph;
+  const auto known = subgraph_by_name.find(name);
+  if (known != subgraph_by_name.end()) return last_subgraph = known->second;
+  const std::size_t added = graph.add_subgraph(name);
+  try {
+    subgraph_by_name.emplace(name, added);
+  } catch (...) {
+    graph.subgraphs_.pop_back();
+    throw;
+  }
+  return last_subgraph = added;
+}
+
+void simple_graph::graphviz_adapter::assign_edge_ports(const detail::graph::edge_id& edge,
+                                                       const detail::graph::port_ref& source,
+                                                       const detail::graph::port_ref& target) {
+  const auto port_of = [](const detail::graph::port_ref& end) {
+    edge_port port;
+    port.location_count = std::min<std::size_t>(end.location.size(), 2);
+    for (std::size_t part = 0; part < port.location_count; ++part)
+      port.location[part] = end.location[part];
+    port.angle = end.angle;
+    return port;
+  };
+  graph.set_edge_ports(edge_numbered(edge), port_of(source), port_of(target));
+}
+
+void simple_graph::graphviz_adapter::assign_subgraph_value(const std::string& subgraph,
+                                                           const std::string& name,
+                                                           const std::string& value,
+                                                           value_kind kind) {
+  graph.set_subgraph_property(subgraph_named(subgraph), name, value, kind);
+}
+
+void simple_graph::graphviz_adapter::add_subgraph_member(const std::string& subgraph,
+                                                         const std::string& member,
+                                                         bool member_is_subgraph) {
+  const std::size_t holder = subgraph_named(subgraph);
+  const std::size_t index = member_is_subgraph ? subgraph_named(member) : vertex_named(member);
+  graph.add_subgraph_member(holder, subgraph_member{index, member_is_subgraph});
 }
 
 void simple_graph::graphviz_adapter::clear() noexcept {
+  subgraph_by_name.clear();
+  last_subgraph = static_cast<std::size_t>(-1);
   vertex_by_name.clear();
   edge_numbers.clear();
   last_vertex = static_cast<std::size_t>(-1);

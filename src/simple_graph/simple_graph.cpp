@@ -1,8 +1,9 @@
 // simple_graph's storage. Texts are appended to one pool and property entries
-// to one vector; an element's entries form a run, which moves to the end of the
-// vector when it must grow and is not last. A column lookup starts where the
-// last one ended, since readers assign columns in the same order element after
-// element.
+// to one vector (subgraph members to another); an element's entries form a run,
+// which moves to the end of its vector when it must grow and is not last. A
+// column lookup starts where the last one ended, since readers assign columns
+// in the same order element after element. Ports, parents and hyperedges take
+// no room in graphs that have none.
 #include "simple_graph/adapters.hpp"
 
 #include <algorithm>
@@ -11,6 +12,38 @@
 #include <utility>
 
 namespace vorlix {
+
+namespace {
+
+using simple_graph_detail::property_run;
+
+// Makes room for one more entry of a run (doubling, so that moves stay
+// amortised), so that append_to_run cannot throw.
+template <class Entry>
+void reserve_for_run(std::vector<Entry>& entries, const property_run& run) {
+  if (run.count == property_run::max_count)
+    throw std::length_error("simple_graph: too many entries on one element");
+  const std::uint64_t needed = entries.size() + run.count + 1;
+  if (needed >= (std::uint64_t{1} << 40)) throw std::length_error("simple_graph: too many entries");
+  if (needed > entries.capacity())
+    entries.reserve(std::max<std::size_t>(needed, 2 * entries.capacity()));
+}
+
+template <class Entry>
+void append_to_run(std::vector<Entry>& entries, property_run& run, const Entry& entry) noexcept {
+  const std::uint64_t first = run.first;
+  const std::uint64_t count = run.count;
+  if (count != 0 && first + count != entries.size()) {
+    // Not the last run: move it to the end, where it can grow.
+    run.first = entries.size();
+    for (std::uint64_t index = 0; index < count; ++index) entries.push_back(entries[first + index]);
+  }
+  if (count == 0) run.first = entries.size();
+  entries.push_back(entry);
+  run.count = count + 1;
+}
+
+}  // namespace
 
 std::optional<std::string_view> property_list::find(std::string_view name) const noexcept {
   for (const simple_graph_detail::stored_value* at = first; at != last; ++at)
@@ -31,7 +64,13 @@ simple_graph::simple_graph(const simple_graph& other)
       graph_values_(other.graph_values_),
       values_(other.values_),
       pool_(other.pool_),
-      keys_{other.keys_[0], other.keys_[1], other.keys_[2]} {}
+      keys_{other.keys_[0], other.keys_[1], other.keys_[2], other.keys_[3]},
+      edge_ports_(other.edge_ports_),
+      parents_(other.parents_),
+      subgraphs_(other.subgraphs_),
+      members_(other.members_),
+      hyperedges_(other.hyperedges_),
+      hyperedge_ends_(other.hyperedge_ends_) {}
 
 simple_graph::simple_graph(simple_graph&& other) noexcept
     : directed_(other.directed_),
@@ -41,7 +80,14 @@ simple_graph::simple_graph(simple_graph&& other) noexcept
       graph_values_(other.graph_values_),
       values_(std::move(other.values_)),
       pool_(std::move(other.pool_)),
-      keys_{std::move(other.keys_[0]), std::move(other.keys_[1]), std::move(other.keys_[2])} {
+      keys_{std::move(other.keys_[0]), std::move(other.keys_[1]), std::move(other.keys_[2]),
+            std::move(other.keys_[3])},
+      edge_ports_(std::move(other.edge_ports_)),
+      parents_(std::move(other.parents_)),
+      subgraphs_(std::move(other.subgraphs_)),
+      members_(std::move(other.members_)),
+      hyperedges_(std::move(other.hyperedges_)),
+      hyperedge_ends_(std::move(other.hyperedge_ends_)) {
   other.clear();
 }
 
@@ -60,7 +106,13 @@ simple_graph& simple_graph::operator=(simple_graph&& other) noexcept {
   graph_values_ = other.graph_values_;
   values_ = std::move(other.values_);
   pool_ = std::move(other.pool_);
-  for (int domain = 0; domain < 3; ++domain) keys_[domain] = std::move(other.keys_[domain]);
+  for (int domain = 0; domain < 4; ++domain) keys_[domain] = std::move(other.keys_[domain]);
+  edge_ports_ = std::move(other.edge_ports_);
+  parents_ = std::move(other.parents_);
+  subgraphs_ = std::move(other.subgraphs_);
+  members_ = std::move(other.members_);
+  hyperedges_ = std::move(other.hyperedges_);
+  hyperedge_ends_ = std::move(other.hyperedge_ends_);
   other.clear();
   return *this;
 }
@@ -73,10 +125,16 @@ void simple_graph::clear() noexcept {
   graph_values_ = property_run();
   values_.clear();
   pool_.clear();
-  for (int domain = 0; domain < 3; ++domain) {
+  for (int domain = 0; domain < 4; ++domain) {
     keys_[domain].clear();
     key_hint_[domain] = 0;
   }
+  edge_ports_.clear();
+  parents_.clear();
+  subgraphs_.clear();
+  members_.clear();
+  hyperedges_.clear();
+  hyperedge_ends_.clear();
   if (graphml_adapter_) graphml_adapter_->clear();
   if (graphviz_adapter_) graphviz_adapter_->clear();
 }
@@ -120,17 +178,16 @@ std::uint32_t simple_graph::key_index(property_domain domain, std::string_view n
     }
     if (++at == count) at = 0;
   }
-  if (count == (1u << 31) - 1) throw std::length_error("simple_graph: too many columns");
+  if (count == (1u << 30) - 1) throw std::length_error("simple_graph: too many columns");
   columns.push_back(property_key{std::string(name), std::string(type)});
   key_hint_[slot] = count + 1;
   return count;
 }
 
 void simple_graph::set_value(property_run& run, std::uint32_t column, std::string_view value,
-                             bool html) {
+                             value_kind kind) {
   const std::uint64_t first = run.first;
-  const std::uint64_t count = run.count;
-  for (std::uint64_t at = first; at < first + count; ++at) {
+  for (std::uint64_t at = first; at < first + run.count; ++at) {
     stored_value& entry = values_[at];
     if (entry.column != column) continue;
     if (value.size() <= entry.size) {
@@ -142,46 +199,160 @@ void simple_graph::set_value(property_run& run, std::uint32_t column, std::strin
       entry.offset = stored.offset;
       entry.size = stored.size;
     }
-    entry.html = html ? 1 : 0;
+    entry.kind = static_cast<std::uint32_t>(kind);
     return;
   }
-  if (count == property_run::max_count)
-    throw std::length_error("simple_graph: too many properties on one element");
-  const std::uint64_t needed = values_.size() + count + 1;
-  if (needed >= (std::uint64_t{1} << 40)) throw std::length_error("simple_graph: too many properties");
-  // Room first (doubling, so that moves stay amortised), then nothing below throws.
-  if (needed > values_.capacity()) values_.reserve(std::max<std::size_t>(needed, 2 * values_.capacity()));
+  reserve_for_run(values_, run);
   const text_ref stored = store_text(value);
-  if (count != 0 && first + count != values_.size()) {
-    // Not the last run: move it to the end, where it can grow.
-    run.first = values_.size();
-    for (std::uint64_t index = 0; index < count; ++index) values_.push_back(values_[first + index]);
-  }
-  if (count == 0) run.first = values_.size();
   stored_value entry;
   entry.offset = stored.offset;
   entry.size = stored.size;
   entry.column = column;
-  entry.html = html ? 1 : 0;
-  values_.push_back(entry);
-  run.count = count + 1;
+  entry.kind = static_cast<std::uint32_t>(kind);
+  append_to_run(values_, run, entry);
 }
 
 void simple_graph::set_graph_property(std::string_view name, std::string_view value,
-                                      std::string_view type) {
-  set_value(graph_values_, key_index(property_domain::graph, name, type), value, false);
+                                      std::string_view type, value_kind kind) {
+  set_value(graph_values_, key_index(property_domain::graph, name, type), value, kind);
 }
 
 void simple_graph::set_vertex_property(std::size_t vertex, std::string_view name,
-                                       std::string_view value, std::string_view type) {
+                                       std::string_view value, std::string_view type,
+                                       value_kind kind) {
   property_run& run = vertices_.at(vertex).properties;
-  set_value(run, key_index(property_domain::vertex, name, type), value, false);
+  set_value(run, key_index(property_domain::vertex, name, type), value, kind);
 }
 
 void simple_graph::set_edge_property(std::size_t edge, std::string_view name,
-                                     std::string_view value, std::string_view type) {
+                                     std::string_view value, std::string_view type,
+                                     value_kind kind) {
   property_run& run = edges_.at(edge).properties;
-  set_value(run, key_index(property_domain::edge, name, type), value, false);
+  set_value(run, key_index(property_domain::edge, name, type), value, kind);
+}
+
+const simple_graph_detail::edge_ports_record* simple_graph::find_ports(
+    std::size_t edge) const noexcept {
+  const auto at = std::lower_bound(
+      edge_ports_.begin(), edge_ports_.end(), edge,
+      [](const simple_graph_detail::edge_ports_record& entry, std::size_t wanted) {
+        return entry.edge < wanted;
+      });
+  return at != edge_ports_.end() && at->edge == edge ? &*at : nullptr;
+}
+
+edge_port simple_graph::port_of(const simple_graph_detail::port_record& record) const {
+  edge_port port;
+  port.location_count = record.location_count;
+  for (std::uint32_t part = 0; part < record.location_count; ++part)
+    port.location[part] = text(record.location[part]);
+  port.angle = text(record.angle);
+  return port;
+}
+
+edge_port simple_graph::edge_source_port(std::size_t edge) const {
+  if (edge >= edges_.size()) throw std::out_of_range("simple_graph: no such edge");
+  const auto* record = find_ports(edge);
+  return record != nullptr ? port_of(record->source) : edge_port();
+}
+
+edge_port simple_graph::edge_target_port(std::size_t edge) const {
+  if (edge >= edges_.size()) throw std::out_of_range("simple_graph: no such edge");
+  const auto* record = find_ports(edge);
+  return record != nullptr ? port_of(record->target) : edge_port();
+}
+
+simple_graph_detail::port_record simple_graph::store_port(const edge_port& port) {
+  if (port.location_count > 2) throw std::invalid_argument("simple_graph: a port has at most two parts");
+  simple_graph_detail::port_record record;
+  record.location_count = static_cast<std::uint32_t>(port.location_count);
+  for (std::size_t part = 0; part < port.location_count; ++part)
+    record.location[part] = store_text(port.location[part]);
+  record.angle = store_text(port.angle);
+  return record;
+}
+
+void simple_graph::set_edge_ports(std::size_t edge, const edge_port& source,
+                                  const edge_port& target) {
+  if (edge >= edges_.size()) throw std::out_of_range("simple_graph: no such edge");
+  const auto at = std::lower_bound(
+      edge_ports_.begin(), edge_ports_.end(), edge,
+      [](const simple_graph_detail::edge_ports_record& entry, std::size_t wanted) {
+        return entry.edge < wanted;
+      });
+  const bool known = at != edge_ports_.end() && at->edge == edge;
+  if (source.empty() && target.empty()) {
+    if (known) edge_ports_.erase(at);
+    return;
+  }
+  // Readers set ports right after creating the edge: mostly an append.
+  const simple_graph_detail::edge_ports_record record{edge, store_port(source), store_port(target)};
+  if (known) *at = record;
+  else edge_ports_.insert(at, record);
+}
+
+std::optional<std::size_t> simple_graph::vertex_parent(std::size_t vertex) const {
+  if (vertex >= vertices_.size()) throw std::out_of_range("simple_graph: no such vertex");
+  if (vertex >= parents_.size() || parents_[vertex] == static_cast<std::size_t>(-1))
+    return std::nullopt;
+  return parents_[vertex];
+}
+
+void simple_graph::set_vertex_parent(std::size_t vertex, std::size_t parent) {
+  if (vertex >= vertices_.size() || parent >= vertices_.size())
+    throw std::out_of_range("simple_graph::set_vertex_parent: no such vertex");
+  if (parents_.size() <= vertex) parents_.resize(vertex + 1, static_cast<std::size_t>(-1));
+  parents_[vertex] = parent;
+}
+
+std::size_t simple_graph::add_subgraph(std::string_view name) {
+  const text_ref stored = store_text(name);
+  subgraphs_.push_back(simple_graph_detail::subgraph_record{stored, {}, {}});
+  return subgraphs_.size() - 1;
+}
+
+void simple_graph::set_subgraph_property(std::size_t subgraph, std::string_view name,
+                                         std::string_view value, value_kind kind) {
+  property_run& run = subgraphs_.at(subgraph).properties;
+  set_value(run, key_index(property_domain::subgraph, name, {}), value, kind);
+}
+
+void simple_graph::add_subgraph_member(std::size_t subgraph, subgraph_member member) {
+  if (member.index >= (member.is_subgraph ? subgraphs_.size() : vertices_.size()))
+    throw std::out_of_range("simple_graph::add_subgraph_member: no such member");
+  property_run& run = subgraphs_.at(subgraph).members;
+  reserve_for_run(members_, run);
+  simple_graph_detail::member_record entry;
+  entry.index = member.index;
+  entry.is_subgraph = member.is_subgraph ? 1 : 0;
+  append_to_run(members_, run, entry);
+}
+
+subgraph_member simple_graph::subgraph_member_at(std::size_t subgraph,
+                                                 std::size_t position) const {
+  const property_run& run = subgraphs_.at(subgraph).members;
+  if (position >= run.count) throw std::out_of_range("simple_graph: no such subgraph member");
+  const simple_graph_detail::member_record& entry = members_[run.first + position];
+  return subgraph_member{static_cast<std::size_t>(entry.index), entry.is_subgraph != 0};
+}
+
+std::size_t simple_graph::add_hyperedge(const std::vector<hyperedge_end>& ends) {
+  for (const hyperedge_end& end : ends)
+    if (end.vertex >= vertices_.size())
+      throw std::out_of_range("simple_graph::add_hyperedge: no such vertex");
+  // Ends left by a failure below are unused gaps.
+  const simple_graph_detail::hyperedge_record record{hyperedge_ends_.size(), ends.size()};
+  for (const hyperedge_end& end : ends)
+    hyperedge_ends_.push_back(simple_graph_detail::hyperedge_end_record{end.vertex, store_text(end.port)});
+  hyperedges_.push_back(record);
+  return hyperedges_.size() - 1;
+}
+
+hyperedge_end simple_graph::hyperedge_end_at(std::size_t hyperedge, std::size_t position) const {
+  const simple_graph_detail::hyperedge_record& record = hyperedges_.at(hyperedge);
+  if (position >= record.count) throw std::out_of_range("simple_graph: no such hyperedge end");
+  const auto& end = hyperedge_ends_[record.first + position];
+  return hyperedge_end{end.vertex, text(end.port)};
 }
 
 mutate_graph& simple_graph::graphml_builder() {

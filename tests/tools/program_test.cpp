@@ -69,6 +69,181 @@ const std::string two_roads_dump =
     "edge \"b\" -- \"a\" id \"e1\"\n"
     "  \"km\" (double) = \"4.5\"\n";
 
+// Every kind of structure each format has: DOT value kinds (HTML, bare, quoted),
+// ports at both ends (location parts and an angle), subgraphs named, anonymous
+// and reopened, nested and named again; GraphML nested graphs two deep, an
+// edge id and source port, a hyperedge with and without ports.
+const std::string structure_dot =
+    "digraph {\n"
+    "  a [label=<<b>A</b>>, shape=box, tip=\"t\"];\n"
+    "  a:p:n -> b@30 [w=2];\n"
+    "  subgraph cluster_x { label=\"X\"; color=red; a; subgraph inner { c } }\n"
+    "  { b }\n"
+    "  subgraph cluster_x { b; subgraph inner }\n"
+    "}\n";
+
+const std::string structure_dot_dump =
+    "directed\n"
+    "vertex \"a\"\n"
+    "  \"label\" = html \"<<b>A</b>>\"\n"
+    "  \"shape\" = bare \"box\"\n"
+    "  \"tip\" = \"t\"\n"
+    "vertex \"b\"\n"
+    "vertex \"c\"\n"
+    "edge \"a\" -> \"b\"\n"
+    "  port source :\"p\":\"n\"\n"
+    "  port target @\"30\"\n"
+    "  \"w\" = bare \"2\"\n"
+    "subgraph \"___subgraph_1\"\n"
+    "  member vertex \"b\"\n"
+    "subgraph \"cluster_x\"\n"
+    "  \"color\" = bare \"red\"\n"
+    "  \"label\" = \"X\"\n"
+    "  member vertex \"a\"\n"
+    "  member subgraph \"inner\"\n"
+    "  member vertex \"b\"\n"
+    "subgraph \"inner\"\n"
+    "  member vertex \"c\"\n";
+
+const std::string structure_dot_json =
+    "{\n"
+    "  \"directed\": true,\n"
+    "  \"multigraph\": false,\n"
+    "  \"graph\": {},\n"
+    "  \"nodes\": [\n"
+    "    {\"id\": \"a\", \"label\": \"<<b>A</b>>\", \"shape\": \"box\", \"tip\": \"t\"},\n"
+    "    {\"id\": \"b\"},\n"
+    "    {\"id\": \"c\"}\n"
+    "  ],\n"
+    "  \"links\": [\n"
+    "    {\"source\": \"a\", \"target\": \"b\", \"ports\": {\"source\": {\"location\": [\"p\", \"n\"], \"angle\": \"\"}, \"target\": {\"location\": [], \"angle\": \"30\"}}, \"w\": \"2\"}\n"
+    "  ],\n"
+    "  \"subgraphs\": [\n"
+    "    {\"name\": \"___subgraph_1\", \"graph\": {}, \"members\": [{\"node\": \"b\"}]},\n"
+    "    {\"name\": \"cluster_x\", \"graph\": {\"color\": \"red\", \"label\": \"X\"}, \"members\": [{\"node\": \"a\"}, {\"subgraph\": \"inner\"}, {\"node\": \"b\"}]},\n"
+    "    {\"name\": \"inner\", \"graph\": {}, \"members\": [{\"node\": \"c\"}]}\n"
+    "  ]\n"
+    "}\n";
+
+const std::string structure_dot_written =
+    "digraph {\n"
+    "  a [label=<<b>A</b>>, shape=box, tip=\"t\"];\n"
+    "  b;\n"
+    "  c;\n"
+    "  a:p:n -> b@30 [w=2];\n"
+    "  subgraph ___subgraph_1 {\n"
+    "    b;\n"
+    "  }\n"
+    "  subgraph cluster_x {\n"
+    "    graph [color=red, label=\"X\"];\n"
+    "    a;\n"
+    "    subgraph inner {\n"
+    "      c;\n"
+    "    }\n"
+    "    b;\n"
+    "  }\n"
+    "}\n";
+
+const std::string grouped_graphml =
+    "<graphml>\n"
+    "  <key id=\"d0\" for=\"node\" attr.name=\"label\" attr.type=\"string\"/>\n"
+    "  <graph edgedefault=\"directed\">\n"
+    "    <node id=\"g\"><data key=\"d0\">Group</data>\n"
+    "      <graph id=\"g:\" edgedefault=\"directed\">\n"
+    "        <node id=\"a\"><port name=\"out\"/></node>\n"
+    "        <node id=\"h\"><graph id=\"h:\" edgedefault=\"directed\"><node id=\"b\"/></graph></node>\n"
+    "      </graph>\n"
+    "    </node>\n"
+    "    <node id=\"c\"/>\n"
+    "    <edge id=\"e1\" source=\"a\" target=\"c\" sourceport=\"out\"/>\n"
+    "    <hyperedge><endpoint node=\"a\" port=\"out\"/><endpoint node=\"b\"/><endpoint node=\"c\"/></hyperedge>\n"
+    "  </graph>\n"
+    "</graphml>\n";
+
+const std::string grouped_graphml_dump =
+    "directed\n"
+    "vertex \"a\"\n"
+    "  parent \"g\"\n"
+    "vertex \"b\"\n"
+    "  parent \"h\"\n"
+    "vertex \"c\"\n"
+    "vertex \"g\"\n"
+    "  \"label\" (string) = \"Group\"\n"
+    "vertex \"h\"\n"
+    "  parent \"g\"\n"
+    "edge \"a\" -> \"c\" id \"e1\"\n"
+    "  port source :\"out\"\n"
+    "hyperedge\n"
+    "  end \"a\" port \"out\"\n"
+    "  end \"b\"\n"
+    "  end \"c\"\n";
+
+const std::string grouped_graphml_json =
+    "{\n"
+    "  \"directed\": true,\n"
+    "  \"multigraph\": false,\n"
+    "  \"graph\": {},\n"
+    "  \"nodes\": [\n"
+    "    {\"id\": \"a\", \"parent\": \"g\"},\n"
+    "    {\"id\": \"b\", \"parent\": \"h\"},\n"
+    "    {\"id\": \"c\"},\n"
+    "    {\"id\": \"g\", \"label\": \"Group\"},\n"
+    "    {\"id\": \"h\", \"parent\": \"g\"}\n"
+    "  ],\n"
+    "  \"links\": [\n"
+    "    {\"source\": \"a\", \"target\": \"c\", \"id\": \"e1\", \"ports\": {\"source\": {\"location\": [\"out\"], \"angle\": \"\"}, \"target\": {\"location\": [], \"angle\": \"\"}}}\n"
+    "  ],\n"
+    "  \"hyperedges\": [\n"
+    "    [{\"node\": \"a\", \"port\": \"out\"}, {\"node\": \"b\", \"port\": \"\"}, {\"node\": \"c\", \"port\": \"\"}]\n"
+    "  ]\n"
+    "}\n";
+
+const std::string grouped_graphml_written =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<graphml xmlns=\"http://graphml.graphdrawing.org/xmlns\">\n"
+    "  <key id=\"n0\" for=\"node\" attr.name=\"label\" attr.type=\"string\"/>\n"
+    "  <graph edgedefault=\"directed\">\n"
+    "    <node id=\"g\">\n"
+    "      <data key=\"n0\">Group</data>\n"
+    "      <graph id=\"g:\" edgedefault=\"directed\">\n"
+    "        <node id=\"a\">\n"
+    "          <port name=\"out\"/>\n"
+    "        </node>\n"
+    "        <node id=\"h\">\n"
+    "          <graph id=\"h:\" edgedefault=\"directed\">\n"
+    "            <node id=\"b\"/>\n"
+    "          </graph>\n"
+    "        </node>\n"
+    "      </graph>\n"
+    "    </node>\n"
+    "    <node id=\"c\"/>\n"
+    "    <edge id=\"e1\" source=\"a\" target=\"c\" sourceport=\"out\"/>\n"
+    "    <hyperedge>\n"
+    "      <endpoint node=\"a\" port=\"out\"/>\n"
+    "      <endpoint node=\"b\"/>\n"
+    "      <endpoint node=\"c\"/>\n"
+    "    </hyperedge>\n"
+    "  </graph>\n"
+    "</graphml>\n";
+
+const std::string grouped_dot_written =
+    "digraph {\n"
+    "  g [label=\"Group\"];\n"
+    "  c;\n"
+    "  a;\n"
+    "  h;\n"
+    "  b;\n"
+    "  a:out -> c;\n"
+    "  subgraph cluster_g {\n"
+    "    a;\n"
+    "    h;\n"
+    "    subgraph cluster_h {\n"
+    "      b;\n"
+    "    }\n"
+    "  }\n"
+    "}\n";
+
+
 TEST_F(Program, HelpForTheProgramAndEachCommand) {
   const struct {
     std::vector<std::string> arguments;
@@ -123,7 +298,7 @@ TEST_F(Program, DumpIsCanonical) {
   EXPECT_EQ(from_input.status, 0);
   EXPECT_EQ(from_input.out, two_roads_dump);
   EXPECT_EQ(run({"dump", "-"}, "graph { b -- a [km=4.5] }").out,
-            "undirected\nvertex \"a\"\nvertex \"b\"\nedge \"b\" -- \"a\"\n  \"km\" = \"4.5\"\n");
+            "undirected\nvertex \"a\"\nvertex \"b\"\nedge \"b\" -- \"a\"\n  \"km\" = bare \"4.5\"\n");
 }
 
 TEST_F(Program, DumpJsonIsNodeLinkInCanonicalOrder) {
@@ -174,6 +349,28 @@ TEST_F(Program, InfoReportsEveryFigure) {
                  "  edge properties: \"w\"\n"
                  "  bytes: " + std::to_string(dot.size()) + "\n"
                  "  READ\n");
+}
+
+TEST_F(Program, InfoCountsStructureWhereThereIsSome) {
+  const auto figures = [&](const std::string& name, const std::string& text) {
+    const std::string out = run({"info", file(name, text)}).out;
+    const std::size_t from = out.find("  edges: ");
+    return out.substr(from, out.find("  bytes: ") - from);
+  };
+  EXPECT_EQ(figures("structure.gv", structure_dot),
+            "  edges: 1\n"
+            "  subgraphs: 3\n"
+            "  graph properties: none\n"
+            "  vertex properties: \"label\", \"shape\", \"tip\"\n"
+            "  edge properties: \"w\"\n"
+            "  subgraph properties: \"color\", \"label\"\n");
+  EXPECT_EQ(figures("grouped.graphml", grouped_graphml),
+            "  edges: 1\n"
+            "  vertices in nested graphs: 3\n"
+            "  hyperedges: 1\n"
+            "  graph properties: none\n"
+            "  vertex properties: \"label\" (string)\n"
+            "  edge properties: none\n");
 }
 
 TEST_F(Program, ReadErrorsNameFileClassMessageAndPlace) {
@@ -293,6 +490,50 @@ TEST_F(Program, ProgressLineOnlyOnATerminalAndOnlyForLargeInputs) {
   EXPECT_EQ(from_input.err, "\rvorlix-graph: reading <stdin>: 0.0 MB\033[K"
                             "\rvorlix-graph: reading <stdin>: 0.0 MB read, parsing\033[K"
                             "\r\033[K");
+}
+
+TEST_F(Program, DumpAndJsonShowEveryKindOfStructure) {
+  const std::string dot = file("structure.gv", structure_dot);
+  const std::string graphml = file("grouped.graphml", grouped_graphml);
+  EXPECT_EQ(run({"dump", dot}).out, structure_dot_dump);
+  EXPECT_EQ(run({"dump", "--json", dot}).out, structure_dot_json);
+  EXPECT_EQ(run({"dump", graphml}).out, grouped_graphml_dump);
+  EXPECT_EQ(run({"dump", "--json", graphml}).out, grouped_graphml_json);
+}
+
+TEST_F(Program, ConvertWritesTheStructureBack) {
+  const auto written = [&](const std::string& input, const std::string& output) {
+    const outcome result = run({"convert", input, "-o", path(output)});
+    EXPECT_EQ(result.status, 0) << result.err;
+    std::ifstream in(path(output), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  const std::string dot = file("structure.gv", structure_dot);
+  const std::string graphml = file("grouped.graphml", grouped_graphml);
+  EXPECT_EQ(written(dot, "out.dot"), structure_dot_written);
+  EXPECT_EQ(run({"dump", path("out.dot")}).out, structure_dot_dump);
+  EXPECT_EQ(written(graphml, "out.graphml"), grouped_graphml_written);
+  EXPECT_EQ(run({"dump", path("out.graphml")}).out, grouped_graphml_dump);
+  // The two groups become two clusters, the inner one inside the outer one.
+  EXPECT_EQ(written(graphml, "groups.dot"), grouped_dot_written);
+  EXPECT_EQ(run({"dump", path("groups.dot")}).out,
+            "directed\n"
+            "vertex \"a\"\n"
+            "vertex \"b\"\n"
+            "vertex \"c\"\n"
+            "vertex \"g\"\n"
+            "  \"label\" = \"Group\"\n"
+            "vertex \"h\"\n"
+            "edge \"a\" -> \"c\"\n"
+            "  port source :\"out\"\n"
+            "subgraph \"cluster_g\"\n"
+            "  member vertex \"a\"\n"
+            "  member vertex \"h\"\n"
+            "  member subgraph \"cluster_h\"\n"
+            "subgraph \"cluster_h\"\n"
+            "  member vertex \"b\"\n");
 }
 
 }  // namespace

@@ -105,6 +105,25 @@ TEST(ReadIntoSimpleGraph, GraphmlErrorsPassThrough) {
   EXPECT_THROW(read_graphml_text("<other/>", true), vorlix::property_tree::ptree_bad_path);
 }
 
+// The graph asks for hyperedges, so an endpoint without a node is an error here
+// (a reader that is not asked skips hyperedges).
+TEST(ReadIntoSimpleGraph, AHyperedgeEndpointWithoutNodeFails) {
+  const std::string text =
+      "<graphml><graph edgedefault='undirected'><node id='a'/>"
+      "<hyperedge><endpoint node='a'/><endpoint port='p'/></hyperedge></graph></graphml>";
+  try {
+    read_graphml_text(text, false);
+    FAIL() << "no error";
+  } catch (const vorlix::property_tree::ptree_bad_path& error) {
+    EXPECT_EQ(std::string(error.what()), "No such node (<xmlattr>/node)");
+  }
+  EXPECT_EQ(read_graphml_text("<graphml><graph edgedefault='undirected'><node id='a'><graph "
+                              "edgedefault='undirected'><node id='b'/></graph></node></graph>"
+                              "</graphml>",
+                              true),
+            "undirected 2 0");
+}
+
 TEST(ReadIntoSimpleGraph, DotDirectednessComesFromTheHeader) {
   const struct {
     const char* name;

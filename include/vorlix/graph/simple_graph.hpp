@@ -1,7 +1,9 @@
 // A ready graph for callers who bring none: vertices and edges in vectors,
-// properties as text under their names (with the GraphML declared type text),
-// filled by either reader through adapters the graph owns. All texts live in
-// one pool and all property entries in one vector, so a graph of millions of
+// properties as text under their names (with the GraphML declared type text
+// and the DOT value kind), and the structure both formats add: edge ports, DOT
+// subgraphs, GraphML nested graphs (vertex parents) and hyperedges; filled by
+// either reader through adapters the graph owns. All texts live in one pool and
+// all property and member entries in a few vectors, so a graph of millions of
 // elements is a handful of allocations. Indices are stable until clear().
 #ifndef VORLIX_GRAPH_SIMPLE_GRAPH_HPP
 #define VORLIX_GRAPH_SIMPLE_GRAPH_HPP
@@ -22,7 +24,11 @@
 
 namespace vorlix {
 
-enum class property_domain { graph, vertex, edge };
+// How a DOT value was written; GraphML values and values set by hand are quoted.
+using detail::graph::value_kind;
+
+// subgraph: the graph attributes of DOT subgraphs.
+enum class property_domain { graph, vertex, edge, subgraph };
 
 // One property column of a domain: a name and its declared type text (empty
 // when the format declares none). Two GraphML keys with the same name and
@@ -38,7 +44,7 @@ struct property_ref {
   std::uint32_t column;  // index into keys(domain)
   const property_key* key;
   std::string_view value;
-  bool html;  // a DOT value written as an HTML string
+  value_kind kind;
   const std::string& name() const noexcept { return key->name; }
   const std::string& type() const noexcept { return key->type; }
 };
@@ -50,11 +56,12 @@ namespace simple_graph_detail {
 struct stored_value {
   std::uint64_t offset;  // into the text pool
   std::uint32_t size;
-  std::uint32_t column : 31;
-  std::uint32_t html : 1;
+  std::uint32_t column : 30;
+  std::uint32_t kind : 2;  // a value_kind
 };
 
-// Where an element's properties are: a run of stored values, in 8 bytes.
+// Where an element's properties (or a subgraph's members) are: a run of
+// entries in one vector, in 8 bytes.
 struct property_run {
   static constexpr std::uint64_t max_count = (std::uint64_t{1} << 24) - 1;
   std::uint64_t first : 40;
@@ -78,7 +85,63 @@ struct edge_record {
   property_run properties;
 };
 
+struct port_record {
+  text_ref location[2];
+  text_ref angle;
+  std::uint32_t location_count = 0;
+};
+
+// Only edges that have a port at either end have one, in edge order.
+struct edge_ports_record {
+  std::size_t edge;
+  port_record source;
+  port_record target;
+};
+
+struct subgraph_record {
+  text_ref name;
+  property_run properties;
+  property_run members;
+};
+
+struct member_record {
+  std::uint64_t index : 63;  // a vertex or a subgraph
+  std::uint64_t is_subgraph : 1;
+};
+
+struct hyperedge_record {
+  std::uint64_t first;  // into the end vector
+  std::uint64_t count;
+};
+
+struct hyperedge_end_record {
+  std::size_t vertex;
+  text_ref port;
+};
+
 }  // namespace simple_graph_detail
+
+// One end of an edge as written: a DOT port (up to two location parts after
+// ':' and an angle after '@') or a GraphML port name (one location part). The
+// views stay valid until the graph is next changed.
+struct edge_port {
+  std::string_view location[2];
+  std::size_t location_count = 0;
+  std::string_view angle;
+  bool empty() const noexcept { return location_count == 0 && angle.empty(); }
+};
+
+// A member of a DOT subgraph: a vertex index, or a subgraph index.
+struct subgraph_member {
+  std::size_t index;
+  bool is_subgraph;
+};
+
+// One end of a GraphML hyperedge: a vertex and its port name (empty when none).
+struct hyperedge_end {
+  std::size_t vertex;
+  std::string_view port;
+};
 
 // The properties of one element, in the order of their first assignment.
 class VORLIX_API property_list {
@@ -169,6 +232,38 @@ public:
     return keys_[static_cast<int>(domain)];
   }
 
+  // Edge ports; an end without a port is empty.
+  bool edge_has_ports(std::size_t edge) const noexcept { return find_ports(edge) != nullptr; }
+  edge_port edge_source_port(std::size_t edge) const;
+  edge_port edge_target_port(std::size_t edge) const;
+
+  // The vertex whose GraphML node element holds the graph this vertex was read
+  // in; none for a vertex of a top-level graph.
+  std::optional<std::size_t> vertex_parent(std::size_t vertex) const;
+  bool has_vertex_parents() const noexcept { return !parents_.empty(); }
+
+  // DOT subgraphs (every scope but the root, anonymous ones under the reader's
+  // generated names), in the order the reader first named them; each with its
+  // graph attributes and its members in delivered order.
+  std::size_t subgraph_count() const noexcept { return subgraphs_.size(); }
+  std::string_view subgraph_name(std::size_t subgraph) const {
+    return text(subgraphs_.at(subgraph).name);
+  }
+  property_list subgraph_properties(std::size_t subgraph) const {
+    return property_list(*this, property_domain::subgraph, subgraphs_.at(subgraph).properties);
+  }
+  std::size_t subgraph_member_count(std::size_t subgraph) const {
+    return subgraphs_.at(subgraph).members.count;
+  }
+  subgraph_member subgraph_member_at(std::size_t subgraph, std::size_t position) const;
+
+  // GraphML hyperedges, in document order, each with its ends in endpoint order.
+  std::size_t hyperedge_count() const noexcept { return hyperedges_.size(); }
+  std::size_t hyperedge_size(std::size_t hyperedge) const {
+    return static_cast<std::size_t>(hyperedges_.at(hyperedge).count);
+  }
+  hyperedge_end hyperedge_end_at(std::size_t hyperedge, std::size_t position) const;
+
   // Building by hand; the readers use the same operations.
   std::size_t add_vertex(std::string_view name);
   std::size_t add_edge(std::size_t source, std::size_t target);
@@ -176,11 +271,20 @@ public:
   std::uint32_t key_index(property_domain domain, std::string_view name, std::string_view type);
   // Sets (or overwrites) the value of one column of an element.
   void set_graph_property(std::string_view name, std::string_view value,
-                          std::string_view type = {});
+                          std::string_view type = {}, value_kind kind = value_kind::quoted);
   void set_vertex_property(std::size_t vertex, std::string_view name, std::string_view value,
-                           std::string_view type = {});
+                           std::string_view type = {}, value_kind kind = value_kind::quoted);
   void set_edge_property(std::size_t edge, std::string_view name, std::string_view value,
-                         std::string_view type = {});
+                         std::string_view type = {}, value_kind kind = value_kind::quoted);
+  // Replaces both ends' ports; two empty ends remove them.
+  void set_edge_ports(std::size_t edge, const edge_port& source, const edge_port& target);
+  void set_vertex_parent(std::size_t vertex, std::size_t parent);
+  // Subgraph names are not checked for uniqueness here; the DOT adapter keeps them unique.
+  std::size_t add_subgraph(std::string_view name);
+  void set_subgraph_property(std::size_t subgraph, std::string_view name, std::string_view value,
+                             value_kind kind = value_kind::quoted);
+  void add_subgraph_member(std::size_t subgraph, subgraph_member member);
+  std::size_t add_hyperedge(const std::vector<hyperedge_end>& ends);
 
   // The reader interfaces, owned by the graph and valid while it lives.
   mutate_graph& graphml_builder();
@@ -200,7 +304,10 @@ private:
     return std::string_view(pool_.data() + ref.offset, ref.size);
   }
   text_ref store_text(std::string_view text);
-  void set_value(property_run& run, std::uint32_t column, std::string_view value, bool html);
+  void set_value(property_run& run, std::uint32_t column, std::string_view value, value_kind kind);
+  const simple_graph_detail::edge_ports_record* find_ports(std::size_t edge) const noexcept;
+  edge_port port_of(const simple_graph_detail::port_record& record) const;
+  simple_graph_detail::port_record store_port(const edge_port& port);
 
   bool directed_;
   bool allow_parallel_edges_;
@@ -209,8 +316,14 @@ private:
   property_run graph_values_ = property_run();
   std::vector<stored_value> values_;  // the runs of every element, with gaps left by moves
   std::string pool_;                  // every name, id and value text
-  std::vector<property_key> keys_[3];
-  std::uint32_t key_hint_[3] = {0, 0, 0};  // where the next column lookup starts
+  std::vector<property_key> keys_[4];
+  std::uint32_t key_hint_[4] = {0, 0, 0, 0};  // where the next column lookup starts
+  std::vector<simple_graph_detail::edge_ports_record> edge_ports_;  // by edge
+  std::vector<std::size_t> parents_;  // empty, or one per vertex up to the last with a parent
+  std::vector<simple_graph_detail::subgraph_record> subgraphs_;
+  std::vector<simple_graph_detail::member_record> members_;  // runs, as values_
+  std::vector<simple_graph_detail::hyperedge_record> hyperedges_;
+  std::vector<simple_graph_detail::hyperedge_end_record> hyperedge_ends_;
   std::unique_ptr<graphml_adapter> graphml_adapter_;
   std::unique_ptr<graphviz_adapter> graphviz_adapter_;
 };
@@ -226,7 +339,7 @@ inline property_ref property_list::at_ref(
     const simple_graph_detail::stored_value* at) const noexcept {
   return property_ref{at->column, &(*keys)[at->column],
                       std::string_view(graph->pool_.data() + at->offset, at->size),
-                      at->html != 0};
+                      static_cast<value_kind>(at->kind)};
 }
 
 // Read a whole document into the graph, taking its directedness from the
