@@ -1,9 +1,10 @@
 // Cutting DOT text into tokens. Every pattern is anchored with \A and searched
 // over [cursor, end) with that range's start as the text's start, so a pattern
 // can only match at the cursor; the cursor only moves forward. Byte tables
-// probed from the patterns themselves tell where a search cannot match, and
-// where its match is certain (blanks, words, single punctuation), so those
-// searches are left out and every token is still exactly the patterns' cut.
+// probed from the patterns themselves tell where a search cannot match and
+// what its match is (blanks and comments, words, punctuation, numbers, quoted
+// strings), so the engine runs only where that is not certain, and every token
+// is still exactly the patterns' cut.
 #include "graphviz/dot_scanner.hpp"
 
 #include "graphviz/dot_patterns.hpp"
@@ -34,6 +35,7 @@ const char* const printed_names[] = {
 enum : unsigned char {
   may_skip = 1,
   may_be_identifier = 2,
+  is_digit = 4,             // \d of the engine
   may_be_number = 8,
   is_blank = 16,            // \s of the engine
   is_word = 32,             // \w of the engine
@@ -194,36 +196,151 @@ dot_scanner::dot_scanner(const std::string& text)
   std::memset(byte_kinds_, 0, sizeof byte_kinds_);
 }
 
-// Runs the patterns over the byte alone (and after '_' for word bytes); done
-// the first time the byte is looked at, since a text uses few distinct bytes.
+// Runs the patterns over the byte alone (after '_' for word bytes, after an
+// empty block comment for blanks, where no other skipped form can start);
+// done the first time the byte is looked at, since a text uses few distinct
+// bytes.
 unsigned char dot_scanner::probe(unsigned char code) {
   const char byte = static_cast<char>(code);
   match_results found;  // the cursor's match may still be read
   unsigned char bits = probed;
-  if (search(&byte, &byte + 1, found, skip_pattern) && found[0].second != &byte) {
-    bits |= may_skip;
-    if (byte != '#') bits |= is_blank;  // the other skipped forms need two bytes
-  }
+  const char after_comment[5] = {'/', '*', '*', '/', byte};
+  if (search(after_comment, after_comment + 5, found, skip_pattern) &&
+      found[0].second == after_comment + 5)
+    bits |= is_blank | may_skip;
   if (search(&byte, &byte + 1, found, identifier_pattern)) bits |= may_be_identifier;
   const char word[2] = {'_', byte};
   if (search(word, word + 2, found, identifier_pattern) && found[0].second == word + 2)
     bits |= is_word;
   if (search(&byte, &byte + 1, found, punctuation_pattern)) bits |= is_punctuation_byte;
-  if (search(&byte, &byte + 1, found, number_pattern)) bits |= may_be_number;
-  // These start a match only together with the byte after them.
-  if (byte == '/' || byte == '\\') bits |= may_skip;
+  if (search(&byte, &byte + 1, found, number_pattern)) bits |= is_digit | may_be_number;
+  // These start a match only together with the bytes after them.
+  if (byte == '/' || byte == '\\' || byte == '#') bits |= may_skip;
   if (byte == '-' || byte == '.') bits |= may_be_number;
   byte_kinds_[code] = bits;
   return bits;
 }
 
-bool dot_scanner::match_here(const regex_object& pattern) {
-  return search(cursor, input_end, found_, pattern, 0, cursor);
+namespace {
+
+// Where the engine's ^ and $ see a line break.
+inline bool is_line_break(char byte) { return byte == '\n' || byte == '\f' || byte == '\r'; }
+
+// The shortest .*?$ from a position: up to the first line break or the end.
+const char* line_end(const char* from, const char* end) {
+  while (from != end && !is_line_break(*from)) ++from;
+  return from;
 }
 
-std::string dot_scanner::capture(int index) const {
-  const capture_span& span = found_[index];
-  return std::string(span.first, span.second);
+// The backtracking stack of the skip pattern overflows after some tens of
+// thousands of repetitions (an error that passes through to the caller);
+// longer runs are left to the pattern so that they end exactly as it ends.
+constexpr unsigned fast_skip_repetitions = 4096;
+
+}  // namespace
+
+// The skip pattern's repetition, alternatives in its order: blanks, a line
+// comment, a block comment, a # line where ^ holds (the search's start or
+// after a line break), a backslash and a line feed; it stops where none
+// matches, an unclosed block comment included.
+const char* dot_scanner::skip_end() {
+  const char* const from = cursor;
+  const char* at = from;
+  for (unsigned repetitions = 0; at != input_end; ++repetitions) {
+    if (repetitions == fast_skip_repetitions) return nullptr;
+    if (kinds_of(*at) & is_blank) {
+      ++at;
+      while (at != input_end && (kinds_of(*at) & is_blank)) ++at;
+    } else if (*at == '/' && input_end - at > 1 && at[1] == '/') {
+      at = line_end(at + 2, input_end);
+    } else if (*at == '/' && input_end - at > 1 && at[1] == '*') {
+      const char* star = at + 2;
+      for (;;) {
+        star = static_cast<const char*>(std::memchr(star, '*', input_end - star));
+        if (star == nullptr || input_end - star < 2) return at;
+        if (star[1] == '/') break;
+        ++star;
+      }
+      at = star + 2;
+    } else if (*at == '#' && (at == from || is_line_break(at[-1]))) {
+      at = line_end(at + 1, input_end);
+    } else if (*at == '\\' && input_end - at > 1 && at[1] == '\n') {
+      at += 2;
+    } else {
+      break;
+    }
+  }
+  return at;
+}
+
+// Probes the quoted pattern with every plain byte, every escaped byte, and a
+// quote inside: where it takes them as a memchr loop does, that loop cuts.
+bool dot_scanner::quoted_by_two_bytes() {
+  if (quoted_rule_ == 0) {
+    std::string plain = "\"";
+    std::string pairs = "\"";
+    for (int code = 0; code < 256; ++code) {
+      const char byte = static_cast<char>(code);
+      if (byte != '"' && byte != '\\') plain += byte;
+      pairs += '\\';
+      pairs += byte;
+    }
+    plain += '"';
+    pairs += '"';
+    const std::string stops = "\"a\"b\"";
+    match_results found;
+    const auto takes = [&](const std::string& text, std::size_t length) {
+      return search(text.data(), text.data() + text.size(), found, quoted_pattern) &&
+             static_cast<std::size_t>(found[0].second - text.data()) == length;
+    };
+    quoted_rule_ = takes(plain, plain.size()) && takes(pairs, pairs.size()) && takes(stops, 3) ? 1 : 2;
+  }
+  return quoted_rule_ == 1;
+}
+
+const char* dot_scanner::quoted_end(const char* open) {
+  if (!quoted_by_two_bytes()) return nullptr;
+  const char* from = open + 1;
+  const char* close = static_cast<const char*>(std::memchr(from, '"', input_end - from));
+  while (close != nullptr) {
+    const char* escape = static_cast<const char*>(std::memchr(from, '\\', close - from));
+    if (escape == nullptr) return close + 1;
+    from = escape + 2;  // escape < close, so the pair lies inside the text
+    if (from > close) close = static_cast<const char*>(std::memchr(from, '"', input_end - from));
+  }
+  return nullptr;
+}
+
+namespace {
+
+// [-]? taken first; then \.\d+, else \d+(?:\.\d*)? with greedy runs.
+template <class Digit>
+const char* number_from(const char* at, const char* end, Digit digit) {
+  if (at != end && *at == '.' && end - at > 1 && digit(at[1])) {
+    at += 2;
+    while (at != end && digit(*at)) ++at;
+    return at;
+  }
+  if (at == end || !digit(*at)) return nullptr;
+  ++at;
+  while (at != end && digit(*at)) ++at;
+  if (at != end && *at == '.') {
+    ++at;
+    while (at != end && digit(*at)) ++at;
+  }
+  return at;
+}
+
+}  // namespace
+
+const char* dot_scanner::number_end() {
+  const auto digit = [this](char byte) { return (kinds_of(byte) & is_digit) != 0; };
+  const char* end = *cursor == '-' ? number_from(cursor + 1, input_end, digit) : nullptr;
+  return end != nullptr ? end : number_from(cursor, input_end, digit);
+}
+
+bool dot_scanner::match_here(const regex_object& pattern) {
+  return search(cursor, input_end, found_, pattern, 0, cursor);
 }
 
 token dot_scanner::next_raw() {
@@ -256,17 +373,12 @@ token dot_scanner::next_token() {
 
 token dot_scanner::cut_raw() {
   if (cursor != input_end && (kinds_of(*cursor) & may_skip)) {
-    // Blanks followed by a byte that starts no comment are all the skip
-    // pattern would take; anything else is left to the pattern.
-    const char* blanks_end = cursor;
-    while (blanks_end != input_end && (kinds_of(*blanks_end) & is_blank))
-      ++blanks_end;
-    if (blanks_end != input_end && (kinds_of(*blanks_end) & may_skip)) {
+    const char* skipped = skip_end();
+    if (skipped == nullptr) {
       match_here(skip_pattern);
-      cursor = found_[0].second;
-    } else {
-      cursor = blanks_end;
+      skipped = found_[0].second;
     }
+    cursor = skipped;
   }
   token result;
   result.offset = static_cast<std::size_t>(cursor - text_.data());
@@ -293,14 +405,15 @@ token dot_scanner::cut_raw() {
     result.text = std::string(cursor, cursor + 2);
     cursor += 2;
     result.kind = punctuation_kind(result.text);
-  } else if ((bits & may_be_number) && match_here(number_pattern)) {
-    result.text = capture(1);
-    cursor = found_[0].second;
+  } else if (const char* numeral = (bits & may_be_number) ? number_end() : nullptr) {
+    result.text.assign(cursor, numeral);
+    cursor = numeral;
     result.kind = token_kind::identifier;
-  } else if (*cursor == '"' && match_here(quoted_pattern)) {
-    const capture_span& quoted = found_[1];
-    result.text.assign(quoted.first + 1, quoted.second - 1);
-    cursor = found_[0].second;
+  } else if (const char* closed = *cursor == '"' ? quoted_end(cursor) : nullptr;
+             closed != nullptr || (*cursor == '"' && match_here(quoted_pattern))) {
+    if (closed == nullptr) closed = found_[0].second;
+    result.text.assign(cursor + 1, closed - 1);
+    cursor = closed;
     unescape(result.text);
     result.kind = token_kind::quoted_string;
     result.written_as = detail::graph::value_kind::quoted;
