@@ -81,24 +81,51 @@ token_kind punctuation_kind(const std::string& text) {
   }
 }
 
-// Removes the backslash of \" and the pair \<line feed>; every other backslash
-// sequence stays as written. One pass, so long strings cost linear time.
-void unescape(std::string& text) {
-  const std::size_t length = text.size();
-  std::size_t read = 0;
-  std::size_t write = 0;
-  while (read + 1 < length) {
-    if (text[read] == '\\' && text[read + 1] == '"') {
-      text[write++] = '"';
-      read += 2;
-    } else if (text[read] == '\\' && text[read + 1] == '\n') {
-      read += 2;
+// The first of two bytes in [at, end), or end. Eight bytes are passed over
+// at once while neither is among them: after the exclusive or, the test
+// flags a word exactly when one of its bytes is zero.
+const char* find_either(const char* at, const char* end, char first, char second) {
+  constexpr std::uint64_t ones = 0x0101010101010101u;
+  constexpr std::uint64_t highs = 0x8080808080808080u;
+  const std::uint64_t first_bytes = ones * static_cast<unsigned char>(first);
+  const std::uint64_t second_bytes = ones * static_cast<unsigned char>(second);
+  while (end - at >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, at, 8);
+    const std::uint64_t a = word ^ first_bytes;
+    const std::uint64_t b = word ^ second_bytes;
+    if ((((a - ones) & ~a) | ((b - ones) & ~b)) & highs) break;
+    at += 8;
+  }
+  while (at != end && *at != first && *at != second) ++at;
+  return at;
+}
+
+// The text between the quotes with the backslash of \" removed and the pair
+// \<line feed> left out; every other backslash stays as written, and the byte
+// after it is looked at again.
+void assign_unescaped(std::string& out, const char* first, const char* last) {
+  out.resize(static_cast<std::size_t>(last - first));
+  char* write = &out[0];
+  for (;;) {
+    const char* escape = find_either(first, last, '\\', '\\');
+    std::memcpy(write, first, static_cast<std::size_t>(escape - first));
+    write += escape - first;
+    if (last - escape < 2) {
+      if (escape != last) *write++ = '\\';
+      break;
+    }
+    if (escape[1] == '"') {
+      *write++ = '"';
+      first = escape + 2;
+    } else if (escape[1] == '\n') {
+      first = escape + 2;
     } else {
-      text[write++] = text[read++];
+      *write++ = '\\';
+      first = escape + 1;
     }
   }
-  if (read < length) text[write++] = text[read];
-  text.resize(write);
+  out.resize(static_cast<std::size_t>(write - &out[0]));
 }
 
 // The global locale's digit grouping, with a zero size after the first ending
@@ -300,15 +327,14 @@ bool dot_scanner::quoted_by_two_bytes() {
 
 const char* dot_scanner::quoted_end(const char* open) {
   if (!quoted_by_two_bytes()) return nullptr;
-  const char* from = open + 1;
-  const char* close = static_cast<const char*>(std::memchr(from, '"', input_end - from));
-  while (close != nullptr) {
-    const char* escape = static_cast<const char*>(std::memchr(from, '\\', close - from));
-    if (escape == nullptr) return close + 1;
-    from = escape + 2;  // escape < close, so the pair lies inside the text
-    if (from > close) close = static_cast<const char*>(std::memchr(from, '"', input_end - from));
+  const char* at = open + 1;
+  for (;;) {
+    at = find_either(at, input_end, '"', '\\');
+    if (at == input_end) return nullptr;
+    if (*at == '"') return at + 1;
+    if (input_end - at < 2) return nullptr;  // '.' finds no byte after the backslash
+    at += 2;
   }
-  return nullptr;
 }
 
 namespace {
@@ -412,9 +438,8 @@ token dot_scanner::cut_raw() {
   } else if (const char* closed = *cursor == '"' ? quoted_end(cursor) : nullptr;
              closed != nullptr || (*cursor == '"' && match_here(quoted_pattern))) {
     if (closed == nullptr) closed = found_[0].second;
-    result.text.assign(cursor + 1, closed - 1);
+    assign_unescaped(result.text, cursor + 1, closed - 1);
     cursor = closed;
-    unescape(result.text);
     result.kind = token_kind::quoted_string;
     result.written_as = detail::graph::value_kind::quoted;
   } else if (*cursor == '<') {
