@@ -21,16 +21,21 @@ std::size_t hash_of(std::string_view name) { return hashing::keyed_hash(name); }
 }  // namespace
 
 node_attributes* node_table_type::find(std::string_view name) {
+  node_entry* entry = find_entry(name);
+  return entry != nullptr ? &entry->second : nullptr;
+}
+
+node_entry* node_table_type::find_entry(std::string_view name) {
   if (slots_.empty()) return nullptr;
   const std::size_t hash = hash_of(name);
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t at = hash & mask; slots_[at].entry != nullptr; at = (at + 1) & mask) {
-    if (slots_[at].hash == hash && slots_[at].entry->first == name) return &slots_[at].entry->second;
+    if (slots_[at].hash == hash && slots_[at].entry->first == name) return slots_[at].entry;
   }
   return nullptr;
 }
 
-node_attributes& node_table_type::add(std::string name, node_attributes attributes) {
+node_entry& node_table_type::add(std::string name, node_attributes attributes) {
   if ((entries_.size() + 1) * 2 > slots_.size()) {
     std::vector<slot> old(std::max<std::size_t>(16, slots_.size() * 2), slot{0, nullptr});
     old.swap(slots_);
@@ -41,7 +46,7 @@ node_attributes& node_table_type::add(std::string name, node_attributes attribut
   const std::size_t hash = hash_of(name);
   node_entry& entry = entries_.emplace_back(std::move(name), std::move(attributes));
   place(hash, &entry);
-  return entry.second;
+  return entry;
 }
 
 void node_table_type::place(std::size_t hash, node_entry* entry) {
