@@ -259,10 +259,11 @@ const char* line_end(const char* from, const char* end) {
   return from;
 }
 
-// The backtracking stack of the skip pattern overflows after some tens of
-// thousands of repetitions (an error that passes through to the caller);
-// longer runs are left to the pattern so that they end exactly as it ends.
-constexpr unsigned fast_skip_repetitions = 4096;
+// The backtracking stacks of the skip and tag patterns overflow after some
+// tens of thousands of repetitions or quoted values (an error that passes
+// through to the caller); longer runs are left to the patterns so that they
+// end exactly as the patterns end.
+constexpr unsigned fast_choices = 4096;
 
 }  // namespace
 
@@ -274,7 +275,7 @@ const char* dot_scanner::skip_end() {
   const char* const from = cursor;
   const char* at = from;
   for (unsigned repetitions = 0; at != input_end; ++repetitions) {
-    if (repetitions == fast_skip_repetitions) return nullptr;
+    if (repetitions == fast_choices) return nullptr;
     if (kinds_of(*at) & is_blank) {
       ++at;
       while (at != input_end && (kinds_of(*at) & is_blank)) ++at;
@@ -300,29 +301,106 @@ const char* dot_scanner::skip_end() {
   return at;
 }
 
+namespace {
+
+// Whether the pattern's match at the start of the text ends after `length`
+// bytes.
+bool takes(const regex_object& pattern, const std::string& text, std::size_t length) {
+  match_results found;
+  return search(text.data(), text.data() + text.size(), found, pattern) &&
+         static_cast<std::size_t>(found[0].second - text.data()) == length;
+}
+
+// The byte values 0 to 255 in order, leaving out those in `except`.
+std::string every_byte_but(const char* except) {
+  std::string bytes;
+  for (int code = 0; code < 256; ++code) {
+    if (std::strchr(except, code) == nullptr || code == 0) bytes += static_cast<char>(code);
+  }
+  return bytes;
+}
+
+}  // namespace
+
 // Probes the quoted pattern with every plain byte, every escaped byte, and a
-// quote inside: where it takes them as a memchr loop does, that loop cuts.
+// quote inside: where it takes them as the loop of quoted_end does, that loop
+// cuts.
 bool dot_scanner::quoted_by_two_bytes() {
   if (quoted_rule_ == 0) {
-    std::string plain = "\"";
+    const std::string plain = "\"" + every_byte_but("\"\\") + "\"";
     std::string pairs = "\"";
     for (int code = 0; code < 256; ++code) {
-      const char byte = static_cast<char>(code);
-      if (byte != '"' && byte != '\\') plain += byte;
       pairs += '\\';
-      pairs += byte;
+      pairs += static_cast<char>(code);
     }
-    plain += '"';
     pairs += '"';
-    const std::string stops = "\"a\"b\"";
-    match_results found;
-    const auto takes = [&](const std::string& text, std::size_t length) {
-      return search(text.data(), text.data() + text.size(), found, quoted_pattern) &&
-             static_cast<std::size_t>(found[0].second - text.data()) == length;
-    };
-    quoted_rule_ = takes(plain, plain.size()) && takes(pairs, pairs.size()) && takes(stops, 3) ? 1 : 2;
+    quoted_rule_ = takes(quoted_pattern, plain, plain.size()) &&
+                   takes(quoted_pattern, pairs, pairs.size()) &&
+                   takes(quoted_pattern, "\"a\"b\"", 3) ? 1 : 2;
   }
   return quoted_rule_ == 1;
+}
+
+// Probes the tag pattern with every byte it takes alone, a slash inside,
+// quoted values holding '>' and an empty-element end, and a '!'; and the
+// CDATA pattern with every byte: where they take them as the loops of
+// tag_end and cdata_end do, those loops cut.
+bool dot_scanner::markup_by_bytes() {
+  if (markup_rule_ == 0) {
+    const std::string plain = "<" + every_byte_but("!?'\"/>") + ">";
+    const std::string quoted = "<'>'\"/>\"a/b/>";
+    const std::string cdata = "<![CDATA[" + every_byte_but("") + "]]>";
+    markup_rule_ = takes(html_tag_pattern, plain, plain.size()) &&
+                   takes(html_tag_pattern, quoted, quoted.size()) &&
+                   !takes(html_tag_pattern, "<a!>", 4) &&
+                   takes(cdata_pattern, cdata, cdata.size()) ? 1 : 2;
+  }
+  return markup_rule_ == 1;
+}
+
+// The tag pattern at a '<': an optional '/', then bytes other than !?'" and
+// quoted values, each choice the shortest, up to the first '>' or "/>". Quoted
+// values and slashes leave choices on the pattern's stack; tags with very
+// many of them are left to it.
+const char* dot_scanner::tag_end(const char* open) {
+  if (!markup_by_bytes()) return nullptr;
+  const char* at = open + 1;
+  if (at != input_end && *at == '/') ++at;
+  for (unsigned choices = 0; at != input_end;) {
+    const char byte = *at;
+    if (byte == '>') return at + 1;
+    if (byte == '!' || byte == '?') return nullptr;
+    if (byte == '/' || byte == '\'' || byte == '"') {
+      if (++choices == fast_choices) return nullptr;
+      if (byte == '/') {
+        if (input_end - at > 1 && at[1] == '>') return at + 2;
+        ++at;
+        continue;
+      }
+      const char* close = static_cast<const char*>(std::memchr(at + 1, byte, input_end - at - 1));
+      if (close == nullptr) return nullptr;
+      at = close + 1;
+    } else {
+      ++at;
+    }
+  }
+  return nullptr;
+}
+
+// The CDATA pattern at the cursor: its literal opening, then the first "]]>".
+const char* dot_scanner::cdata_section_end() {
+  static constexpr char opening[] = "<![CDATA[";
+  constexpr std::ptrdiff_t opening_length = sizeof opening - 1;
+  if (markup_by_bytes()) {
+    if (input_end - cursor < opening_length || std::memcmp(cursor, opening, opening_length) != 0)
+      return nullptr;
+    for (const char* at = cursor + opening_length;; ++at) {
+      at = static_cast<const char*>(std::memchr(at, ']', input_end - at));
+      if (at == nullptr || input_end - at < 3) break;
+      if (at[1] == ']' && at[2] == '>') return at + 3;
+    }
+  }
+  return match_here(cdata_pattern) ? found_[0].second : nullptr;  // it fails, or its rule differs
 }
 
 const char* dot_scanner::quoted_end(const char* open) {
@@ -454,20 +532,22 @@ token dot_scanner::cut_raw() {
 // '<' and the first '>' outside the tags and CDATA sections inside it.
 void dot_scanner::cut_html(token& result) {
   const char* start = cursor;
-  if (match_here(cdata_pattern)) {
-    cursor = found_[0].second;
+  if (const char* section = cdata_section_end()) {
+    cursor = section;
   } else {
     ++cursor;
     for (;;) {
-      while (cursor != input_end && *cursor != '<' && *cursor != '>') ++cursor;
+      cursor = find_either(cursor, input_end, '<', '>');
       if (cursor == input_end) lex_fail("Unclosed HTML string");
       if (*cursor == '>') {
         ++cursor;
         break;
       }
-      if (!match_here(html_tag_pattern) && !match_here(cdata_pattern))
-        lex_fail("Invalid contents in HTML string");
-      cursor = found_[0].second;
+      const char* item = tag_end(cursor);
+      if (item == nullptr && match_here(html_tag_pattern)) item = found_[0].second;
+      if (item == nullptr) item = cdata_section_end();
+      if (item == nullptr) lex_fail("Invalid contents in HTML string");
+      cursor = item;
     }
   }
   result.kind = token_kind::identifier;

@@ -90,6 +90,12 @@ private:
   // The end of the number pattern's match at the cursor, or null: no match.
   const char* number_end();
   bool quoted_by_two_bytes();
+  // The end of the tag pattern's match at a '<', or null where the pattern
+  // must decide (it fails, or the tag holds very many choices).
+  const char* tag_end(const char* open);
+  // The end of the CDATA pattern's match at the cursor, or null: no match.
+  const char* cdata_section_end();
+  bool markup_by_bytes();
   bool match_here(const regex_object& pattern);
   void cut_html(token& result);
 
@@ -111,6 +117,7 @@ private:
   // backslash with any byte after it, up to the first other '"' (0 not known
   // yet, 1 yes, 2 no); found by running the quoted pattern once.
   unsigned char quoted_rule_ = 0;
+  unsigned char markup_rule_ = 0;  // the same for the tag and CDATA patterns
   // Per byte: which patterns may match at it, and whether it is a blank, a
   // digit, a word byte or a whole punctuation token; found by running the
   // patterns over the byte (so they agree with the engine's classes) when

@@ -19,8 +19,8 @@
 namespace vorlix::read_graphviz_detail {
 namespace {
 
-// Raw tokens cut by searching the patterns one after another; stops before an
-// HTML string (cut by the scanner's own code either way).
+// Raw tokens cut by searching the patterns one after another; HTML strings by
+// the scanner's rule with every tag and CDATA section found by its pattern.
 class pattern_cutter {
 public:
   explicit pattern_cutter(const std::string& text) : cursor_(text.data()), end_(text.data() + text.size()), begin_(text.data()) {
@@ -28,8 +28,8 @@ public:
   }
 
   // "@offset text" per token ("@offset quoted:" and the unescaped text for a
-  // quoted string), then "eof@offset", "html@offset", "invalid" or the
-  // engine's error.
+  // quoted string, "@offset html:" and the text for an HTML string), then
+  // "eof@offset", "invalid" or the engine's error.
   std::vector<std::string> all() {
     std::vector<std::string> cut;
     try {
@@ -55,12 +55,39 @@ private:
       } else if (search_here(quoted_)) {
         const std::string quoted = found_.str(1);
         cut.push_back(at + " quoted:" + unescaped(quoted.substr(1, quoted.size() - 2)));
+      } else if (*cursor_ == '<') {
+        if (!cut_html(cut, at)) {
+          cut.push_back("invalid");
+          return;
+        }
+        continue;
       } else {
-        cut.push_back(*cursor_ == '<' ? "html" + at : "invalid");
+        cut.push_back("invalid");
         return;
       }
       cursor_ = found_[0].second;
     }
+  }
+
+  bool cut_html(std::vector<std::string>& cut, const std::string& at) {
+    const char* start = cursor_;
+    if (search_here(cdata_)) {
+      cursor_ = found_[0].second;
+    } else {
+      ++cursor_;
+      for (;;) {
+        while (cursor_ != end_ && *cursor_ != '<' && *cursor_ != '>') ++cursor_;
+        if (cursor_ == end_) return false;
+        if (*cursor_ == '>') {
+          ++cursor_;
+          break;
+        }
+        if (!search_here(html_tag_) && !search_here(cdata_)) return false;
+        cursor_ = found_[0].second;
+      }
+    }
+    cut.push_back(at + " html:" + std::string(start, cursor_));
+    return true;
   }
 
   // Backslash-quote loses the backslash, backslash-line-feed goes; erased one
@@ -90,6 +117,8 @@ private:
   regex_object punctuation_{dot_patterns::punctuation};
   regex_object number_{dot_patterns::number};
   regex_object quoted_{dot_patterns::quoted};
+  regex_object html_tag_{dot_patterns::html_tag};
+  regex_object cdata_{dot_patterns::cdata};
 };
 
 // The scanner's raw tokens in the same form.
@@ -113,8 +142,8 @@ std::vector<std::string> scanned(const std::string& text) {
       return cut;
     }
     if (next.written_as == detail::graph::value_kind::html) {
-      cut.push_back("html" + at);
-      return cut;
+      cut.push_back(at + " html:" + next.text);
+      continue;
     }
     cut.push_back(at + (next.kind == token_kind::quoted_string ? " quoted:" : " ") + next.text);
   }
@@ -143,14 +172,16 @@ TEST(ScannerPatterns, CorpusFilesCutAsByThePatterns) {
 
 // Texts of 0 to 11 pieces drawn from an alphabet that crosses every cut:
 // blanks and line breaks the engine's ^ and $ know or not, comment openers and
-// closers, quotes and escapes, numerals and their signs and points.
+// closers, quotes and escapes, numerals and their signs and points, tags and
+// CDATA sections whole and in parts.
 void cut_fragments(unsigned seed, int count) {
   const std::string pieces[] = {
       " ", "\n", "\t", "\r", "\f", "\v", "\r\n", "#", "/", "*", "\\", "\"", "!", "?", "'", "-",
       ".", "+", "a", "Z", "_", "9", "0", "{", "}", "[", "]", ";", "=", ",", ":", "(", ")", "@",
       "$", "%", "digraph", "NODE", "//", "/*", "*/", "/*/", "/**/", "->", "--", "-.", "1.", ".5",
       "\\\n", "\\\"", "\\\\", "\\\r", "\"\"", "\"x\"", "\"\\", "#x", "\xEF\xBB\xBF", "\xE9",
-      "\x85", "\xA0", "\xB2", std::string(1, '\0')};
+      "\x85", "\xA0", "\xB2", std::string(1, '\0'), "<", ">", "</", "/>", "<b>", "</b>", "<br/>",
+      "<a x='>'>", "<a x=\"/>\">", "<!", "<?", "<![CDATA[", "]]>", "]]", "]", "<![CDATA[x]]>"};
   std::mt19937 random(seed);
   for (int n = 0; n < count; ++n) {
     std::string text;
@@ -180,10 +211,16 @@ TEST(ScannerPatterns, LongRunsCutAsByThePatterns) {
   for (int n = 0; n < 5000; ++n) blocks += n % 2 ? "/* x */" : "#x\n// y\n \\\n";
   std::string stack;
   for (int n = 0; n < 40000; ++n) stack += "/**/";
+  // Tags inside an HTML string: its first '>' outside them ends it.
+  std::string tag = "<<b";
+  for (int n = 0; n < 5000; ++n) tag += n % 3 ? " x='1'" : " y=\"/>\"/";
+  std::string tags = "<<t";
+  for (int n = 0; n < 60000; ++n) tags += "'>'";
   for (const std::string& text :
        {quoted, quoted.substr(0, quoted.size() - 5), "x//" + std::string(300000, 'y') + "\rz",
         "/*" + std::string(300000, '*') + "*/1", "/*" + std::string(300000, '*'), blocks + "x",
-        stack + "x", "x" + stack}) {
+        stack + "x", "x" + stack, tag + ">x</b>>", tags + ">>", "<<![CDATA[" + every + "]]>>",
+        "<![CDATA[" + every}) {
     expect_same_cut(text);
   }
 }
