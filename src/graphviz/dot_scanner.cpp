@@ -403,7 +403,8 @@ const char* dot_scanner::cdata_section_end() {
   return match_here(cdata_pattern) ? found_[0].second : nullptr;  // it fails, or its rule differs
 }
 
-const char* dot_scanner::quoted_end(const char* open) {
+const char* dot_scanner::quoted_end(const char* open, bool& unescapes) {
+  unescapes = false;
   if (!quoted_by_two_bytes()) return nullptr;
   const char* at = open + 1;
   for (;;) {
@@ -411,6 +412,10 @@ const char* dot_scanner::quoted_end(const char* open) {
     if (at == input_end) return nullptr;
     if (*at == '"') return at + 1;
     if (input_end - at < 2) return nullptr;  // '.' finds no byte after the backslash
+    // Unescaping acts on a backslash before '"' or a line feed, the second
+    // of a pair of backslashes included (at[2] is in the text: a quote at
+    // the latest).
+    if (at[1] == '"' || at[1] == '\n' || (at[1] == '\\' && at[2] == '\n')) unescapes = true;
     at += 2;
   }
 }
@@ -491,6 +496,7 @@ token dot_scanner::cut_raw() {
     return result;
   }
   const unsigned char bits = kinds_of(*cursor);
+  bool unescapes = false;
   if (bits & may_be_identifier) {
     // The pattern's first class admits this byte, so it matches here, and its
     // greedy \w* takes the whole run of word bytes after it.
@@ -513,10 +519,16 @@ token dot_scanner::cut_raw() {
     result.text.assign(cursor, numeral);
     cursor = numeral;
     result.kind = token_kind::identifier;
-  } else if (const char* closed = *cursor == '"' ? quoted_end(cursor) : nullptr;
+  } else if (const char* closed = *cursor == '"' ? quoted_end(cursor, unescapes) : nullptr;
              closed != nullptr || (*cursor == '"' && match_here(quoted_pattern))) {
-    if (closed == nullptr) closed = found_[0].second;
-    assign_unescaped(result.text, cursor + 1, closed - 1);
+    if (closed == nullptr) {
+      closed = found_[0].second;
+      unescapes = true;
+    }
+    if (unescapes)
+      assign_unescaped(result.text, cursor + 1, closed - 1);
+    else
+      result.text.assign(cursor + 1, closed - 1);
     cursor = closed;
     result.kind = token_kind::quoted_string;
     result.written_as = detail::graph::value_kind::quoted;

@@ -85,8 +85,9 @@ private:
   // is long enough that the pattern itself must decide (its stack is bounded).
   const char* skip_end();
   // The end of the quoted pattern's match at an opening quote, or null where
-  // the pattern must decide (no closing quote: it fails).
-  const char* quoted_end(const char* open);
+  // the pattern must decide (no closing quote: it fails); tells whether
+  // unescaping changes the text.
+  const char* quoted_end(const char* open, bool& unescapes);
   // The end of the number pattern's match at the cursor, or null: no match.
   const char* number_end();
   bool quoted_by_two_bytes();
