@@ -413,9 +413,9 @@ const char* dot_scanner::quoted_end(const char* open, bool& unescapes) {
     if (*at == '"') return at + 1;
     if (input_end - at < 2) return nullptr;  // '.' finds no byte after the backslash
     // Unescaping acts on a backslash before '"' or a line feed, the second
-    // of a pair of backslashes included (at[2] is in the text: a quote at
-    // the latest).
-    if (at[1] == '"' || at[1] == '\n' || (at[1] == '\\' && at[2] == '\n')) unescapes = true;
+    // of a pair of backslashes included.
+    if (at[1] == '"' || at[1] == '\n' || (at[1] == '\\' && input_end - at > 2 && at[2] == '\n'))
+      unescapes = true;
     at += 2;
   }
 }
