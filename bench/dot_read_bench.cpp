@@ -149,8 +149,9 @@ void add_input(const std::string& name, const std::filesystem::path& path) {
   inputs().push_back({name, std::move(text), directed});
 }
 
-// The console output, then per input the fastest time of each reader and
-// their ratio (ours over Graphviz's; the goal is 0.2 or less).
+// The console output, then per input the fastest time of each reader, their
+// ratio (ours over Graphviz's; the goal is 0.2 or less) and our peak heap as a
+// multiple of the input.
 class ratio_reporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -161,23 +162,27 @@ public:
       double& fastest = times_[name.substr(slash + 1)][name.substr(0, slash)];
       const double time = run.GetAdjustedRealTime();
       if (fastest == 0 || time < fastest) fastest = time;
+      auto peak = run.counters.find("peak_heap_x_input");
+      if (peak != run.counters.end()) peaks_[name.substr(slash + 1)] = peak->second;
     }
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\n%-56s %12s %12s %8s\n", "input", "vorlix ms", "graphviz ms", "ratio");
+    std::printf("\n%-56s %12s %12s %8s %10s\n", "input", "vorlix ms", "graphviz ms", "ratio",
+                "peak x in");
     for (const auto& [input, readers] : times_) {
       auto ours = readers.find("vorlix");
       auto theirs = readers.find("graphviz");
       if (ours == readers.end() || theirs == readers.end()) continue;
-      std::printf("%-56s %12.1f %12.1f %8.3f\n", input.c_str(), ours->second, theirs->second,
-                  ours->second / theirs->second);
+      std::printf("%-56s %12.1f %12.1f %8.3f %10.2f\n", input.c_str(), ours->second, theirs->second,
+                  ours->second / theirs->second, peaks_[input]);
     }
   }
 
 private:
   std::map<std::string, std::map<std::string, double>> times_;  // input -> reader -> ms
+  std::map<std::string, double> peaks_;                          // input -> our peak heap / input
 };
 
 }  // namespace

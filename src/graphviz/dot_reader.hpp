@@ -71,6 +71,7 @@ struct node_ref {
   std::string name;
   std::string angle;                  // the text after '@', empty when none
   std::vector<std::string> location;  // the parts after ':', 0 to 2
+  const std::string* stored_name = nullptr;  // the node table's copy, once looked up
 };
 
 inline bool operator<(const node_ref& a, const node_ref& b) {
@@ -79,11 +80,25 @@ inline bool operator<(const node_ref& a, const node_ref& b) {
   return a.location < b.location;
 }
 
+// The ports an edge end names; most ends name none, so they are held apart.
+struct end_ports {
+  std::string angle;
+  std::vector<std::string> location;
+};
+
+// One end of a recorded edge: the node's name as the node table holds it (its
+// entries never move, and every end's node is in it) and its ports, null when
+// it names none.
+struct edge_end {
+  const std::string* name;
+  std::unique_ptr<const end_ports> ports;
+};
+
 // The attributes are the edge defaults of its statement overridden by the
 // statement's own list; every edge of a statement shares both.
 struct edge_record {
-  node_ref source;
-  node_ref target;
+  edge_end source;
+  edge_end target;
   shared_attributes defaults;
   shared_attributes own;
 };
@@ -384,13 +399,23 @@ private:
         break;
       }
     }
-    node_entry* entry = document_.node_table.find_entry(result.name);
-    if (entry == nullptr)
-      entry = &document_.node_table.add(result.name, node_attributes{current_record_->node_defaults, {}});
+    node_entry& entry = table_entry(result.name);
     if (current_record_->mentions != nullptr)
-      mention(entry->second.last_member_of, subgraph_member{false, &entry->first});
+      mention(entry.second.last_member_of, subgraph_member{false, &entry.first});
+    result.stored_name = &entry.first;
     return result;
   }
+
+  // The node table's entry of a node; a node met first is added with the
+  // current node defaults.
+  node_entry& table_entry(const std::string& name) {
+    node_entry* entry = document_.node_table.find_entry(name);
+    if (entry == nullptr)
+      entry = &document_.node_table.add(name, node_attributes{current_record_->node_defaults, {}});
+    return *entry;
+  }
+
+  const std::string* table_name(const std::string& name) { return &table_entry(name).first; }
 
   // Lists a node or subgraph once in the current subgraph's mentions. The
   // marker answers at once unless another subgraph listed the name since; then
@@ -556,7 +581,15 @@ private:
       if (source.name == target.name) return;
       if (!seen_pairs.emplace(source.name, target.name).second) return;
     }
-    document_.edge_list.push_back(edge_record{source, target, attributes.defaults, attributes.own});
+    document_.edge_list.push_back(
+        edge_record{end_of(source), end_of(target), attributes.defaults, attributes.own});
+  }
+
+  edge_end end_of(const node_ref& end) {
+    edge_end result{end.stored_name != nullptr ? end.stored_name : table_name(end.name), nullptr};
+    if (!end.angle.empty() || !end.location.empty())
+      result.ports = std::make_unique<const end_ports>(end_ports{end.angle, end.location});
+    return result;
   }
 
   TokenSource& source_;

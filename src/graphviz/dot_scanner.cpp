@@ -1,9 +1,10 @@
 // Cutting DOT text into tokens. Every pattern is anchored with \A and searched
 // over [cursor, end) with that range's start as the text's start, so a pattern
 // can only match at the cursor; the cursor only moves forward. Byte tables
-// probed from the patterns themselves tell where a search cannot match, and
-// where its match is certain (blanks, words, single punctuation), so those
-// searches are left out and every token is still exactly the patterns' cut.
+// probed from the patterns themselves tell where a search cannot match and
+// what its match is (blanks and comments, words, punctuation, numbers, quoted
+// strings), so the engine runs only where that is not certain, and every token
+// is still exactly the patterns' cut.
 #include "graphviz/dot_scanner.hpp"
 
 #include "graphviz/dot_patterns.hpp"
@@ -34,6 +35,7 @@ const char* const printed_names[] = {
 enum : unsigned char {
   may_skip = 1,
   may_be_identifier = 2,
+  is_digit = 4,             // \d of the engine
   may_be_number = 8,
   is_blank = 16,            // \s of the engine
   is_word = 32,             // \w of the engine
@@ -79,24 +81,51 @@ token_kind punctuation_kind(const std::string& text) {
   }
 }
 
-// Removes the backslash of \" and the pair \<line feed>; every other backslash
-// sequence stays as written. One pass, so long strings cost linear time.
-void unescape(std::string& text) {
-  const std::size_t length = text.size();
-  std::size_t read = 0;
-  std::size_t write = 0;
-  while (read + 1 < length) {
-    if (text[read] == '\\' && text[read + 1] == '"') {
-      text[write++] = '"';
-      read += 2;
-    } else if (text[read] == '\\' && text[read + 1] == '\n') {
-      read += 2;
+// The first of two bytes in [at, end), or end. Eight bytes are passed over
+// at once while neither is among them: after the exclusive or, the test
+// flags a word exactly when one of its bytes is zero.
+const char* find_either(const char* at, const char* end, char first, char second) {
+  constexpr std::uint64_t ones = 0x0101010101010101u;
+  constexpr std::uint64_t highs = 0x8080808080808080u;
+  const std::uint64_t first_bytes = ones * static_cast<unsigned char>(first);
+  const std::uint64_t second_bytes = ones * static_cast<unsigned char>(second);
+  while (end - at >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, at, 8);
+    const std::uint64_t a = word ^ first_bytes;
+    const std::uint64_t b = word ^ second_bytes;
+    if ((((a - ones) & ~a) | ((b - ones) & ~b)) & highs) break;
+    at += 8;
+  }
+  while (at != end && *at != first && *at != second) ++at;
+  return at;
+}
+
+// The text between the quotes with the backslash of \" removed and the pair
+// \<line feed> left out; every other backslash stays as written, and the byte
+// after it is looked at again.
+void assign_unescaped(std::string& out, const char* first, const char* last) {
+  out.resize(static_cast<std::size_t>(last - first));
+  char* write = &out[0];
+  for (;;) {
+    const char* escape = find_either(first, last, '\\', '\\');
+    std::memcpy(write, first, static_cast<std::size_t>(escape - first));
+    write += escape - first;
+    if (last - escape < 2) {
+      if (escape != last) *write++ = '\\';
+      break;
+    }
+    if (escape[1] == '"') {
+      *write++ = '"';
+      first = escape + 2;
+    } else if (escape[1] == '\n') {
+      first = escape + 2;
     } else {
-      text[write++] = text[read++];
+      *write++ = '\\';
+      first = escape + 1;
     }
   }
-  if (read < length) text[write++] = text[read];
-  text.resize(write);
+  out.resize(static_cast<std::size_t>(write - &out[0]));
 }
 
 // The global locale's digit grouping, with a zero size after the first ending
@@ -194,36 +223,233 @@ dot_scanner::dot_scanner(const std::string& text)
   std::memset(byte_kinds_, 0, sizeof byte_kinds_);
 }
 
-// Runs the patterns over the byte alone (and after '_' for word bytes); done
-// the first time the byte is looked at, since a text uses few distinct bytes.
+// Runs the patterns over the byte alone (after '_' for word bytes, after an
+// empty block comment for blanks, where no other skipped form can start);
+// done the first time the byte is looked at, since a text uses few distinct
+// bytes.
 unsigned char dot_scanner::probe(unsigned char code) {
   const char byte = static_cast<char>(code);
   match_results found;  // the cursor's match may still be read
   unsigned char bits = probed;
-  if (search(&byte, &byte + 1, found, skip_pattern) && found[0].second != &byte) {
-    bits |= may_skip;
-    if (byte != '#') bits |= is_blank;  // the other skipped forms need two bytes
-  }
+  const char after_comment[5] = {'/', '*', '*', '/', byte};
+  if (search(after_comment, after_comment + 5, found, skip_pattern) &&
+      found[0].second == after_comment + 5)
+    bits |= is_blank | may_skip;
   if (search(&byte, &byte + 1, found, identifier_pattern)) bits |= may_be_identifier;
   const char word[2] = {'_', byte};
   if (search(word, word + 2, found, identifier_pattern) && found[0].second == word + 2)
     bits |= is_word;
   if (search(&byte, &byte + 1, found, punctuation_pattern)) bits |= is_punctuation_byte;
-  if (search(&byte, &byte + 1, found, number_pattern)) bits |= may_be_number;
-  // These start a match only together with the byte after them.
-  if (byte == '/' || byte == '\\') bits |= may_skip;
+  if (search(&byte, &byte + 1, found, number_pattern)) bits |= is_digit | may_be_number;
+  // These start a match only together with the bytes after them.
+  if (byte == '/' || byte == '\\' || byte == '#') bits |= may_skip;
   if (byte == '-' || byte == '.') bits |= may_be_number;
   byte_kinds_[code] = bits;
   return bits;
 }
 
-bool dot_scanner::match_here(const regex_object& pattern) {
-  return search(cursor, input_end, found_, pattern, 0, cursor);
+namespace {
+
+// Where the engine's ^ and $ see a line break.
+inline bool is_line_break(char byte) { return byte == '\n' || byte == '\f' || byte == '\r'; }
+
+// The shortest .*?$ from a position: up to the first line break or the end.
+const char* line_end(const char* from, const char* end) {
+  while (from != end && !is_line_break(*from)) ++from;
+  return from;
 }
 
-std::string dot_scanner::capture(int index) const {
-  const capture_span& span = found_[index];
-  return std::string(span.first, span.second);
+// The backtracking stacks of the skip and tag patterns overflow after some
+// tens of thousands of repetitions or quoted values (an error that passes
+// through to the caller); longer runs are left to the patterns so that they
+// end exactly as the patterns end.
+constexpr unsigned fast_choices = 4096;
+
+}  // namespace
+
+// The skip pattern's repetition, alternatives in its order: blanks, a line
+// comment, a block comment, a # line where ^ holds (the search's start or
+// after a line break), a backslash and a line feed; it stops where none
+// matches, an unclosed block comment included.
+const char* dot_scanner::skip_end() {
+  const char* const from = cursor;
+  const char* at = from;
+  for (unsigned repetitions = 0; at != input_end; ++repetitions) {
+    if (repetitions == fast_choices) return nullptr;
+    if (kinds_of(*at) & is_blank) {
+      ++at;
+      while (at != input_end && (kinds_of(*at) & is_blank)) ++at;
+    } else if (*at == '/' && input_end - at > 1 && at[1] == '/') {
+      at = line_end(at + 2, input_end);
+    } else if (*at == '/' && input_end - at > 1 && at[1] == '*') {
+      const char* star = at + 2;
+      for (;;) {
+        star = static_cast<const char*>(std::memchr(star, '*', input_end - star));
+        if (star == nullptr || input_end - star < 2) return at;
+        if (star[1] == '/') break;
+        ++star;
+      }
+      at = star + 2;
+    } else if (*at == '#' && (at == from || is_line_break(at[-1]))) {
+      at = line_end(at + 1, input_end);
+    } else if (*at == '\\' && input_end - at > 1 && at[1] == '\n') {
+      at += 2;
+    } else {
+      break;
+    }
+  }
+  return at;
+}
+
+namespace {
+
+// Whether the pattern's match at the start of the text ends after `length`
+// bytes.
+bool takes(const regex_object& pattern, const std::string& text, std::size_t length) {
+  match_results found;
+  return search(text.data(), text.data() + text.size(), found, pattern) &&
+         static_cast<std::size_t>(found[0].second - text.data()) == length;
+}
+
+// The byte values 0 to 255 in order, leaving out those in `except`.
+std::string every_byte_but(const char* except) {
+  std::string bytes;
+  for (int code = 0; code < 256; ++code) {
+    if (std::strchr(except, code) == nullptr || code == 0) bytes += static_cast<char>(code);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+// Probes the quoted pattern with every plain byte, every escaped byte, and a
+// quote inside: where it takes them as the loop of quoted_end does, that loop
+// cuts.
+bool dot_scanner::quoted_by_two_bytes() {
+  if (quoted_rule_ == 0) {
+    const std::string plain = "\"" + every_byte_but("\"\\") + "\"";
+    std::string pairs = "\"";
+    for (int code = 0; code < 256; ++code) {
+      pairs += '\\';
+      pairs += static_cast<char>(code);
+    }
+    pairs += '"';
+    quoted_rule_ = takes(quoted_pattern, plain, plain.size()) &&
+                   takes(quoted_pattern, pairs, pairs.size()) &&
+                   takes(quoted_pattern, "\"a\"b\"", 3) ? 1 : 2;
+  }
+  return quoted_rule_ == 1;
+}
+
+// Probes the tag pattern with every byte it takes alone, a slash inside,
+// quoted values holding '>' and an empty-element end, and a '!'; and the
+// CDATA pattern with every byte: where they take them as the loops of
+// tag_end and cdata_end do, those loops cut.
+bool dot_scanner::markup_by_bytes() {
+  if (markup_rule_ == 0) {
+    const std::string plain = "<" + every_byte_but("!?'\"/>") + ">";
+    const std::string quoted = "<'>'\"/>\"a/b/>";
+    const std::string cdata = "<![CDATA[" + every_byte_but("") + "]]>";
+    markup_rule_ = takes(html_tag_pattern, plain, plain.size()) &&
+                   takes(html_tag_pattern, quoted, quoted.size()) &&
+                   !takes(html_tag_pattern, "<a!>", 4) &&
+                   takes(cdata_pattern, cdata, cdata.size()) ? 1 : 2;
+  }
+  return markup_rule_ == 1;
+}
+
+// The tag pattern at a '<': an optional '/', then bytes other than !?'" and
+// quoted values, each choice the shortest, up to the first '>' or "/>". Quoted
+// values and slashes leave choices on the pattern's stack; tags with very
+// many of them are left to it.
+const char* dot_scanner::tag_end(const char* open) {
+  if (!markup_by_bytes()) return nullptr;
+  const char* at = open + 1;
+  if (at != input_end && *at == '/') ++at;
+  for (unsigned choices = 0; at != input_end;) {
+    const char byte = *at;
+    if (byte == '>') return at + 1;
+    if (byte == '!' || byte == '?') return nullptr;
+    if (byte == '/' || byte == '\'' || byte == '"') {
+      if (++choices == fast_choices) return nullptr;
+      if (byte == '/') {
+        if (input_end - at > 1 && at[1] == '>') return at + 2;
+        ++at;
+        continue;
+      }
+      const char* close = static_cast<const char*>(std::memchr(at + 1, byte, input_end - at - 1));
+      if (close == nullptr) return nullptr;
+      at = close + 1;
+    } else {
+      ++at;
+    }
+  }
+  return nullptr;
+}
+
+// The CDATA pattern at the cursor: its literal opening, then the first "]]>".
+const char* dot_scanner::cdata_section_end() {
+  static constexpr char opening[] = "<![CDATA[";
+  constexpr std::ptrdiff_t opening_length = sizeof opening - 1;
+  if (markup_by_bytes()) {
+    if (input_end - cursor < opening_length || std::memcmp(cursor, opening, opening_length) != 0)
+      return nullptr;
+    for (const char* at = cursor + opening_length;; ++at) {
+      at = static_cast<const char*>(std::memchr(at, ']', input_end - at));
+      if (at == nullptr || input_end - at < 3) break;
+      if (at[1] == ']' && at[2] == '>') return at + 3;
+    }
+  }
+  return match_here(cdata_pattern) ? found_[0].second : nullptr;  // it fails, or its rule differs
+}
+
+const char* dot_scanner::quoted_end(const char* open, bool& unescapes) {
+  unescapes = false;
+  if (!quoted_by_two_bytes()) return nullptr;
+  const char* at = open + 1;
+  for (;;) {
+    at = find_either(at, input_end, '"', '\\');
+    if (at == input_end) return nullptr;
+    if (*at == '"') return at + 1;
+    if (input_end - at < 2) return nullptr;  // '.' finds no byte after the backslash
+    // Unescaping acts on a backslash before '"' or a line feed, the second
+    // of a pair of backslashes included.
+    if (at[1] == '"' || at[1] == '\n' || (at[1] == '\\' && input_end - at > 2 && at[2] == '\n'))
+      unescapes = true;
+    at += 2;
+  }
+}
+
+namespace {
+
+// [-]? taken first; then \.\d+, else \d+(?:\.\d*)? with greedy runs.
+template <class Digit>
+const char* number_from(const char* at, const char* end, Digit digit) {
+  if (at != end && *at == '.' && end - at > 1 && digit(at[1])) {
+    at += 2;
+    while (at != end && digit(*at)) ++at;
+    return at;
+  }
+  if (at == end || !digit(*at)) return nullptr;
+  ++at;
+  while (at != end && digit(*at)) ++at;
+  if (at != end && *at == '.') {
+    ++at;
+    while (at != end && digit(*at)) ++at;
+  }
+  return at;
+}
+
+}  // namespace
+
+const char* dot_scanner::number_end() {
+  const auto digit = [this](char byte) { return (kinds_of(byte) & is_digit) != 0; };
+  const char* end = *cursor == '-' ? number_from(cursor + 1, input_end, digit) : nullptr;
+  return end != nullptr ? end : number_from(cursor, input_end, digit);
+}
+
+bool dot_scanner::match_here(const regex_object& pattern) {
+  return search(cursor, input_end, found_, pattern, 0, cursor);
 }
 
 token dot_scanner::next_raw() {
@@ -256,17 +482,12 @@ token dot_scanner::next_token() {
 
 token dot_scanner::cut_raw() {
   if (cursor != input_end && (kinds_of(*cursor) & may_skip)) {
-    // Blanks followed by a byte that starts no comment are all the skip
-    // pattern would take; anything else is left to the pattern.
-    const char* blanks_end = cursor;
-    while (blanks_end != input_end && (kinds_of(*blanks_end) & is_blank))
-      ++blanks_end;
-    if (blanks_end != input_end && (kinds_of(*blanks_end) & may_skip)) {
+    const char* skipped = skip_end();
+    if (skipped == nullptr) {
       match_here(skip_pattern);
-      cursor = found_[0].second;
-    } else {
-      cursor = blanks_end;
+      skipped = found_[0].second;
     }
+    cursor = skipped;
   }
   token result;
   result.offset = static_cast<std::size_t>(cursor - text_.data());
@@ -275,6 +496,7 @@ token dot_scanner::cut_raw() {
     return result;
   }
   const unsigned char bits = kinds_of(*cursor);
+  bool unescapes = false;
   if (bits & may_be_identifier) {
     // The pattern's first class admits this byte, so it matches here, and its
     // greedy \w* takes the whole run of word bytes after it.
@@ -293,15 +515,21 @@ token dot_scanner::cut_raw() {
     result.text = std::string(cursor, cursor + 2);
     cursor += 2;
     result.kind = punctuation_kind(result.text);
-  } else if ((bits & may_be_number) && match_here(number_pattern)) {
-    result.text = capture(1);
-    cursor = found_[0].second;
+  } else if (const char* numeral = (bits & may_be_number) ? number_end() : nullptr) {
+    result.text.assign(cursor, numeral);
+    cursor = numeral;
     result.kind = token_kind::identifier;
-  } else if (*cursor == '"' && match_here(quoted_pattern)) {
-    const capture_span& quoted = found_[1];
-    result.text.assign(quoted.first + 1, quoted.second - 1);
-    cursor = found_[0].second;
-    unescape(result.text);
+  } else if (const char* closed = *cursor == '"' ? quoted_end(cursor, unescapes) : nullptr;
+             closed != nullptr || (*cursor == '"' && match_here(quoted_pattern))) {
+    if (closed == nullptr) {
+      closed = found_[0].second;
+      unescapes = true;
+    }
+    if (unescapes)
+      assign_unescaped(result.text, cursor + 1, closed - 1);
+    else
+      result.text.assign(cursor + 1, closed - 1);
+    cursor = closed;
     result.kind = token_kind::quoted_string;
     result.written_as = detail::graph::value_kind::quoted;
   } else if (*cursor == '<') {
@@ -316,20 +544,22 @@ token dot_scanner::cut_raw() {
 // '<' and the first '>' outside the tags and CDATA sections inside it.
 void dot_scanner::cut_html(token& result) {
   const char* start = cursor;
-  if (match_here(cdata_pattern)) {
-    cursor = found_[0].second;
+  if (const char* section = cdata_section_end()) {
+    cursor = section;
   } else {
     ++cursor;
     for (;;) {
-      while (cursor != input_end && *cursor != '<' && *cursor != '>') ++cursor;
+      cursor = find_either(cursor, input_end, '<', '>');
       if (cursor == input_end) lex_fail("Unclosed HTML string");
       if (*cursor == '>') {
         ++cursor;
         break;
       }
-      if (!match_here(html_tag_pattern) && !match_here(cdata_pattern))
-        lex_fail("Invalid contents in HTML string");
-      cursor = found_[0].second;
+      const char* item = tag_end(cursor);
+      if (item == nullptr && match_here(html_tag_pattern)) item = found_[0].second;
+      if (item == nullptr) item = cdata_section_end();
+      if (item == nullptr) lex_fail("Invalid contents in HTML string");
+      cursor = item;
     }
   }
   result.kind = token_kind::identifier;

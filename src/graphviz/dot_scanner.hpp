@@ -81,8 +81,23 @@ public:
 
 private:
   token cut_raw();
+  // The end of the skip pattern's match at the cursor, or null when the run
+  // is long enough that the pattern itself must decide (its stack is bounded).
+  const char* skip_end();
+  // The end of the quoted pattern's match at an opening quote, or null where
+  // the pattern must decide (no closing quote: it fails); tells whether
+  // unescaping changes the text.
+  const char* quoted_end(const char* open, bool& unescapes);
+  // The end of the number pattern's match at the cursor, or null: no match.
+  const char* number_end();
+  bool quoted_by_two_bytes();
+  // The end of the tag pattern's match at a '<', or null where the pattern
+  // must decide (it fails, or the tag holds very many choices).
+  const char* tag_end(const char* open);
+  // The end of the CDATA pattern's match at the cursor, or null: no match.
+  const char* cdata_section_end();
+  bool markup_by_bytes();
   bool match_here(const regex_object& pattern);
-  std::string capture(int index) const;
   void cut_html(token& result);
 
   const std::string& text_;
@@ -99,9 +114,15 @@ private:
   regex_object html_tag_pattern;
   regex_object cdata_pattern;
   match_results found_;
+  // Whether a quoted string is every byte but '"' and '\\' taken alone and a
+  // backslash with any byte after it, up to the first other '"' (0 not known
+  // yet, 1 yes, 2 no); found by running the quoted pattern once.
+  unsigned char quoted_rule_ = 0;
+  unsigned char markup_rule_ = 0;  // the same for the tag and CDATA patterns
   // Per byte: which patterns may match at it, and whether it is a blank, a
-  // word byte or a whole punctuation token; found by running the patterns over
-  // the byte (so they agree with the engine's classes) when first needed.
+  // digit, a word byte or a whole punctuation token; found by running the
+  // patterns over the byte (so they agree with the engine's classes) when
+  // first needed.
   static constexpr unsigned char probed = 128;
   unsigned char kinds_of(char byte) {
     const unsigned char code = static_cast<unsigned char>(byte);

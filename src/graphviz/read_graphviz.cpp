@@ -15,10 +15,8 @@ namespace {
 // Unique within the process: concurrent reads interleave, never repeat.
 std::atomic<std::int32_t> next_edge_number{0};
 
-port_ref port_of(const read_graphviz_detail::node_ref& end) { return {end.location, end.angle}; }
-
-bool has_port(const read_graphviz_detail::node_ref& end) {
-  return !end.location.empty() || !end.angle.empty();
+port_ref port_of(const read_graphviz_detail::edge_end& end) {
+  return end.ports ? port_ref{end.ports->location, end.ports->angle} : port_ref{};
 }
 
 // Per subgraph in name order: the subgraph, its graph attributes, its members.
@@ -56,8 +54,8 @@ bool read_graphviz_new(const std::string& text, mutate_graph* graph) {
   }
   for (const read_graphviz_detail::edge_record& record : document.edge_list) {
     const edge_id edge(next_edge_number.fetch_add(1, std::memory_order_relaxed));
-    graph->create_edge(edge, record.source.name, record.target.name);
-    if (has_port(record.source) || has_port(record.target))
+    graph->create_edge(edge, *record.source.name, *record.target.name);
+    if (record.source.ports || record.target.ports)
       graph->assign_edge_ports(edge, port_of(record.source), port_of(record.target));
     read_graphviz_detail::for_each_attribute(
         record.defaults.get(), record.own.get(), [&](const std::string& key, const auto& value) {

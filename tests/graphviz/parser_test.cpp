@@ -18,10 +18,12 @@ std::string render_attributes(const attribute_map* under, const attribute_map* o
   return text.empty() ? text : text + "]";
 }
 
-std::string render_end(const node_ref& end) {
-  std::string text = end.name;
-  for (const std::string& part : end.location) text += ":" + part;
-  if (!end.angle.empty()) text += "@" + end.angle;
+std::string render_end(const edge_end& end) {
+  std::string text = *end.name;
+  if (end.ports) {
+    for (const std::string& part : end.ports->location) text += ":" + part;
+    if (!end.ports->angle.empty()) text += "@" + end.ports->angle;
+  }
   return text;
 }
 
