@@ -1,11 +1,11 @@
 // The in-place parse of generated 10 MB and 100 MB GraphML, ours in each parse
 // mode beside pugixml's in-place parse of the same bytes, in one run. Every
 // iteration parses a fresh copy (the copy is not timed) and destroys the
-// document (timed, for both). Warm runs keep freed memory in the allocator, so
-// no page is touched for the first time; cold runs hand it back to the system
-// before every parse, as a one-shot read in a fresh process finds it. The run
-// ends with our median times over pugixml's; a busy machine wants
-// --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true.
+// document (timed, for both). Warm runs parse once untimed and keep freed
+// memory in the allocator, so no page is touched for the first time; cold runs
+// hand it back to the system before every parse, as a one-shot read in a fresh
+// process finds it. The run ends with our median times over pugixml's; a busy
+// machine wants --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true.
 #include "property_tree/detail/inplace_xml.hpp"
 
 #include "bench_inputs.hpp"
@@ -42,6 +42,10 @@ template <class Parse>
 void parse_fresh_copies(benchmark::State& state, memory kind, const std::string& input, Parse parse) {
   std::unique_ptr<char[]> buffer(new char[input.size() + 1]);
   prepare_allocator(kind);
+  if (kind == memory::warm) {  // the allocator then holds all the memory a parse needs
+    std::memcpy(buffer.get(), input.c_str(), input.size() + 1);
+    parse(buffer.get(), input.size());
+  }
   for (auto _ : state) {
     state.PauseTiming();
     std::memcpy(buffer.get(), input.c_str(), input.size() + 1);
