@@ -64,7 +64,7 @@ void* node_pool::allocate_in_new_block(std::size_t size) {
   block_end = block + bytes;
   next_free = header + sizeof(char*);
   void* const record = next_free;
-  next_free += size;
+  next_free += align8(size);
   return record;
 }
 
