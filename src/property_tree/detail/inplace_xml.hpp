@@ -122,18 +122,19 @@ public:
   node_pool& operator=(const node_pool&) = delete;
   ~node_pool() { clear(); }
 
-  // 8-aligned memory for one record.
+  // 8-aligned memory for one record. next_free is kept 8-aligned (it moves by
+  // whole multiples of 8), which is the same as aligning it before each record.
   void* allocate(std::size_t size) {
-    const std::uintptr_t at = align8(reinterpret_cast<std::uintptr_t>(next_free));
+    const auto at = reinterpret_cast<std::uintptr_t>(next_free);
     if (at + size > reinterpret_cast<std::uintptr_t>(block_end)) return allocate_in_new_block(size);
-    next_free = reinterpret_cast<char*>(at + size);
+    next_free = reinterpret_cast<char*>(at + align8(size));
     return reinterpret_cast<void*>(at);
   }
 
   void clear() noexcept;
 
 private:
-  static std::uintptr_t align8(std::uintptr_t address) noexcept { return (address + 7) & ~std::uintptr_t(7); }
+  static std::uintptr_t align8(std::uintptr_t value) noexcept { return (value + 7) & ~std::uintptr_t(7); }
   void* allocate_in_new_block(std::size_t size);
 
   char* block_begin;
