@@ -1,12 +1,14 @@
-// The keyed tree. A node holds its children as a document-order list of
-// separately allocated links, plus (from 16 children on) an ordered index from
-// each distinct key to its earliest entry; small lists are scanned. Nothing
-// moves once appended. Copy and destruction walk without recursion.
+// The keyed tree. A node's children live in a container allocated with the
+// first child's slot; later entries go into slabs of 1, 2, 4, ... 64 slots,
+// so an entry never moves and a small node costs one allocation. From 16
+// children on, an ordered index maps each distinct key to its earliest entry;
+// smaller lists are scanned. Copy and destruction walk without recursion.
 #include <vorlix/exception/wrapexcept.hpp>
 #include <vorlix/property_tree/ptree.hpp>
 
 #include <map>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -25,60 +27,97 @@ class key_index : public std::map<std::string_view, tree_node::link*> {};
 class children_list {
 public:
   using link = tree_node::link;
+  using children = tree_node::children;
   static constexpr std::size_t indexed_from = 16;
 
   template <class Key, class Node>
   static child_entry& append(tree_node& parent, Key&& key, Node&& node) {
-    std::unique_ptr<link> created(new link(std::forward<Key>(key), std::forward<Node>(node)));
+    children* c = parent.kids;
+    const std::size_t position = c != nullptr ? c->count : 0;
+    void* fresh = nullptr;  // memory allocated for this entry, returned if it cannot be made
+    link* slot;
+    if (c == nullptr) {
+      fresh = ::operator new(sizeof(first_block));
+      c = new (fresh) children;
+      slot = reinterpret_cast<link*>(static_cast<first_block*>(fresh)->slot);
+    } else if (slab_starts_at(position)) {
+      fresh = ::operator new(sizeof(link) * slab_capacity(position));
+      slot = static_cast<link*>(fresh);
+    } else {
+      slot = c->tail + 1;
+    }
+    link* added;
+    try {
+      added = new (slot) link(std::forward<Key>(key), std::forward<Node>(node));
+    } catch (...) {
+      ::operator delete(fresh);
+      throw;
+    }
     // Only the earliest entry of a key is indexed; runs of one key (all the
     // node or edge elements of a graph) skip the index entirely.
-    const std::string& added_key = created->entry.key;
-    if (parent.index != nullptr) {
-      if (parent.tail->entry.key != added_key) parent.index->try_emplace(added_key, created.get());
-    } else if (parent.count + 1 == indexed_from) {
-      build_index(parent, created.get());
+    try {
+      if (c->index != nullptr) {
+        if (c->tail->entry.key != added->entry.key) c->index->try_emplace(added->entry.key, added);
+      } else if (position + 1 == indexed_from) {
+        build_index(*c, added);
+      }
+    } catch (...) {
+      added->~link();
+      ::operator delete(fresh);
+      throw;
     }
-    link* added = created.release();
-    added->prev = parent.tail;
-    if (parent.tail) parent.tail->next = added;
-    else parent.head = added;
-    parent.tail = added;
-    ++parent.count;
+    added->prev = c->tail;
+    if (c->tail) c->tail->next = added;
+    else c->head = added;
+    c->tail = added;
+    ++c->count;
+    parent.kids = c;
     return added->entry;
   }
 
   static link* find(const tree_node& parent, std::string_view key) {
-    if (parent.index != nullptr) {
-      auto found = parent.index->find(key);
-      return found == parent.index->end() ? nullptr : found->second;
+    const children* c = parent.kids;
+    if (c == nullptr) return nullptr;
+    if (c->index != nullptr) {
+      auto found = c->index->find(key);
+      return found == c->index->end() ? nullptr : found->second;
     }
-    for (link* l = parent.head; l != nullptr; l = l->next)
+    for (link* l = c->head; l != nullptr; l = l->next)
       if (l->entry.key == key) return l;
     return nullptr;
   }
 
-  // Frees every descendant without recursion or extra memory: before a link
-  // goes, its own children are spliced onto the end of the list being freed.
+  // Frees every descendant without recursion or extra memory: containers still
+  // to be freed are chained through the field their index used.
   static void destroy(tree_node& node) noexcept {
-    delete node.index;
-    link* first = node.head;
-    link* last = node.tail;
-    node.head = node.tail = nullptr;
-    node.count = 0;
-    node.index = nullptr;
-    while (first != nullptr) {
-      tree_node& child = first->entry.subtree;
-      delete child.index;
-      child.index = nullptr;
-      if (child.head != nullptr) {
-        last->next = child.head;
-        last = child.tail;
-        child.head = child.tail = nullptr;
-        child.count = 0;
+    children* pending = node.kids;
+    node.kids = nullptr;
+    if (pending == nullptr) return;
+    delete pending->index;
+    pending->next_to_free = nullptr;
+    while (pending != nullptr) {
+      children* c = pending;
+      pending = c->next_to_free;
+      void* slab = nullptr;  // the slab holding the current entry; none for the first
+      std::size_t position = 0;
+      for (link* l = c->head; l != nullptr;) {
+        if (children* grand = l->entry.subtree.kids) {
+          l->entry.subtree.kids = nullptr;
+          delete grand->index;
+          grand->next_to_free = pending;
+          pending = grand;
+        }
+        link* next = l->next;
+        l->~link();
+        ++position;
+        if (next == nullptr || slab_starts_at(position)) {
+          ::operator delete(slab);
+          slab = next;
+        }
+        l = next;
       }
-      link* next = first->next;
-      delete first;
-      first = next;
+      c->~children();
+      ::operator delete(c);
     }
   }
 
@@ -89,20 +128,37 @@ public:
     while (!pending.empty()) {
       auto [from, to] = pending.back();
       pending.pop_back();
-      for (const link* l = from->head; l != nullptr; l = l->next) {
+      if (from->kids == nullptr) continue;
+      for (const link* l = from->kids->head; l != nullptr; l = l->next) {
         child_entry& added = append(*to, l->entry.key, tree_node(l->entry.subtree.value_text));
-        if (l->entry.subtree.head != nullptr) pending.emplace_back(&l->entry.subtree, &added.subtree);
+        if (l->entry.subtree.kids != nullptr) pending.emplace_back(&l->entry.subtree, &added.subtree);
       }
     }
   }
 
 private:
+  // A container and the slot of its first entry, allocated together.
+  struct first_block {
+    children header;
+    alignas(link) unsigned char slot[sizeof(link)];
+  };
+  static constexpr std::size_t largest_slab = 64;
+
+  // Entry 0 is in the container; a new slab starts at entries 1, 2, 4, ... 64
+  // and then at every 64th, holding as many slots as came before, up to 64.
+  static bool slab_starts_at(std::size_t position) noexcept {
+    return position < largest_slab ? (position & (position - 1)) == 0 : position % largest_slab == 0;
+  }
+  static std::size_t slab_capacity(std::size_t position) noexcept {
+    return position < largest_slab ? position : largest_slab;
+  }
+
   // Indexes every entry so far and `next`, which is about to be linked.
-  static void build_index(tree_node& parent, link* next) {
+  static void build_index(children& c, link* next) {
     auto built = std::make_unique<key_index>();
-    for (link* l = parent.head; l != nullptr; l = l->next) built->try_emplace(l->entry.key, l);
+    for (link* l = c.head; l != nullptr; l = l->next) built->try_emplace(l->entry.key, l);
     built->try_emplace(next->entry.key, next);
-    parent.index = built.release();
+    c.index = built.release();
   }
 };
 
@@ -116,14 +172,8 @@ tree_node::tree_node(const tree_node& other) : value_text(other.value_text) {
 }
 
 tree_node::tree_node(tree_node&& other) noexcept
-    : value_text(std::move(other.value_text)),
-      head(other.head),
-      tail(other.tail),
-      count(other.count),
-      index(other.index) {
-  other.head = other.tail = nullptr;
-  other.count = 0;
-  other.index = nullptr;
+    : value_text(std::move(other.value_text)), kids(other.kids) {
+  other.kids = nullptr;
 }
 
 tree_node& tree_node::operator=(const tree_node& other) {
@@ -150,25 +200,28 @@ child_entry& tree_node::append_child(std::string&& key, tree_node&& node) {
   return children_list::append(*this, std::move(key), std::move(node));
 }
 
-tree_node::iterator tree_node::begin() noexcept { return iterator(head, tail); }
-tree_node::iterator tree_node::end() noexcept { return iterator(nullptr, tail); }
-tree_node::const_iterator tree_node::begin() const noexcept { return const_iterator(head, tail); }
-tree_node::const_iterator tree_node::end() const noexcept { return const_iterator(nullptr, tail); }
+tree_node::iterator tree_node::begin() noexcept {
+  return kids ? iterator(kids->head, kids->tail) : iterator();
+}
+tree_node::iterator tree_node::end() noexcept { return iterator(nullptr, kids ? kids->tail : nullptr); }
+tree_node::const_iterator tree_node::begin() const noexcept {
+  return kids ? const_iterator(kids->head, kids->tail) : const_iterator();
+}
+tree_node::const_iterator tree_node::end() const noexcept {
+  return const_iterator(nullptr, kids ? kids->tail : nullptr);
+}
 
 void tree_node::swap(tree_node& other) noexcept {
   value_text.swap(other.value_text);
-  std::swap(head, other.head);
-  std::swap(tail, other.tail);
-  std::swap(count, other.count);
-  std::swap(index, other.index);
+  std::swap(kids, other.kids);
 }
 
 tree_node::iterator tree_node::find_child(const std::string& key) {
-  return iterator(children_list::find(*this, key), tail);
+  return iterator(children_list::find(*this, key), kids ? kids->tail : nullptr);
 }
 
 tree_node::const_iterator tree_node::find_child(const std::string& key) const {
-  return const_iterator(children_list::find(*this, key), tail);
+  return const_iterator(children_list::find(*this, key), kids ? kids->tail : nullptr);
 }
 
 // Takes keys as take_next_key would, but as views: the caller's path is not
