@@ -1,13 +1,20 @@
 // The keyed tree. A node's children live in a container allocated with the
 // first child's slot; later entries go into slabs of 1, 2, 4, ... 64 slots,
-// so an entry never moves and a small node costs one allocation. From 16
-// children on, an ordered index maps each distinct key to its earliest entry;
-// smaller lists are scanned. Copy and destruction walk without recursion.
+// so an entry never moves and a small node costs one allocation. A tree the
+// XML reader builds takes containers and entries from an arena instead, freed
+// with the last container taken from it. From 16 children on, an ordered
+// index maps each distinct key to its earliest entry; smaller lists are
+// scanned. Copy and destruction walk without recursion.
 #include <vorlix/exception/wrapexcept.hpp>
 #include <vorlix/property_tree/ptree.hpp>
 
+#include "property_tree/detail/tree_builder.hpp"
+
+#include <algorithm>
+#include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -23,6 +30,66 @@ const char* const implementation_file = "property_tree/detail/ptree_implementati
 // which never moves.
 class key_index : public std::map<std::string_view, tree_node::link*> {};
 
+// Bump allocation from blocks that grow from 64 KiB to 2 MiB. `holders`
+// counts the containers taken from it that still exist, plus one while the
+// builder runs; the last to go frees every block.
+class entry_arena {
+public:
+  entry_arena() = default;
+  entry_arena(const entry_arena&) = delete;
+  entry_arena& operator=(const entry_arena&) = delete;
+  ~entry_arena() {
+    while (last != nullptr) {
+      block* previous = last->previous;
+      ::operator delete(last);
+      last = previous;
+    }
+  }
+
+  // For the builder only, while no other thread can reach the tree.
+  void* take(std::size_t bytes) {
+    if (static_cast<std::size_t>(end - cursor) < bytes) grow(bytes);
+    void* at = cursor;
+    cursor += bytes;
+    return at;
+  }
+  // For appends after the build: trees swapped apart may share the arena.
+  void* take_shared(std::size_t bytes) {
+    const std::lock_guard<std::mutex> hold(lock);
+    return take(bytes);
+  }
+  // Drops `count` holders; frees the arena when they were the last.
+  static void release(entry_arena* arena, std::size_t count) noexcept {
+    if (arena != nullptr && arena->holders.fetch_sub(count, std::memory_order_acq_rel) == count)
+      delete arena;
+  }
+
+  std::atomic<std::size_t> holders{1};
+  std::size_t built = 0;  // containers taken while building, not yet in `holders`
+
+private:
+  struct block {
+    block* previous;
+  };
+  static constexpr std::size_t largest_block = std::size_t(2) << 20;
+
+  void grow(std::size_t bytes) {
+    const std::size_t size = std::max(next_size, bytes + sizeof(block));
+    auto* added = static_cast<block*>(::operator new(size));
+    added->previous = last;
+    last = added;
+    cursor = reinterpret_cast<char*>(added + 1);
+    end = reinterpret_cast<char*>(added) + size;
+    next_size = std::min(next_size * 2, largest_block);
+  }
+
+  block* last = nullptr;
+  char* cursor = nullptr;
+  char* end = nullptr;
+  std::size_t next_size = std::size_t(64) << 10;
+  std::mutex lock;
+};
+
 // The operations on a node's child list.
 class children_list {
 public:
@@ -30,16 +97,26 @@ public:
   using children = tree_node::children;
   static constexpr std::size_t indexed_from = 16;
 
-  template <class Key, class Node>
-  static child_entry& append(tree_node& parent, Key&& key, Node&& node) {
+  // Appends an entry made from `args`; `building` is the arena of the tree
+  // being built, if any: a childless node then gets its container there.
+  template <class... Args>
+  static child_entry& append(tree_node& parent, entry_arena* building, Args&&... args) {
     children* c = parent.kids;
     const std::size_t position = c != nullptr ? c->count : 0;
-    void* fresh = nullptr;  // memory allocated for this entry, returned if it cannot be made
+    void* fresh = nullptr;  // heap memory taken for this entry, returned if it cannot be made
     link* slot;
     if (c == nullptr) {
-      fresh = ::operator new(sizeof(first_block));
-      c = new (fresh) children;
-      slot = reinterpret_cast<link*>(static_cast<first_block*>(fresh)->slot);
+      if (building != nullptr) {
+        c = new (building->take(sizeof(first_block))) children;
+        c->pool = building;
+      } else {
+        fresh = ::operator new(sizeof(first_block));
+        c = new (fresh) children;
+      }
+      slot = reinterpret_cast<link*>(reinterpret_cast<first_block*>(c)->slot);
+    } else if (c->pool != nullptr) {
+      slot = static_cast<link*>(c->pool == building ? building->take(sizeof(link))
+                                                    : c->pool->take_shared(sizeof(link)));
     } else if (slab_starts_at(position)) {
       fresh = ::operator new(sizeof(link) * slab_capacity(position));
       slot = static_cast<link*>(fresh);
@@ -48,9 +125,9 @@ public:
     }
     link* added;
     try {
-      added = new (slot) link(std::forward<Key>(key), std::forward<Node>(node));
+      added = new (slot) link(std::forward<Args>(args)...);
     } catch (...) {
-      ::operator delete(fresh);
+      ::operator delete(fresh);  // arena bytes stay unused
       throw;
     }
     // Only the earliest entry of a key is indexed; runs of one key (all the
@@ -71,7 +148,10 @@ public:
     else c->head = added;
     c->tail = added;
     ++c->count;
-    parent.kids = c;
+    if (position == 0) {
+      parent.kids = c;
+      if (c->pool != nullptr) ++c->pool->built;
+    }
     return added->entry;
   }
 
@@ -88,17 +168,21 @@ public:
   }
 
   // Frees every descendant without recursion or extra memory: containers still
-  // to be freed are chained through the field their index used.
+  // to be freed are chained through the field their index used. Arena
+  // containers are counted off their arena in runs.
   static void destroy(tree_node& node) noexcept {
     children* pending = node.kids;
     node.kids = nullptr;
     if (pending == nullptr) return;
     delete pending->index;
     pending->next_to_free = nullptr;
+    entry_arena* releasing = nullptr;
+    std::size_t released = 0;
     while (pending != nullptr) {
       children* c = pending;
       pending = c->next_to_free;
-      void* slab = nullptr;  // the slab holding the current entry; none for the first
+      entry_arena* const pool = c->pool;
+      void* slab = nullptr;  // the heap slab holding the current entry; none for the first
       std::size_t position = 0;
       for (link* l = c->head; l != nullptr;) {
         if (children* grand = l->entry.subtree.kids) {
@@ -110,15 +194,25 @@ public:
         link* next = l->next;
         l->~link();
         ++position;
-        if (next == nullptr || slab_starts_at(position)) {
+        if (pool == nullptr && (next == nullptr || slab_starts_at(position))) {
           ::operator delete(slab);
           slab = next;
         }
         l = next;
       }
       c->~children();
-      ::operator delete(c);
+      if (pool == nullptr) {
+        ::operator delete(c);
+        continue;
+      }
+      if (pool != releasing) {
+        entry_arena::release(releasing, released);
+        releasing = pool;
+        released = 0;
+      }
+      ++released;
     }
+    entry_arena::release(releasing, released);
   }
 
   // Copies the children of `source` into the empty `target`, level by level;
@@ -130,7 +224,8 @@ public:
       pending.pop_back();
       if (from->kids == nullptr) continue;
       for (const link* l = from->kids->head; l != nullptr; l = l->next) {
-        child_entry& added = append(*to, l->entry.key, tree_node(l->entry.subtree.value_text));
+        child_entry& added =
+            append(*to, nullptr, l->entry.key, tree_node(l->entry.subtree.value_text));
         if (l->entry.subtree.kids != nullptr) pending.emplace_back(&l->entry.subtree, &added.subtree);
       }
     }
@@ -161,6 +256,22 @@ private:
     c.index = built.release();
   }
 };
+
+namespace detail {
+
+tree_builder::tree_builder() : arena(new entry_arena) {}
+
+tree_builder::~tree_builder() {
+  arena->holders.fetch_add(arena->built, std::memory_order_relaxed);
+  arena->built = 0;
+  entry_arena::release(arena, 1);
+}
+
+child_entry& tree_builder::append(tree_node& parent, const char* key, std::size_t key_length) {
+  return children_list::append(parent, arena, std::string(key, key_length), tree_node());
+}
+
+}  // namespace detail
 
 tree_node::tree_node(const tree_node& other) : value_text(other.value_text) {
   try {
@@ -193,11 +304,11 @@ tree_node& tree_node::operator=(tree_node&& other) noexcept {
 tree_node::~tree_node() { children_list::destroy(*this); }
 
 child_entry& tree_node::append_child(const std::string& key, const tree_node& node) {
-  return children_list::append(*this, key, node);
+  return children_list::append(*this, nullptr, key, node);
 }
 
 child_entry& tree_node::append_child(std::string&& key, tree_node&& node) {
-  return children_list::append(*this, std::move(key), std::move(node));
+  return children_list::append(*this, nullptr, std::move(key), std::move(node));
 }
 
 tree_node::iterator tree_node::begin() noexcept {

@@ -69,6 +69,10 @@ private:
 struct child_entry;
 class children_list;
 class key_index;
+class entry_arena;
+namespace detail {
+class tree_builder;
+}
 
 class VORLIX_API tree_node {
   template <bool Const>
@@ -134,6 +138,7 @@ public:
 private:
   friend class children_list;
   friend class key_index;
+  friend class detail::tree_builder;
   struct link;
   struct children;
   template <class T>
@@ -163,7 +168,8 @@ struct tree_node::link {
 
 // A node's children: the document-order list and, from 16 children on, an
 // index. The first entry's slot is allocated with the container; later entries
-// go into slabs of growing size (see tree.cpp), so entries never move.
+// go into slabs of growing size, or, for a tree the XML reader built, into
+// that tree's arena (see tree.cpp), so entries never move.
 struct tree_node::children {
   link* head = nullptr;
   link* tail = nullptr;
@@ -172,6 +178,7 @@ struct tree_node::children {
     key_index* index = nullptr;
     children* next_to_free;  // only while the tree is being destroyed
   };
+  entry_arena* pool = nullptr;  // null: this container and its slabs are heap blocks
 };
 
 inline std::size_t tree_node::size() const noexcept { return kids ? kids->count : 0; }
