@@ -7,6 +7,7 @@
 #include <vorlix/property_tree/xml_parser.hpp>
 
 #include <cassert>
+#include <cstring>
 
 namespace vorlix {
 
@@ -54,6 +55,13 @@ const graphml_paths& paths() {
 // A required attribute's text (identity translation: the node's own text).
 const std::string& required(const tree_node& element, const string_path& path) {
   return element.get_child(path).text();
+}
+
+// Whether an entry's key is `name`: the lengths first, then a compare of a
+// length known at compile time, which the compiler expands in place.
+template <std::size_t N>
+bool named(const property_tree::child_entry& entry, const char (&name)[N]) {
+  return entry.key.size() == N - 1 && std::memcmp(entry.key.data(), name, N - 1) == 0;
 }
 
 std::string optional(const tree_node& element, const string_path& path) {
@@ -108,7 +116,7 @@ void graphml_loader::load(const tree_node& document, unsigned long graph_index) 
 
 void graphml_loader::read_keys(const tree_node& graphml) {
   for (const auto& child : graphml) {
-    if (child.key != "key") continue;
+    if (!named(child, "key")) continue;
     const tree_node& key = child.subtree;
     const std::string id = optional(key, paths().id);
     const std::string name = optional(key, paths().attr_name);
@@ -135,12 +143,12 @@ void graphml_loader::collect_graphs(const tree_node& element, unsigned long grap
                                     bool first_graph, std::vector<const tree_node*>& graphs) {
   unsigned long counter = 0;
   for (const auto& child : element) {
-    if (child.key != "graph") continue;
+    if (!named(child, "graph")) continue;
     if (graph_index == all_graphs || graph_index == counter) {
       graphs.push_back(&child.subtree);
       if (first_graph) {
         for (const auto& data : child.subtree) {
-          if (data.key != "data") continue;
+          if (!named(data, "data")) continue;
           apply_graph_property(required(data.subtree, paths().key), data.subtree.text());
         }
       }
@@ -155,16 +163,16 @@ void graphml_loader::collect_graphs(const tree_node& element, unsigned long grap
 void graphml_loader::read_vertices(const tree_node& graph, std::vector<const tree_node*>& graphs,
                                    std::vector<std::string>& parent_ids) {
   for (const auto& child : graph) {
-    if (child.key != "node") continue;
+    if (!named(child, "node")) continue;
     const std::string& node_id = required(child.subtree, paths().id);
     const any& vertex = register_vertex(node_id);
     for (const auto& data : child.subtree) {
-      if (data.key != "data") continue;
+      if (!named(data, "data")) continue;
       apply_vertex_property(required(data.subtree, paths().key), vertex, data.subtree.text());
     }
     if (extensions & read_nested_graphs)
       for (const auto& nested : child.subtree)
-        if (nested.key == "graph") {
+        if (named(nested, "graph")) {
           graphs.push_back(&nested.subtree);
           parent_ids.push_back(node_id);
         }
@@ -173,7 +181,7 @@ void graphml_loader::read_vertices(const tree_node& graph, std::vector<const tre
 
 void graphml_loader::assign_parents(const tree_node& graph, const std::string& parent_id) {
   for (const auto& child : graph)
-    if (child.key == "node")
+    if (named(child, "node"))
       graph_builder.assign_vertex_parent(vertex_handle_of(required(child.subtree, paths().id)),
                                          vertex_handle_of(parent_id));
 }
@@ -181,17 +189,18 @@ void graphml_loader::assign_parents(const tree_node& graph, const std::string& p
 void graphml_loader::read_edges(const tree_node& graph) {
   const bool directed_by_default = required(graph, paths().edgedefault) == "directed";
   for (const auto& child : graph) {
-    if (child.key == "hyperedge" && (extensions & read_hyperedges)) {
+    if (named(child, "hyperedge") && (extensions & read_hyperedges)) {
       read_hyperedge(child.subtree);
       continue;
     }
-    if (child.key != "edge") continue;
+    if (!named(child, "edge")) continue;
     const tree_node& edge = child.subtree;
     const std::string& source = required(edge, paths().source);
     const std::string& target = required(edge, paths().target);
-    const std::string directed_text = optional(edge, paths().directed);
-    const bool directed =
-        directed_text.empty() ? directed_by_default : directed_text == "true";
+    const tree_node* directed_attribute = edge.try_get_child(paths().directed);
+    const bool directed = directed_attribute == nullptr || directed_attribute->text().empty()
+                              ? directed_by_default
+                              : directed_attribute->text() == "true";
     if (graph_builder.graph_is_directed() != directed) {
       const throw_location where{loader_file, "run", __LINE__, 0};
       if (directed) throw_with_location(directed_graph_error(), where);
@@ -200,7 +209,7 @@ void graphml_loader::read_edges(const tree_node& graph) {
     const std::size_t edge_index = edge_handles.size();
     handle_edge(source, target, edge);
     for (const auto& data : edge) {
-      if (data.key != "data") continue;
+      if (!named(data, "data")) continue;
       apply_edge_property(required(data.subtree, paths().key), edge_index, data.subtree.text());
     }
   }
@@ -233,7 +242,7 @@ void graphml_loader::handle_edge(const std::string& source, const std::string& t
 void graphml_loader::read_hyperedge(const tree_node& hyperedge) {
   std::vector<std::pair<any, std::string>> ends;
   for (const auto& child : hyperedge) {
-    if (child.key != "endpoint") continue;
+    if (!named(child, "endpoint")) continue;
     const any& vertex = register_vertex(required(child.subtree, paths().endpoint_node));
     ends.emplace_back(vertex, optional(child.subtree, paths().endpoint_port));
   }
