@@ -190,8 +190,12 @@ public:
           delete grand->index;
           grand->next_to_free = pending;
           pending = grand;
+          // The walk is a chase of pointers through memory long out of cache:
+          // ask early for the line where the container's first entry ends.
+          __builtin_prefetch(reinterpret_cast<first_block*>(grand)->slot + sizeof(link) - 1);
         }
         link* next = l->next;
+        if (next != nullptr) __builtin_prefetch(&next->next);
         l->~link();
         ++position;
         if (pool == nullptr && (next == nullptr || slab_starts_at(position))) {
