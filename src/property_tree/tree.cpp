@@ -30,15 +30,14 @@ const char* const implementation_file = "property_tree/detail/ptree_implementati
 // which never moves.
 class key_index : public std::map<std::string_view, tree_node::link*> {};
 
-// Bump allocation from blocks that grow from 64 KiB to 2 MiB. `holders`
-// counts the containers taken from it that still exist, plus one while the
-// builder runs; the last to go frees every block.
-class entry_arena {
+// Bump allocation of objects of one size from blocks that grow from 64 KiB
+// to 2 MiB; the objects of a block lie back to back from its start.
+class object_region {
 public:
-  entry_arena() = default;
-  entry_arena(const entry_arena&) = delete;
-  entry_arena& operator=(const entry_arena&) = delete;
-  ~entry_arena() {
+  object_region() = default;
+  object_region(const object_region&) = delete;
+  object_region& operator=(const object_region&) = delete;
+  ~object_region() {
     while (last != nullptr) {
       block* previous = last->previous;
       ::operator delete(last);
@@ -46,37 +45,35 @@ public:
     }
   }
 
-  // For the builder only, while no other thread can reach the tree.
   void* take(std::size_t bytes) {
     if (static_cast<std::size_t>(end - cursor) < bytes) grow(bytes);
     void* at = cursor;
     cursor += bytes;
     return at;
   }
-  // For appends after the build: trees swapped apart may share the arena.
-  void* take_shared(std::size_t bytes) {
-    const std::lock_guard<std::mutex> hold(lock);
-    return take(bytes);
-  }
-  // Drops `count` holders; frees the arena when they were the last.
-  static void release(entry_arena* arena, std::size_t count) noexcept {
-    if (arena != nullptr && arena->holders.fetch_sub(count, std::memory_order_acq_rel) == count)
-      delete arena;
-  }
 
-  std::atomic<std::size_t> holders{1};
-  std::size_t built = 0;  // containers taken while building, not yet in `holders`
+  // Calls `visit` on every object taken, each `bytes` long, block by block.
+  template <class Visit>
+  void for_each(std::size_t bytes, Visit visit) noexcept {
+    for (block* b = last; b != nullptr; b = b->previous) {
+      char* const stop = b == last ? cursor : b->used_end;
+      for (char* at = reinterpret_cast<char*>(b + 1); at + bytes <= stop; at += bytes) visit(at);
+    }
+  }
 
 private:
-  struct block {
+  struct alignas(16) block {
     block* previous;
+    char* used_end;
   };
   static constexpr std::size_t largest_block = std::size_t(2) << 20;
 
   void grow(std::size_t bytes) {
     const std::size_t size = std::max(next_size, bytes + sizeof(block));
     auto* added = static_cast<block*>(::operator new(size));
+    if (last != nullptr) last->used_end = cursor;
     added->previous = last;
+    added->used_end = nullptr;
     last = added;
     cursor = reinterpret_cast<char*>(added + 1);
     end = reinterpret_cast<char*>(added) + size;
@@ -87,6 +84,42 @@ private:
   char* cursor = nullptr;
   char* end = nullptr;
   std::size_t next_size = std::size_t(64) << 10;
+};
+
+// The memory of one tree the XML reader built: its containers (each with its
+// first entry) in one region, its other entries in another. `holders` counts
+// the containers taken from it that still exist, plus one while the builder
+// runs; the last to go frees it. While `intact` (nothing of the tree was ever
+// moved or swapped, and no append failed), the containers are exactly those
+// under `root`, so destroying the root's node can sweep both regions in
+// memory order instead of chasing links.
+class entry_arena {
+public:
+  // For the builder only, while no other thread can reach the tree.
+  void* take_container(std::size_t bytes) { return containers.take(bytes); }
+  void* take_entry(std::size_t bytes) { return entries.take(bytes); }
+  // For appends after the build: trees swapped apart may share the arena.
+  void* take_entry_shared(std::size_t bytes) {
+    const std::lock_guard<std::mutex> hold(lock);
+    return entries.take(bytes);
+  }
+  // Drops `count` holders; frees the arena when they were the last.
+  static void release(entry_arena* arena, std::size_t count) noexcept {
+    if (arena != nullptr && arena->holders.fetch_sub(count, std::memory_order_acq_rel) == count)
+      delete arena;
+  }
+  static void disturb(const tree_node::children* c) noexcept {
+    if (c != nullptr && c->pool != nullptr) c->pool->intact.store(false, std::memory_order_relaxed);
+  }
+
+  object_region containers;
+  object_region entries;
+  std::atomic<std::size_t> holders{1};
+  std::atomic<bool> intact{true};
+  std::size_t built = 0;  // containers taken while building, not yet in `holders`
+  const tree_node::children* root = nullptr;
+
+private:
   std::mutex lock;
 };
 
@@ -107,7 +140,7 @@ public:
     link* slot;
     if (c == nullptr) {
       if (building != nullptr) {
-        c = new (building->take(sizeof(first_block))) children;
+        c = new (building->take_container(sizeof(first_block))) children;
         c->pool = building;
       } else {
         fresh = ::operator new(sizeof(first_block));
@@ -115,8 +148,8 @@ public:
       }
       slot = reinterpret_cast<link*>(reinterpret_cast<first_block*>(c)->slot);
     } else if (c->pool != nullptr) {
-      slot = static_cast<link*>(c->pool == building ? building->take(sizeof(link))
-                                                    : c->pool->take_shared(sizeof(link)));
+      slot = static_cast<link*>(c->pool == building ? building->take_entry(sizeof(link))
+                                                    : c->pool->take_entry_shared(sizeof(link)));
     } else if (slab_starts_at(position)) {
       fresh = ::operator new(sizeof(link) * slab_capacity(position));
       slot = static_cast<link*>(fresh);
@@ -127,7 +160,8 @@ public:
     try {
       added = new (slot) link(std::forward<Args>(args)...);
     } catch (...) {
-      ::operator delete(fresh);  // arena bytes stay unused
+      ::operator delete(fresh);
+      entry_arena::disturb(c);  // arena bytes stay unconstructed: no sweep
       throw;
     }
     // Only the earliest entry of a key is indexed; runs of one key (all the
@@ -141,6 +175,7 @@ public:
     } catch (...) {
       added->~link();
       ::operator delete(fresh);
+      entry_arena::disturb(c);
       throw;
     }
     added->prev = c->tail;
@@ -174,6 +209,11 @@ public:
     children* pending = node.kids;
     node.kids = nullptr;
     if (pending == nullptr) return;
+    if (entry_arena* arena = pending->pool;
+        arena != nullptr && arena->root == pending && arena->intact.load(std::memory_order_relaxed)) {
+      sweep(arena);
+      return;
+    }
     delete pending->index;
     pending->next_to_free = nullptr;
     entry_arena* releasing = nullptr;
@@ -235,6 +275,25 @@ public:
     }
   }
 
+  // Destroys a whole intact arena tree in memory order. Containers of the
+  // arena are swept themselves; anything else an entry holds (a heap
+  // container appended later) goes with the entry.
+  static void sweep(entry_arena* arena) noexcept {
+    const auto end_entry = [arena](link* l) {
+      tree_node& subtree = l->entry.subtree;
+      if (subtree.kids != nullptr && subtree.kids->pool == arena) subtree.kids = nullptr;
+      l->~link();
+    };
+    arena->containers.for_each(sizeof(first_block), [&end_entry](char* at) {
+      auto* block = reinterpret_cast<first_block*>(at);
+      delete block->header.index;
+      end_entry(reinterpret_cast<link*>(block->slot));
+      block->header.~children();
+    });
+    arena->entries.for_each(sizeof(link), [&end_entry](char* at) { end_entry(reinterpret_cast<link*>(at)); });
+    delete arena;
+  }
+
 private:
   // A container and the slot of its first entry, allocated together.
   struct first_block {
@@ -271,6 +330,13 @@ tree_builder::~tree_builder() {
   entry_arena::release(arena, 1);
 }
 
+void tree_builder::hand_over(tree_node& built, tree_node& target) noexcept {
+  entry_arena::disturb(target.kids);  // what it held leaves the tree it was in
+  arena->root = built.kids;
+  built.value_text.swap(target.value_text);
+  std::swap(built.kids, target.kids);
+}
+
 child_entry& tree_builder::append(tree_node& parent, const char* key, std::size_t key_length) {
   return children_list::append(parent, arena, std::string(key, key_length), tree_node());
 }
@@ -289,6 +355,7 @@ tree_node::tree_node(const tree_node& other) : value_text(other.value_text) {
 tree_node::tree_node(tree_node&& other) noexcept
     : value_text(std::move(other.value_text)), kids(other.kids) {
   other.kids = nullptr;
+  entry_arena::disturb(kids);
 }
 
 tree_node& tree_node::operator=(const tree_node& other) {
@@ -327,6 +394,8 @@ tree_node::const_iterator tree_node::end() const noexcept {
 }
 
 void tree_node::swap(tree_node& other) noexcept {
+  entry_arena::disturb(kids);
+  entry_arena::disturb(other.kids);
   value_text.swap(other.value_text);
   std::swap(kids, other.kids);
 }

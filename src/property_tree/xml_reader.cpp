@@ -145,8 +145,8 @@ void read_xml_internal(std::istream& stream, tree_node& target, int flags,
       throw_with_location(xml_parser_error(error.what(), file_name, buffer.line_of(error.position())),
                           throw_location{reader_file, "read_xml_internal", __LINE__, 0});
     }
+    builder.hand_over(root, target);
   }
-  root.swap(target);
 }
 
 void read_xml_stream(std::istream& stream, tree_node& target, int flags) {

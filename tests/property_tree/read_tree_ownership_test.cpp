@@ -45,6 +45,29 @@ TEST(ReadTreeOwnership, SwappedOutPartOutlivesTheDocumentAndGrows) {
   EXPECT_EQ(copy.find_child("b")->subtree.text(), "");
 }
 
+// A tree destroyed whole after additions of every kind: entries appended to
+// its lists and below its leaves, long texts, a second read into one of its
+// leaves and a second read over a part of it. The sanitizer builds see every
+// block freed once.
+TEST(ReadTreeOwnership, WholeTreeGoesWithWhatWasAddedAfterTheRead) {
+  using vorlix::property_tree::xml_parser::read_xml_stream;
+  const std::string long_text(100, 'y');
+  tree_node document;
+  std::istringstream first("<g><a x=\"1\">t</a><b/><c><d/></c></g>");
+  read_xml_stream(first, document, 0);
+  tree_node& g = document.get_child(string_path("g", '/'));
+  g.append_child("e", tree_node(long_text)).subtree.append_child("f", tree_node(long_text));
+  g.get_child(string_path("b", '/')).append_child("h", tree_node(long_text));
+  g.get_child(string_path("a", '/')).text() = long_text;
+  std::istringstream second("<inner><z>" + long_text + "</z></inner>");
+  read_xml_stream(second, g.get_child(string_path("b/h", '/')), 0);
+  std::istringstream third("<again/>");
+  read_xml_stream(third, g.get_child(string_path("c", '/')), 0);
+  EXPECT_EQ(keys_of(g), "a=" + long_text + ";b=;c=;e=" + long_text + ";");
+  EXPECT_EQ(g.get_child(string_path("b/h/inner/z", '/')).text(), long_text);
+  EXPECT_EQ(keys_of(g.get_child(string_path("c", '/'))), "again=;");
+}
+
 TEST(ReadTreeOwnership, PartsOfOneTreeGrowAndDieOnTwoThreads) {
   std::string text = "<r>";
   for (int i = 0; i < 2; ++i) text += "<p><q>" + std::to_string(i) + "</q></p>";

@@ -138,6 +138,7 @@ public:
 private:
   friend class children_list;
   friend class key_index;
+  friend class entry_arena;
   friend class detail::tree_builder;
   struct link;
   struct children;

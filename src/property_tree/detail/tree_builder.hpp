@@ -23,6 +23,10 @@ public:
   // Appends a child keyed with the given bytes and an empty node to `parent`,
   // a node of the tree being built; the caller fills the new subtree.
   child_entry& append(tree_node& parent, const char* key, std::size_t key_length);
+  // Swaps the finished tree `built` with `target`, as tree_node::swap does,
+  // but keeps the tree known as whole, so that its destruction sweeps memory
+  // in order.
+  void hand_over(tree_node& built, tree_node& target) noexcept;
 
 private:
   entry_arena* arena;
