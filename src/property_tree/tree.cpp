@@ -338,7 +338,13 @@ void tree_builder::hand_over(tree_node& built, tree_node& target) noexcept {
 }
 
 child_entry& tree_builder::append(tree_node& parent, const char* key, std::size_t key_length) {
-  return children_list::append(parent, arena, std::string(key, key_length), tree_node());
+  return children_list::append(parent, arena, std::string_view(key, key_length));
+}
+
+child_entry& tree_builder::append(tree_node& parent, const char* key, std::size_t key_length,
+                                  const char* text, std::size_t text_length) {
+  return children_list::append(parent, arena, std::string_view(key, key_length),
+                               std::string_view(text, text_length));
 }
 
 }  // namespace detail

@@ -66,7 +66,7 @@ void append_attributes(detail::tree_builder& builder, const inplace::parsed_node
                        tree_node& into) {
   tree_node& attributes = builder.append(into, attributes_key, length_of(attributes_key)).subtree;
   for (const inplace::parsed_attribute* a = element.first_attr; a != nullptr; a = a->next)
-    builder.append(attributes, a->name_text(), a->name_len).subtree.text().assign(a->value_text(), a->value_len);
+    builder.append(attributes, a->name_text(), a->name_len, a->value_text(), a->value_len);
 }
 
 // Walks the records in document order through their links, with the tree node
@@ -100,9 +100,7 @@ void convert(const inplace::parsed_document& document, detail::tree_builder& bui
         break;
       case inplace::comment_node:
         if (keep_comments)
-          builder.append(*into, comment_key, length_of(comment_key))
-              .subtree.text()
-              .assign(node->value_text(), node->value_len);
+          builder.append(*into, comment_key, length_of(comment_key), node->value_text(), node->value_len);
         break;
       default:
         break;

@@ -156,6 +156,12 @@ struct child_entry {
   child_entry(std::string&& k, tree_node&& n) noexcept : key(std::move(k)), subtree(std::move(n)) {}
   const std::string key;
   tree_node subtree;
+
+private:
+  friend class tree_node;
+  // Made in place by the XML reader, from bytes of its buffer.
+  explicit child_entry(std::string_view k) : key(k) {}
+  child_entry(std::string_view k, std::string_view text) : key(k), subtree(std::string(text)) {}
 };
 
 // An entry of a node's document-order list; the key index points at these.

@@ -23,6 +23,9 @@ public:
   // Appends a child keyed with the given bytes and an empty node to `parent`,
   // a node of the tree being built; the caller fills the new subtree.
   child_entry& append(tree_node& parent, const char* key, std::size_t key_length);
+  // The same, with a node holding the given text.
+  child_entry& append(tree_node& parent, const char* key, std::size_t key_length, const char* text,
+                      std::size_t text_length);
   // Swaps the finished tree `built` with `target`, as tree_node::swap does,
   // but keeps the tree known as whole, so that its destruction sweeps memory
   // in order.
