@@ -141,15 +141,22 @@ void graphml_loader::read_keys(const tree_node& graphml) {
 
 void graphml_loader::collect_graphs(const tree_node& element, unsigned long graph_index,
                                     bool first_graph, std::vector<const tree_node*>& graphs) {
+  // Scans start at the first entry of their key, which the tree's index finds
+  // at once: a graph's thousands of nodes and edges usually come after its
+  // data and never hold a graph at that level.
+  static const std::string graph_key("graph");
+  static const std::string data_key("data");
   unsigned long counter = 0;
-  for (const auto& child : element) {
+  for (auto at = element.find_child(graph_key), stop = element.end(); at != stop; ++at) {
+    const auto& child = *at;
     if (!named(child, "graph")) continue;
     if (graph_index == all_graphs || graph_index == counter) {
       graphs.push_back(&child.subtree);
       if (first_graph) {
-        for (const auto& data : child.subtree) {
-          if (!named(data, "data")) continue;
-          apply_graph_property(required(data.subtree, paths().key), data.subtree.text());
+        const tree_node& graph = child.subtree;
+        for (auto data = graph.find_child(data_key), last = graph.end(); data != last; ++data) {
+          if (!named(*data, "data")) continue;
+          apply_graph_property(required(data->subtree, paths().key), data->subtree.text());
         }
       }
       collect_graphs(child.subtree, all_graphs, false, graphs);
