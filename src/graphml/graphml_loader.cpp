@@ -169,6 +169,8 @@ void graphml_loader::collect_graphs(const tree_node& element, unsigned long grap
 
 void graphml_loader::read_vertices(const tree_node& graph, std::vector<const tree_node*>& graphs,
                                    std::vector<std::string>& parent_ids) {
+  // Room for every child being a node: the table never rehashes while filled.
+  vertex_by_id.reserve(vertex_by_id.size() + graph.size());
   for (const auto& child : graph) {
     if (!named(child, "node")) continue;
     const std::string& node_id = required(child.subtree, paths().id);
