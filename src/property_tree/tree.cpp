@@ -31,7 +31,8 @@ const char* const implementation_file = "property_tree/detail/ptree_implementati
 class key_index : public std::map<std::string_view, tree_node::link*> {};
 
 // Bump allocation of objects of one size from blocks that grow from 64 KiB
-// to 2 MiB; the objects of a block lie back to back from its start.
+// to 256 KiB (little left unused at the end); the objects of a block lie back
+// to back from its start.
 class object_region {
 public:
   object_region() = default;
@@ -66,7 +67,7 @@ private:
     block* previous;
     char* used_end;
   };
-  static constexpr std::size_t largest_block = std::size_t(2) << 20;
+  static constexpr std::size_t largest_block = std::size_t(256) << 10;
 
   void grow(std::size_t bytes) {
     const std::size_t size = std::max(next_size, bytes + sizeof(block));
