@@ -131,6 +131,11 @@ public:
   using children = tree_node::children;
   static constexpr std::size_t indexed_from = 16;
 
+  // A container always has entries, and the first lives in its own block.
+  static link* head_of(const children* c) noexcept {
+    return reinterpret_cast<link*>(reinterpret_cast<first_block*>(const_cast<children*>(c))->slot);
+  }
+
   // Appends an entry made from `args`; `building` is the arena of the tree
   // being built, if any: a childless node then gets its container there.
   template <class... Args>
@@ -179,9 +184,8 @@ public:
       entry_arena::disturb(c);
       throw;
     }
-    added->prev = c->tail;
+    added->prev = c->tail;  // none for the first, which the container's block holds
     if (c->tail) c->tail->next = added;
-    else c->head = added;
     c->tail = added;
     ++c->count;
     if (position == 0) {
@@ -198,7 +202,7 @@ public:
       auto found = c->index->find(key);
       return found == c->index->end() ? nullptr : found->second;
     }
-    for (link* l = c->head; l != nullptr; l = l->next)
+    for (link* l = head_of(c); l != nullptr; l = l->next)
       if (l->entry.key == key) return l;
     return nullptr;
   }
@@ -225,7 +229,7 @@ public:
       entry_arena* const pool = c->pool;
       void* slab = nullptr;  // the heap slab holding the current entry; none for the first
       std::size_t position = 0;
-      for (link* l = c->head; l != nullptr;) {
+      for (link* l = head_of(c); l != nullptr;) {
         if (children* grand = l->entry.subtree.kids) {
           l->entry.subtree.kids = nullptr;
           delete grand->index;
@@ -268,7 +272,7 @@ public:
       auto [from, to] = pending.back();
       pending.pop_back();
       if (from->kids == nullptr) continue;
-      for (const link* l = from->kids->head; l != nullptr; l = l->next) {
+      for (const link* l = head_of(from->kids); l != nullptr; l = l->next) {
         child_entry& added =
             append(*to, nullptr, l->entry.key, tree_node(l->entry.subtree.value_text));
         if (l->entry.subtree.kids != nullptr) pending.emplace_back(&l->entry.subtree, &added.subtree);
@@ -315,7 +319,7 @@ private:
   // Indexes every entry so far and `next`, which is about to be linked.
   static void build_index(children& c, link* next) {
     auto built = std::make_unique<key_index>();
-    for (link* l = c.head; l != nullptr; l = l->next) built->try_emplace(l->entry.key, l);
+    for (link* l = head_of(&c); l != nullptr; l = l->next) built->try_emplace(l->entry.key, l);
     built->try_emplace(next->entry.key, next);
     c.index = built.release();
   }
@@ -390,11 +394,11 @@ child_entry& tree_node::append_child(std::string&& key, tree_node&& node) {
 }
 
 tree_node::iterator tree_node::begin() noexcept {
-  return kids ? iterator(kids->head, kids->tail) : iterator();
+  return kids ? iterator(children_list::head_of(kids), kids->tail) : iterator();
 }
 tree_node::iterator tree_node::end() noexcept { return iterator(nullptr, kids ? kids->tail : nullptr); }
 tree_node::const_iterator tree_node::begin() const noexcept {
-  return kids ? const_iterator(kids->head, kids->tail) : const_iterator();
+  return kids ? const_iterator(children_list::head_of(kids), kids->tail) : const_iterator();
 }
 tree_node::const_iterator tree_node::end() const noexcept {
   return const_iterator(nullptr, kids ? kids->tail : nullptr);

@@ -178,8 +178,7 @@ struct tree_node::link {
 // go into slabs of growing size, or, for a tree the XML reader built, into
 // that tree's arena (see tree.cpp), so entries never move.
 struct tree_node::children {
-  link* head = nullptr;
-  link* tail = nullptr;
+  link* tail = nullptr;  // the first entry is the one allocated with the container
   std::size_t count = 0;
   union {
     key_index* index = nullptr;
