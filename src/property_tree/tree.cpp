@@ -2,9 +2,10 @@
 // first child's slot; later entries go into slabs of 1, 2, 4, ... 64 slots,
 // so an entry never moves and a small node costs one allocation. A tree the
 // XML reader builds takes containers and entries from an arena instead, freed
-// with the last container taken from it. From 16 children on, an ordered
-// index maps each distinct key to its earliest entry; smaller lists are
-// scanned. Copy and destruction walk without recursion.
+// with the last container taken from it (a part swapped out keeps it alive);
+// such a tree destroyed whole is swept in memory order. From 16 children on,
+// an ordered index maps each distinct key to its earliest entry; smaller lists
+// are scanned. Copy and destruction walk without recursion.
 #include <vorlix/exception/wrapexcept.hpp>
 #include <vorlix/property_tree/ptree.hpp>
 
