@@ -7,6 +7,7 @@
 #include <vorlix/property_tree/xml_parser.hpp>
 
 #include <cassert>
+#include <cstring>
 
 namespace vorlix {
 
@@ -54,6 +55,13 @@ const graphml_paths& paths() {
 // A required attribute's text (identity translation: the node's own text).
 const std::string& required(const tree_node& element, const string_path& path) {
   return element.get_child(path).text();
+}
+
+// Whether an entry's key is `name`: the lengths first, then a compare of a
+// length known at compile time, which the compiler expands in place.
+template <std::size_t N>
+bool named(const property_tree::child_entry& entry, const char (&name)[N]) {
+  return entry.key.size() == N - 1 && std::memcmp(entry.key.data(), name, N - 1) == 0;
 }
 
 std::string optional(const tree_node& element, const string_path& path) {
@@ -104,7 +112,7 @@ void graphml_loader::load(const tree_node& document, unsigned long graph_index) 
   if (extensions & read_hyperedges) {
     for (const tree_node* graph : graphs) {
       for (const auto& child : *graph)
-        if (child.key == "hyperedge") read_hyperedge(child.subtree);
+        if (named(child, "hyperedge")) read_hyperedge(child.subtree);
     }
   }
 }
@@ -116,9 +124,9 @@ void graphml_loader::collect_nested_graphs(std::vector<const tree_node*>& graphs
   for (std::size_t i = 0; i < graphs.size(); ++i) {
     const tree_node* graph = graphs[i];
     for (const auto& node : *graph) {
-      if (node.key != "node") continue;
+      if (!named(node, "node")) continue;
       for (const auto& nested : node.subtree) {
-        if (nested.key != "graph") continue;
+        if (!named(nested, "graph")) continue;
         graphs.push_back(&nested.subtree);
         collect_graphs(nested.subtree, all_graphs, false, graphs);
         holders.resize(graphs.size(), &node.subtree);
@@ -129,7 +137,7 @@ void graphml_loader::collect_nested_graphs(std::vector<const tree_node*>& graphs
 
 void graphml_loader::read_keys(const tree_node& graphml) {
   for (const auto& child : graphml) {
-    if (child.key != "key") continue;
+    if (!named(child, "key")) continue;
     const tree_node& key = child.subtree;
     const std::string id = optional(key, paths().id);
     const std::string name = optional(key, paths().attr_name);
@@ -154,15 +162,22 @@ void graphml_loader::read_keys(const tree_node& graphml) {
 
 void graphml_loader::collect_graphs(const tree_node& element, unsigned long graph_index,
                                     bool first_graph, std::vector<const tree_node*>& graphs) {
+  // Scans start at the first entry of their key, which the tree's index finds
+  // at once: a graph's thousands of nodes and edges usually come after its
+  // data and never hold a graph at that level.
+  static const std::string graph_key("graph");
+  static const std::string data_key("data");
   unsigned long counter = 0;
-  for (const auto& child : element) {
-    if (child.key != "graph") continue;
+  for (auto at = element.find_child(graph_key), stop = element.end(); at != stop; ++at) {
+    const auto& child = *at;
+    if (!named(child, "graph")) continue;
     if (graph_index == all_graphs || graph_index == counter) {
       graphs.push_back(&child.subtree);
       if (first_graph) {
-        for (const auto& data : child.subtree) {
-          if (data.key != "data") continue;
-          apply_graph_property(required(data.subtree, paths().key), data.subtree.text());
+        const tree_node& graph = child.subtree;
+        for (auto data = graph.find_child(data_key), last = graph.end(); data != last; ++data) {
+          if (!named(*data, "data")) continue;
+          apply_graph_property(required(data->subtree, paths().key), data->subtree.text());
         }
       }
       collect_graphs(child.subtree, all_graphs, false, graphs);
@@ -175,14 +190,16 @@ void graphml_loader::collect_graphs(const tree_node& element, unsigned long grap
 
 // The holder, read before this graph in list order, has its vertex already.
 void graphml_loader::read_vertices(const tree_node& graph, const tree_node* holder) {
+  // Room for every child being a node: the table never rehashes while filled.
+  vertex_by_id.reserve(vertex_by_id.size() + graph.size());
   for (const auto& child : graph) {
-    if (child.key != "node") continue;
+    if (!named(child, "node")) continue;
     const std::string& node_id = required(child.subtree, paths().id);
     const any& vertex = register_vertex(node_id);
     if (holder != nullptr)
       graph_builder.assign_vertex_parent(vertex, vertex_handle_of(required(*holder, paths().id)));
     for (const auto& data : child.subtree) {
-      if (data.key != "data") continue;
+      if (!named(data, "data")) continue;
       apply_vertex_property(required(data.subtree, paths().key), vertex, data.subtree.text());
     }
   }
@@ -191,13 +208,14 @@ void graphml_loader::read_vertices(const tree_node& graph, const tree_node* hold
 void graphml_loader::read_edges(const tree_node& graph) {
   const bool directed_by_default = required(graph, paths().edgedefault) == "directed";
   for (const auto& child : graph) {
-    if (child.key != "edge") continue;
+    if (!named(child, "edge")) continue;
     const tree_node& edge = child.subtree;
     const std::string& source = required(edge, paths().source);
     const std::string& target = required(edge, paths().target);
-    const std::string directed_text = optional(edge, paths().directed);
-    const bool directed =
-        directed_text.empty() ? directed_by_default : directed_text == "true";
+    const tree_node* directed_attribute = edge.try_get_child(paths().directed);
+    const bool directed = directed_attribute == nullptr || directed_attribute->text().empty()
+                              ? directed_by_default
+                              : directed_attribute->text() == "true";
     if (graph_builder.graph_is_directed() != directed) {
       const throw_location where{loader_file, "run", __LINE__, 0};
       if (directed) throw_with_location(directed_graph_error(), where);
@@ -206,7 +224,7 @@ void graphml_loader::read_edges(const tree_node& graph) {
     const std::size_t edge_index = edge_handles.size();
     handle_edge(source, target, edge);
     for (const auto& data : edge) {
-      if (data.key != "data") continue;
+      if (!named(data, "data")) continue;
       apply_edge_property(required(data.subtree, paths().key), edge_index, data.subtree.text());
     }
   }
@@ -239,7 +257,7 @@ void graphml_loader::handle_edge(const std::string& source, const std::string& t
 void graphml_loader::read_hyperedge(const tree_node& hyperedge) {
   std::vector<std::pair<any, std::string>> ends;
   for (const auto& child : hyperedge) {
-    if (child.key != "endpoint") continue;
+    if (!named(child, "endpoint")) continue;
     const any& vertex = register_vertex(required(child.subtree, paths().endpoint_node));
     ends.emplace_back(vertex, optional(child.subtree, paths().endpoint_port));
   }

@@ -8,9 +8,12 @@
 #include <vorlix/graph/graphml.hpp>
 #include <vorlix/property_tree/ptree.hpp>
 
+#include "hash/keyed_hash.hpp"
+
 #include <istream>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vorlix::graphml_detail {
@@ -61,7 +64,13 @@ private:
   std::map<std::string, std::string> key_name;
   std::map<std::string, std::string> key_type;
   std::map<std::string, std::string> key_default;
-  std::map<std::string, any> vertex_by_id;
+  // Keyed, so that node ids cannot be chosen to collide.
+  struct id_hash {
+    std::size_t operator()(const std::string& id) const noexcept {
+      return static_cast<std::size_t>(hashing::keyed_hash(id));
+    }
+  };
+  std::unordered_map<std::string, any, id_hash> vertex_by_id;
   std::vector<any> edge_handles;
 
   // The node and edge defaults in key-id order, pointing into the maps above.

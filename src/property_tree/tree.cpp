@@ -1,12 +1,22 @@
-// The keyed tree. A node holds its children as a document-order list of
-// separately allocated links, plus (from 16 children on) an ordered index from
-// each distinct key to its earliest entry; small lists are scanned. Nothing
-// moves once appended. Copy and destruction walk without recursion.
+// The keyed tree. A node's children live in a container allocated with the
+// first child's slot; later entries go into slabs of 1, 2, 4, ... 64 slots,
+// so an entry never moves and a small node costs one allocation. A tree the
+// XML reader builds takes containers and entries from an arena instead, freed
+// with the last container taken from it (a part swapped out keeps it alive);
+// such a tree destroyed whole is swept in memory order. From 16 children on,
+// an ordered index maps each distinct key to its earliest entry; smaller lists
+// are scanned. Copy and destruction walk without recursion.
 #include <vorlix/exception/wrapexcept.hpp>
 #include <vorlix/property_tree/ptree.hpp>
 
+#include "property_tree/detail/tree_builder.hpp"
+
+#include <algorithm>
+#include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -21,65 +31,238 @@ const char* const implementation_file = "property_tree/detail/ptree_implementati
 // which never moves.
 class key_index : public std::map<std::string_view, tree_node::link*> {};
 
+// Bump allocation of objects of one size from blocks that grow from 64 KiB
+// to 256 KiB (little left unused at the end); the objects of a block lie back
+// to back from its start.
+class object_region {
+public:
+  object_region() = default;
+  object_region(const object_region&) = delete;
+  object_region& operator=(const object_region&) = delete;
+  ~object_region() {
+    while (last != nullptr) {
+      block* previous = last->previous;
+      ::operator delete(last);
+      last = previous;
+    }
+  }
+
+  void* take(std::size_t bytes) {
+    if (static_cast<std::size_t>(end - cursor) < bytes) grow(bytes);
+    void* at = cursor;
+    cursor += bytes;
+    return at;
+  }
+
+  // Calls `visit` on every object taken, each `bytes` long, block by block.
+  template <class Visit>
+  void for_each(std::size_t bytes, Visit visit) noexcept {
+    for (block* b = last; b != nullptr; b = b->previous) {
+      char* const stop = b == last ? cursor : b->used_end;
+      for (char* at = reinterpret_cast<char*>(b + 1); at + bytes <= stop; at += bytes) visit(at);
+    }
+  }
+
+private:
+  struct alignas(16) block {
+    block* previous;
+    char* used_end;
+  };
+  static constexpr std::size_t largest_block = std::size_t(256) << 10;
+
+  void grow(std::size_t bytes) {
+    const std::size_t size = std::max(next_size, bytes + sizeof(block));
+    auto* added = static_cast<block*>(::operator new(size));
+    if (last != nullptr) last->used_end = cursor;
+    added->previous = last;
+    added->used_end = nullptr;
+    last = added;
+    cursor = reinterpret_cast<char*>(added + 1);
+    end = reinterpret_cast<char*>(added) + size;
+    next_size = std::min(next_size * 2, largest_block);
+  }
+
+  block* last = nullptr;
+  char* cursor = nullptr;
+  char* end = nullptr;
+  std::size_t next_size = std::size_t(64) << 10;
+};
+
+// The memory of one tree the XML reader built: its containers (each with its
+// first entry) in one region, its other entries in another. `holders` counts
+// the containers taken from it that still exist, plus one while the builder
+// runs; the last to go frees it. While `intact` (nothing of the tree was ever
+// moved or swapped, and no append failed), the containers are exactly those
+// under `root`, so destroying the root's node can sweep both regions in
+// memory order instead of chasing links.
+class entry_arena {
+public:
+  // For the builder only, while no other thread can reach the tree.
+  void* take_container(std::size_t bytes) { return containers.take(bytes); }
+  void* take_entry(std::size_t bytes) { return entries.take(bytes); }
+  // For appends after the build: trees swapped apart may share the arena.
+  void* take_entry_shared(std::size_t bytes) {
+    const std::lock_guard<std::mutex> hold(lock);
+    return entries.take(bytes);
+  }
+  // Drops `count` holders; frees the arena when they were the last.
+  static void release(entry_arena* arena, std::size_t count) noexcept {
+    if (arena != nullptr && arena->holders.fetch_sub(count, std::memory_order_acq_rel) == count)
+      delete arena;
+  }
+  static void disturb(const tree_node::children* c) noexcept {
+    if (c != nullptr && c->pool != nullptr) c->pool->intact.store(false, std::memory_order_relaxed);
+  }
+
+  object_region containers;
+  object_region entries;
+  std::atomic<std::size_t> holders{1};
+  std::atomic<bool> intact{true};
+  std::size_t built = 0;  // containers taken while building, not yet in `holders`
+  const tree_node::children* root = nullptr;
+
+private:
+  std::mutex lock;
+};
+
 // The operations on a node's child list.
 class children_list {
 public:
   using link = tree_node::link;
+  using children = tree_node::children;
   static constexpr std::size_t indexed_from = 16;
 
-  template <class Key, class Node>
-  static child_entry& append(tree_node& parent, Key&& key, Node&& node) {
-    std::unique_ptr<link> created(new link(std::forward<Key>(key), std::forward<Node>(node)));
+  // A container always has entries, and the first lives in its own block.
+  static link* head_of(const children* c) noexcept {
+    return reinterpret_cast<link*>(reinterpret_cast<first_block*>(const_cast<children*>(c))->slot);
+  }
+
+  // Appends an entry made from `args`; `building` is the arena of the tree
+  // being built, if any: a childless node then gets its container there.
+  template <class... Args>
+  static child_entry& append(tree_node& parent, entry_arena* building, Args&&... args) {
+    children* c = parent.kids;
+    const std::size_t position = c != nullptr ? c->count : 0;
+    void* fresh = nullptr;  // heap memory taken for this entry, returned if it cannot be made
+    link* slot;
+    if (c == nullptr) {
+      if (building != nullptr) {
+        c = new (building->take_container(sizeof(first_block))) children;
+        c->pool = building;
+      } else {
+        fresh = ::operator new(sizeof(first_block));
+        c = new (fresh) children;
+      }
+      slot = reinterpret_cast<link*>(reinterpret_cast<first_block*>(c)->slot);
+    } else if (c->pool != nullptr) {
+      slot = static_cast<link*>(c->pool == building ? building->take_entry(sizeof(link))
+                                                    : c->pool->take_entry_shared(sizeof(link)));
+    } else if (slab_starts_at(position)) {
+      fresh = ::operator new(sizeof(link) * slab_capacity(position));
+      slot = static_cast<link*>(fresh);
+    } else {
+      slot = c->tail + 1;
+    }
+    link* added;
+    try {
+      added = new (slot) link(std::forward<Args>(args)...);
+    } catch (...) {
+      ::operator delete(fresh);
+      entry_arena::disturb(c);  // arena bytes stay unconstructed: no sweep
+      throw;
+    }
     // Only the earliest entry of a key is indexed; runs of one key (all the
     // node or edge elements of a graph) skip the index entirely.
-    const std::string& added_key = created->entry.key;
-    if (parent.index != nullptr) {
-      if (parent.tail->entry.key != added_key) parent.index->try_emplace(added_key, created.get());
-    } else if (parent.count + 1 == indexed_from) {
-      build_index(parent, created.get());
+    try {
+      if (c->index != nullptr) {
+        if (c->tail->entry.key != added->entry.key) c->index->try_emplace(added->entry.key, added);
+      } else if (position + 1 == indexed_from) {
+        build_index(*c, added);
+      }
+    } catch (...) {
+      added->~link();
+      ::operator delete(fresh);
+      entry_arena::disturb(c);
+      throw;
     }
-    link* added = created.release();
-    added->prev = parent.tail;
-    if (parent.tail) parent.tail->next = added;
-    else parent.head = added;
-    parent.tail = added;
-    ++parent.count;
+    added->prev = c->tail;  // none for the first, which the container's block holds
+    if (c->tail) c->tail->next = added;
+    c->tail = added;
+    ++c->count;
+    if (position == 0) {
+      parent.kids = c;
+      if (c->pool != nullptr) ++c->pool->built;
+    }
     return added->entry;
   }
 
   static link* find(const tree_node& parent, std::string_view key) {
-    if (parent.index != nullptr) {
-      auto found = parent.index->find(key);
-      return found == parent.index->end() ? nullptr : found->second;
+    const children* c = parent.kids;
+    if (c == nullptr) return nullptr;
+    if (c->index != nullptr) {
+      auto found = c->index->find(key);
+      return found == c->index->end() ? nullptr : found->second;
     }
-    for (link* l = parent.head; l != nullptr; l = l->next)
+    for (link* l = head_of(c); l != nullptr; l = l->next)
       if (l->entry.key == key) return l;
     return nullptr;
   }
 
-  // Frees every descendant without recursion or extra memory: before a link
-  // goes, its own children are spliced onto the end of the list being freed.
+  // Frees every descendant without recursion or extra memory: containers still
+  // to be freed are chained through the field their index used. Arena
+  // containers are counted off their arena in runs.
   static void destroy(tree_node& node) noexcept {
-    delete node.index;
-    link* first = node.head;
-    link* last = node.tail;
-    node.head = node.tail = nullptr;
-    node.count = 0;
-    node.index = nullptr;
-    while (first != nullptr) {
-      tree_node& child = first->entry.subtree;
-      delete child.index;
-      child.index = nullptr;
-      if (child.head != nullptr) {
-        last->next = child.head;
-        last = child.tail;
-        child.head = child.tail = nullptr;
-        child.count = 0;
-      }
-      link* next = first->next;
-      delete first;
-      first = next;
+    children* pending = node.kids;
+    node.kids = nullptr;
+    if (pending == nullptr) return;
+    if (entry_arena* arena = pending->pool;
+        arena != nullptr && arena->root == pending && arena->intact.load(std::memory_order_relaxed)) {
+      sweep(arena);
+      return;
     }
+    delete pending->index;
+    pending->next_to_free = nullptr;
+    entry_arena* releasing = nullptr;
+    std::size_t released = 0;
+    while (pending != nullptr) {
+      children* c = pending;
+      pending = c->next_to_free;
+      entry_arena* const pool = c->pool;
+      void* slab = nullptr;  // the heap slab holding the current entry; none for the first
+      std::size_t position = 0;
+      for (link* l = head_of(c); l != nullptr;) {
+        if (children* grand = l->entry.subtree.kids) {
+          l->entry.subtree.kids = nullptr;
+          delete grand->index;
+          grand->next_to_free = pending;
+          pending = grand;
+          // The walk is a chase of pointers through memory long out of cache:
+          // ask early for the line where the container's first entry ends.
+          __builtin_prefetch(reinterpret_cast<first_block*>(grand)->slot + sizeof(link) - 1);
+        }
+        link* next = l->next;
+        if (next != nullptr) __builtin_prefetch(&next->next);
+        l->~link();
+        ++position;
+        if (pool == nullptr && (next == nullptr || slab_starts_at(position))) {
+          ::operator delete(slab);
+          slab = next;
+        }
+        l = next;
+      }
+      c->~children();
+      if (pool == nullptr) {
+        ::operator delete(c);
+        continue;
+      }
+      if (pool != releasing) {
+        entry_arena::release(releasing, released);
+        releasing = pool;
+        released = 0;
+      }
+      ++released;
+    }
+    entry_arena::release(releasing, released);
   }
 
   // Copies the children of `source` into the empty `target`, level by level;
@@ -89,22 +272,88 @@ public:
     while (!pending.empty()) {
       auto [from, to] = pending.back();
       pending.pop_back();
-      for (const link* l = from->head; l != nullptr; l = l->next) {
-        child_entry& added = append(*to, l->entry.key, tree_node(l->entry.subtree.value_text));
-        if (l->entry.subtree.head != nullptr) pending.emplace_back(&l->entry.subtree, &added.subtree);
+      if (from->kids == nullptr) continue;
+      for (const link* l = head_of(from->kids); l != nullptr; l = l->next) {
+        child_entry& added =
+            append(*to, nullptr, l->entry.key, tree_node(l->entry.subtree.value_text));
+        if (l->entry.subtree.kids != nullptr) pending.emplace_back(&l->entry.subtree, &added.subtree);
       }
     }
   }
 
+  // Destroys a whole intact arena tree in memory order. Containers of the
+  // arena are swept themselves; anything else an entry holds (a heap
+  // container appended later) goes with the entry.
+  static void sweep(entry_arena* arena) noexcept {
+    const auto end_entry = [arena](link* l) {
+      tree_node& subtree = l->entry.subtree;
+      if (subtree.kids != nullptr && subtree.kids->pool == arena) subtree.kids = nullptr;
+      l->~link();
+    };
+    arena->containers.for_each(sizeof(first_block), [&end_entry](char* at) {
+      auto* block = reinterpret_cast<first_block*>(at);
+      delete block->header.index;
+      end_entry(reinterpret_cast<link*>(block->slot));
+      block->header.~children();
+    });
+    arena->entries.for_each(sizeof(link), [&end_entry](char* at) { end_entry(reinterpret_cast<link*>(at)); });
+    delete arena;
+  }
+
 private:
+  // A container and the slot of its first entry, allocated together.
+  struct first_block {
+    children header;
+    alignas(link) unsigned char slot[sizeof(link)];
+  };
+  static constexpr std::size_t largest_slab = 64;
+
+  // Entry 0 is in the container; a new slab starts at entries 1, 2, 4, ... 64
+  // and then at every 64th, holding as many slots as came before, up to 64.
+  static bool slab_starts_at(std::size_t position) noexcept {
+    return position < largest_slab ? (position & (position - 1)) == 0 : position % largest_slab == 0;
+  }
+  static std::size_t slab_capacity(std::size_t position) noexcept {
+    return position < largest_slab ? position : largest_slab;
+  }
+
   // Indexes every entry so far and `next`, which is about to be linked.
-  static void build_index(tree_node& parent, link* next) {
+  static void build_index(children& c, link* next) {
     auto built = std::make_unique<key_index>();
-    for (link* l = parent.head; l != nullptr; l = l->next) built->try_emplace(l->entry.key, l);
+    for (link* l = head_of(&c); l != nullptr; l = l->next) built->try_emplace(l->entry.key, l);
     built->try_emplace(next->entry.key, next);
-    parent.index = built.release();
+    c.index = built.release();
   }
 };
+
+namespace detail {
+
+tree_builder::tree_builder() : arena(new entry_arena) {}
+
+tree_builder::~tree_builder() {
+  arena->holders.fetch_add(arena->built, std::memory_order_relaxed);
+  arena->built = 0;
+  entry_arena::release(arena, 1);
+}
+
+void tree_builder::hand_over(tree_node& built, tree_node& target) noexcept {
+  entry_arena::disturb(target.kids);  // what it held leaves the tree it was in
+  arena->root = built.kids;
+  built.value_text.swap(target.value_text);
+  std::swap(built.kids, target.kids);
+}
+
+child_entry& tree_builder::append(tree_node& parent, const char* key, std::size_t key_length) {
+  return children_list::append(parent, arena, std::string_view(key, key_length));
+}
+
+child_entry& tree_builder::append(tree_node& parent, const char* key, std::size_t key_length,
+                                  const char* text, std::size_t text_length) {
+  return children_list::append(parent, arena, std::string_view(key, key_length),
+                               std::string_view(text, text_length));
+}
+
+}  // namespace detail
 
 tree_node::tree_node(const tree_node& other) : value_text(other.value_text) {
   try {
@@ -116,14 +365,9 @@ tree_node::tree_node(const tree_node& other) : value_text(other.value_text) {
 }
 
 tree_node::tree_node(tree_node&& other) noexcept
-    : value_text(std::move(other.value_text)),
-      head(other.head),
-      tail(other.tail),
-      count(other.count),
-      index(other.index) {
-  other.head = other.tail = nullptr;
-  other.count = 0;
-  other.index = nullptr;
+    : value_text(std::move(other.value_text)), kids(other.kids) {
+  other.kids = nullptr;
+  entry_arena::disturb(kids);
 }
 
 tree_node& tree_node::operator=(const tree_node& other) {
@@ -143,32 +387,37 @@ tree_node& tree_node::operator=(tree_node&& other) noexcept {
 tree_node::~tree_node() { children_list::destroy(*this); }
 
 child_entry& tree_node::append_child(const std::string& key, const tree_node& node) {
-  return children_list::append(*this, key, node);
+  return children_list::append(*this, nullptr, key, node);
 }
 
 child_entry& tree_node::append_child(std::string&& key, tree_node&& node) {
-  return children_list::append(*this, std::move(key), std::move(node));
+  return children_list::append(*this, nullptr, std::move(key), std::move(node));
 }
 
-tree_node::iterator tree_node::begin() noexcept { return iterator(head, tail); }
-tree_node::iterator tree_node::end() noexcept { return iterator(nullptr, tail); }
-tree_node::const_iterator tree_node::begin() const noexcept { return const_iterator(head, tail); }
-tree_node::const_iterator tree_node::end() const noexcept { return const_iterator(nullptr, tail); }
+tree_node::iterator tree_node::begin() noexcept {
+  return kids ? iterator(children_list::head_of(kids), kids->tail) : iterator();
+}
+tree_node::iterator tree_node::end() noexcept { return iterator(nullptr, kids ? kids->tail : nullptr); }
+tree_node::const_iterator tree_node::begin() const noexcept {
+  return kids ? const_iterator(children_list::head_of(kids), kids->tail) : const_iterator();
+}
+tree_node::const_iterator tree_node::end() const noexcept {
+  return const_iterator(nullptr, kids ? kids->tail : nullptr);
+}
 
 void tree_node::swap(tree_node& other) noexcept {
+  entry_arena::disturb(kids);
+  entry_arena::disturb(other.kids);
   value_text.swap(other.value_text);
-  std::swap(head, other.head);
-  std::swap(tail, other.tail);
-  std::swap(count, other.count);
-  std::swap(index, other.index);
+  std::swap(kids, other.kids);
 }
 
 tree_node::iterator tree_node::find_child(const std::string& key) {
-  return iterator(children_list::find(*this, key), tail);
+  return iterator(children_list::find(*this, key), kids ? kids->tail : nullptr);
 }
 
 tree_node::const_iterator tree_node::find_child(const std::string& key) const {
-  return const_iterator(children_list::find(*this, key), tail);
+  return const_iterator(children_list::find(*this, key), kids ? kids->tail : nullptr);
 }
 
 // Takes keys as take_next_key would, but as views: the caller's path is not

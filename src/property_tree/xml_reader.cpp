@@ -5,6 +5,7 @@
 #include <vorlix/property_tree/xml_parser.hpp>
 
 #include "property_tree/detail/inplace_xml.hpp"
+#include "property_tree/detail/tree_builder.hpp"
 #include "property_tree/detail/working_buffer.hpp"
 
 #include <memory>
@@ -40,15 +41,13 @@ namespace inplace = detail::inplace_xml;
 
 const char* const reader_file = "property_tree/detail/xml_parser_read_inplace";
 
-struct reserved_keys {
-  std::string attributes{"<xmlattr>"};
-  std::string text{"<xmltext>"};
-  std::string comment{"<xmlcomment>"};
-};
-
-const reserved_keys& keys() {
-  static const reserved_keys instance;
-  return instance;
+// The reserved keys, as bytes for the builder.
+constexpr char attributes_key[] = "<xmlattr>";
+constexpr char text_key[] = "<xmltext>";
+constexpr char comment_key[] = "<xmlcomment>";
+template <std::size_t N>
+constexpr std::size_t length_of(const char (&)[N]) {
+  return N - 1;
 }
 
 void parse(inplace::parsed_document& document, char* text, int flags) {
@@ -63,17 +62,18 @@ void parse(inplace::parsed_document& document, char* text, int flags) {
   }
 }
 
-void append_attributes(const inplace::parsed_node& element, tree_node& into) {
-  tree_node& attributes = into.append_child(std::string(keys().attributes), tree_node()).subtree;
+void append_attributes(detail::tree_builder& builder, const inplace::parsed_node& element,
+                       tree_node& into) {
+  tree_node& attributes = builder.append(into, attributes_key, length_of(attributes_key)).subtree;
   for (const inplace::parsed_attribute* a = element.first_attr; a != nullptr; a = a->next)
-    attributes.append_child(std::string(a->name_text(), a->name_len),
-                            tree_node(std::string(a->value_text(), a->value_len)));
+    builder.append(attributes, a->name_text(), a->name_len, a->value_text(), a->value_len);
 }
 
 // Walks the records in document order through their links, with the tree node
 // of every open element on an explicit stack, so that nesting costs no machine
-// stack.
-void convert(const inplace::parsed_document& document, tree_node& root, int flags) {
+// stack. Each entry is appended empty and filled in place.
+void convert(const inplace::parsed_document& document, detail::tree_builder& builder, tree_node& root,
+             int flags) {
   const bool separate_text = (flags & xml_separate_text) != 0;
   const bool keep_comments = (flags & xml_skip_comments) == 0;
   std::vector<tree_node*> open;
@@ -82,9 +82,8 @@ void convert(const inplace::parsed_document& document, tree_node& root, int flag
   while (node != nullptr) {
     switch (node->kind) {
       case inplace::element_node: {
-        tree_node& element =
-            into->append_child(std::string(node->name_text(), node->name_len), tree_node()).subtree;
-        if (node->first_attr != nullptr) append_attributes(*node, element);
+        tree_node& element = builder.append(*into, node->name_text(), node->name_len).subtree;
+        if (node->first_attr != nullptr) append_attributes(builder, *node, element);
         if (node->first_child != nullptr) {
           open.push_back(into);
           into = &element;
@@ -95,13 +94,13 @@ void convert(const inplace::parsed_document& document, tree_node& root, int flag
       }
       case inplace::text_node:
       case inplace::cdata_node:
-        if (separate_text) into->append_child(std::string(keys().text), tree_node(std::string(node->value_text())));
+        if (separate_text)
+          builder.append(*into, text_key, length_of(text_key)).subtree.text().assign(node->value_text());
         else into->text().append(node->value_text(), node->value_len);
         break;
       case inplace::comment_node:
         if (keep_comments)
-          into->append_child(std::string(keys().comment),
-                             tree_node(std::string(node->value_text(), node->value_len)));
+          builder.append(*into, comment_key, length_of(comment_key), node->value_text(), node->value_len);
         break;
       default:
         break;
@@ -136,15 +135,16 @@ void read_xml_internal(std::istream& stream, tree_node& target, int flags,
   {
     // On the heap: its inline record area is 64 KiB, a lot for a small stack.
     auto document = std::make_unique<inplace::parsed_document>();
+    detail::tree_builder builder;  // gone before `root`, as the builder requires
     try {
       parse(*document, buffer.data(), flags);
-      convert(*document, root, flags);
+      convert(*document, builder, root, flags);
     } catch (const inplace::parse_error& error) {
       throw_with_location(xml_parser_error(error.what(), file_name, buffer.line_of(error.position())),
                           throw_location{reader_file, "read_xml_internal", __LINE__, 0});
     }
+    builder.hand_over(root, target);
   }
-  root.swap(target);
 }
 
 void read_xml_stream(std::istream& stream, tree_node& target, int flags) {

@@ -1,7 +1,8 @@
 // The property tree: every node has a text and an ordered list of keyed
 // children. Keys may repeat; iteration is document (insertion) order; lookup by
 // key is logarithmic and finds the earliest of equal keys. Entries never move
-// once appended, so references to them stay valid while the tree grows.
+// once appended, so references to them stay valid while the tree grows. A node
+// is its text and one pointer; only a node with children owns a container.
 #ifndef VORLIX_PROPERTY_TREE_PTREE_HPP
 #define VORLIX_PROPERTY_TREE_PTREE_HPP
 
@@ -68,6 +69,10 @@ private:
 struct child_entry;
 class children_list;
 class key_index;
+class entry_arena;
+namespace detail {
+class tree_builder;
+}
 
 class VORLIX_API tree_node {
   template <bool Const>
@@ -96,8 +101,8 @@ public:
   iterator end() noexcept;
   const_iterator begin() const noexcept;
   const_iterator end() const noexcept;
-  std::size_t size() const noexcept { return count; }
-  bool empty() const noexcept { return count == 0; }
+  std::size_t size() const noexcept;
+  bool empty() const noexcept { return kids == nullptr; }
   void swap(tree_node& other) noexcept;
 
   iterator find_child(const std::string& key);
@@ -133,19 +138,17 @@ public:
 private:
   friend class children_list;
   friend class key_index;
+  friend class entry_arena;
+  friend class detail::tree_builder;
   struct link;
+  struct children;
   template <class T>
   static const char* type_name();
   [[noreturn]] static void throw_bad_data(const char* type_name, const std::string& text);
   const tree_node* walk(const string_path& path) const;
 
-  // The children, in document order, held in the node itself; entries are
-  // allocated one by one and never move.
   std::string value_text;
-  link* head = nullptr;
-  link* tail = nullptr;
-  std::size_t count = 0;
-  key_index* index = nullptr;  // built once a node has many children
+  children* kids = nullptr;  // allocated with the first child
 };
 
 struct child_entry {
@@ -153,6 +156,12 @@ struct child_entry {
   child_entry(std::string&& k, tree_node&& n) noexcept : key(std::move(k)), subtree(std::move(n)) {}
   const std::string key;
   tree_node subtree;
+
+private:
+  friend class tree_node;
+  // Made in place by the XML reader, from bytes of its buffer.
+  explicit child_entry(std::string_view k) : key(k) {}
+  child_entry(std::string_view k, std::string_view text) : key(k), subtree(std::string(text)) {}
 };
 
 // An entry of a node's document-order list; the key index points at these.
@@ -163,6 +172,22 @@ struct tree_node::link {
   link* prev = nullptr;
   link* next = nullptr;
 };
+
+// A node's children: the document-order list and, from 16 children on, an
+// index. The first entry's slot is allocated with the container; later entries
+// go into slabs of growing size, or, for a tree the XML reader built, into
+// that tree's arena (see tree.cpp), so entries never move.
+struct tree_node::children {
+  link* tail = nullptr;  // the first entry is the one allocated with the container
+  std::size_t count = 0;
+  union {
+    key_index* index = nullptr;
+    children* next_to_free;  // only while the tree is being destroyed
+  };
+  entry_arena* pool = nullptr;  // null: this container and its slabs are heap blocks
+};
+
+inline std::size_t tree_node::size() const noexcept { return kids ? kids->count : 0; }
 
 template <bool Const>
 class tree_node::basic_iterator {

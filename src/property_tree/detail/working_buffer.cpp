@@ -1,7 +1,7 @@
 // Copies a stream buffer into one zero-terminated block in 64 KiB steps and
 // indexes the line feeds of each step while it is still in cache. The size the
-// stream buffer announces is taken as a first capacity; the block doubles if
-// more comes.
+// stream buffer announces is taken as a first capacity; if more comes, the
+// block grows by what is announced as left, or doubles.
 #include "property_tree/detail/working_buffer.hpp"
 
 #include <algorithm>
@@ -35,7 +35,12 @@ void working_buffer::fill(std::streambuf& source) {
   for (;;) {
     if (length + 1 == capacity) {
       if (traits::eq_int_type(source.sgetc(), traits::eof())) break;
-      reserve(capacity * 2);
+      // Room for what the stream buffer announces is left, but growing by half
+      // at least (so growth stays geometric) and by double at most: the block
+      // held through the parse then has little slack.
+      const std::streamsize left = source.in_avail();
+      const std::size_t more = left > 0 ? static_cast<std::size_t>(left) : capacity;
+      reserve(capacity + std::clamp(more, capacity / 2, capacity));
     }
     const std::size_t room = std::min(capacity - 1 - length, step);
     const std::streamsize got = source.sgetn(bytes.get() + length, static_cast<std::streamsize>(room));
