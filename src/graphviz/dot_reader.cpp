@@ -16,6 +16,29 @@ void parse_dot(const std::string& text, dot_document& document, bool want_direct
   reader.read_graph(want_directed);
 }
 
+// Stable throughout, so among equal names the later write comes last and is
+// the one kept.
+void attribute_list::normalize() {
+  if (sorted_ == entries_.size()) return;
+  const auto by_name = [](const attribute_entry& a, const attribute_entry& b) {
+    return a.name < b.name;
+  };
+  const auto middle = entries_.begin() + static_cast<std::ptrdiff_t>(sorted_);
+  std::stable_sort(middle, entries_.end(), by_name);
+  std::inplace_merge(entries_.begin(), middle, entries_.end(), by_name);
+  std::size_t kept = 0;
+  for (std::size_t at = 0; at < entries_.size(); ++at) {
+    if (kept > 0 && entries_[kept - 1].name == entries_[at].name) {
+      entries_[kept - 1].value = std::move(entries_[at].value);
+    } else {
+      if (kept != at) entries_[kept] = std::move(entries_[at]);
+      ++kept;
+    }
+  }
+  entries_.resize(kept);
+  sorted_ = kept;
+}
+
 namespace {
 std::size_t hash_of(std::string_view name) { return hashing::keyed_hash(name); }
 }  // namespace

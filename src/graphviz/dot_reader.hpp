@@ -31,37 +31,71 @@ struct attribute_value {
   detail::graph::value_kind written_as = detail::graph::value_kind::bare;
 };
 
-// Ordered by byte-wise comparison of the names; this order reaches the caller.
-using attribute_map = std::map<std::string, attribute_value, std::less<>>;
+struct attribute_entry {
+  std::string name;
+  attribute_value value;
+};
+
+// The attributes of one list or scope, flat: writes are appended and folded
+// into the sorted part once the tail outgrows it, so n writes cost O(n log n).
+// Once normalized, the entries are unique by name in byte-wise order (the
+// order the caller gets) and each holds the last value written to it.
+class attribute_list {
+public:
+  using const_iterator = std::vector<attribute_entry>::const_iterator;
+
+  // Last write wins, value kind included.
+  void assign(std::string name, attribute_value value) {
+    if (sorted_ == entries_.size() && (entries_.empty() || entries_.back().name < name)) {
+      entries_.push_back(attribute_entry{std::move(name), std::move(value)});
+      ++sorted_;
+      return;
+    }
+    entries_.push_back(attribute_entry{std::move(name), std::move(value)});
+    const std::size_t tail = entries_.size() - sorted_;
+    if (tail > 32 && tail > sorted_) normalize();
+  }
+  void normalize();
+  bool normalized() const { return sorted_ == entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  // Only on a normalized list.
+  const_iterator begin() const { return entries_.begin(); }
+  const_iterator end() const { return entries_.end(); }
+
+private:
+  std::vector<attribute_entry> entries_;
+  std::size_t sorted_ = 0;  // entries_[0, sorted_) is sorted and unique
+};
 
 // Defaults in force when a node or edge statement was read, shared by every
 // node and edge made under them and never changed afterwards (null: none).
-using shared_attributes = std::shared_ptr<const attribute_map>;
+// Always normalized.
+using shared_attributes = std::shared_ptr<const attribute_list>;
 
 // The attributes of one node: the defaults of its first mention, overridden by
 // those its node statements wrote.
 struct node_attributes {
   shared_attributes defaults;
-  attribute_map own;
+  attribute_list own;
   std::uint32_t last_member_of = 0;  // number of the last subgraph that listed it, 0: none
 };
 
 // Visits (name, value) of the attributes in `under` overridden by those in
-// `over` (either may be null), in name order.
+// `over` (either may be null; both normalized), in name order.
 template <class Visit>
-void for_each_attribute(const attribute_map* under, const attribute_map* over, Visit&& visit) {
-  static const attribute_map none;
+void for_each_attribute(const attribute_list* under, const attribute_list* over, Visit&& visit) {
+  static const attribute_list none;
   if (under == nullptr) under = &none;
   if (over == nullptr) over = &none;
   auto low = under->begin();
   auto high = over->begin();
   while (low != under->end() || high != over->end()) {
-    if (high == over->end() || (low != under->end() && low->first < high->first)) {
-      visit(low->first, low->second);
+    if (high == over->end() || (low != under->end() && low->name < high->name)) {
+      visit(low->name, low->value);
       ++low;
     } else {
-      if (low != under->end() && low->first == high->first) ++low;
-      visit(high->first, high->second);
+      if (low != under->end() && low->name == high->name) ++low;
+      visit(high->name, high->value);
       ++high;
     }
   }
@@ -117,8 +151,9 @@ struct subgraph_member {
 
 struct scope_record {
   // Changed in place while nothing else holds them, else replaced by a copy.
-  std::shared_ptr<attribute_map> node_defaults;
-  std::shared_ptr<attribute_map> edge_defaults;
+  std::shared_ptr<attribute_list> node_defaults;
+  std::shared_ptr<attribute_list> edge_defaults;
+  attribute_list* graph_attributes = nullptr;  // the document's entry, once written
   // What edge expansion follows: node statements and subgraph statements only,
   // statement order, repeats allowed.
   std::vector<scope_member> member_list;
@@ -157,6 +192,8 @@ public:
   std::size_t size() const { return entries_.size(); }
   std::deque<node_entry>::const_iterator begin() const { return entries_.begin(); }
   std::deque<node_entry>::const_iterator end() const { return entries_.end(); }
+  std::deque<node_entry>::iterator begin() { return entries_.begin(); }
+  std::deque<node_entry>::iterator end() { return entries_.end(); }
 
 private:
   struct slot {
@@ -175,7 +212,7 @@ struct dot_document {
   node_table_type node_table;  // delivered in name order (nodes_in_name_order)
   std::deque<edge_record> edge_list;  // recorded order; grows without moving records
   // Per scope name; the root scope "___root___" always has an entry.
-  std::map<std::string, attribute_map, std::less<>> graph_attributes;
+  std::map<std::string, attribute_list, std::less<>> graph_attributes;
   // Every subgraph record but the root, referenced-only and anonymous ones
   // included, with the nodes and subgraphs its body mentions, in order of
   // first mention.
@@ -198,7 +235,7 @@ class dot_reader {
 public:
   dot_reader(TokenSource& source, dot_document& document) : source_(source), document_(document) {
     current_record_ = &scope_table[root_scope_name];
-    document_.graph_attributes[root_scope_name];
+    current_record_->graph_attributes = &document_.graph_attributes[root_scope_name];
   }
 
   void read_graph(bool want_directed) {
@@ -223,6 +260,8 @@ public:
     read_statements();
     take();
     if (look().kind != token_kind::eof) syntax_fail("Wanted end of file");
+    for (node_entry& entry : document_.node_table) entry.second.own.normalize();
+    for (auto& scope : document_.graph_attributes) scope.second.normalize();
   }
 
 private:
@@ -278,8 +317,8 @@ private:
       take();
       if (!look_is(token_kind::identifier)) syntax_fail("Wanted identifier as right side of =");
       token value = take();
-      document_.graph_attributes[current_scope][first.text] =
-          attribute_value{std::move(value.text), value.written_as};
+      scope_graph_attributes().assign(std::move(first.text),
+                                      attribute_value{std::move(value.text), value.written_as});
       return;
     }
     chain_item item = read_node_or_subgraph(std::move(first));
@@ -288,12 +327,8 @@ private:
     } else if (item.names_subgraph) {
       current_record_->member_list.push_back({true, std::move(item.subgraph_name)});
     } else {
-      if (look_is(token_kind::left_bracket)) {
-        attribute_map fresh;
-        read_attributes(fresh);
-        attribute_map& node = document_.node_table.find(item.node.name)->own;
-        for (auto& [name, value] : fresh) node.insert_or_assign(name, std::move(value));
-      }
+      if (look_is(token_kind::left_bracket))
+        read_attributes(document_.node_table.find(*item.node.stored_name)->own);
       current_record_->member_list.push_back({false, std::move(item.node.name)});
     }
   }
@@ -301,7 +336,7 @@ private:
   void read_default_statement() {
     const token keyword = take();
     if (keyword.kind == token_kind::graph) {
-      read_attributes(document_.graph_attributes[current_scope]);
+      read_attributes(scope_graph_attributes());
     } else if (keyword.kind == token_kind::node) {
       read_attributes(writable(current_record_->node_defaults));
     } else {
@@ -309,17 +344,30 @@ private:
     }
   }
 
+  attribute_list& scope_graph_attributes() {
+    if (current_record_->graph_attributes == nullptr)
+      current_record_->graph_attributes = &document_.graph_attributes[current_scope];
+    return *current_record_->graph_attributes;
+  }
+
   // Defaults to write into: copied first when a node, edge or scope shares them.
-  static attribute_map& writable(std::shared_ptr<attribute_map>& defaults) {
+  static attribute_list& writable(std::shared_ptr<attribute_list>& defaults) {
     if (!defaults) {
-      defaults = std::make_shared<attribute_map>();
+      defaults = std::make_shared<attribute_list>();
     } else if (defaults.use_count() > 1) {
-      defaults = std::make_shared<attribute_map>(*defaults);
+      defaults->normalize();
+      defaults = std::make_shared<attribute_list>(*defaults);
     }
     return *defaults;
   }
 
-  void read_attributes(attribute_map& target) {
+  // Defaults as a node or edge keeps them: normalized, never written again.
+  static shared_attributes shared(const std::shared_ptr<attribute_list>& defaults) {
+    if (defaults) defaults->normalize();
+    return defaults;
+  }
+
+  void read_attributes(attribute_list& target) {
     for (;;) {
       if (!look_is(token_kind::left_bracket))
         syntax_fail("Wanted left bracket to start attribute list");
@@ -334,7 +382,7 @@ private:
             token written = take();
             value = attribute_value{std::move(written.text), written.written_as};
           }
-          target.insert_or_assign(std::move(name.text), std::move(value));
+          target.assign(std::move(name.text), std::move(value));
         } else if (!look_is(token_kind::right_bracket)) {
           syntax_fail("Wanted identifier as name of attribute");
         }
@@ -411,7 +459,7 @@ private:
   node_entry& table_entry(const std::string& name) {
     node_entry* entry = document_.node_table.find_entry(name);
     if (entry == nullptr)
-      entry = &document_.node_table.add(name, node_attributes{current_record_->node_defaults, {}});
+      entry = &document_.node_table.add(name, node_attributes{shared(current_record_->node_defaults), {}});
     return *entry;
   }
 
@@ -512,7 +560,8 @@ private:
       take();
       chain.push_back(read_chain_item());
     }
-    const statement_attributes attributes{current_record_->edge_defaults, read_edge_attributes()};
+    const statement_attributes attributes{shared(current_record_->edge_defaults),
+                                          read_edge_attributes()};
     for (std::size_t i = 0; i + 1 < chain.size(); ++i)
       connect_pair(chain[i], chain[i + 1], attributes);
   }
@@ -524,8 +573,9 @@ private:
 
   shared_attributes read_edge_attributes() {
     if (!look_is(token_kind::left_bracket)) return nullptr;
-    auto own = std::make_shared<attribute_map>();
+    auto own = std::make_shared<attribute_list>();
     read_attributes(*own);
+    own->normalize();
     return own;
   }
 
