@@ -39,6 +39,47 @@ void attribute_list::normalize() {
   sorted_ = kept;
 }
 
+void attribute_list::assign_all(std::vector<attribute_entry>& written) {
+  if (!entries_.empty()) {
+    for (attribute_entry& entry : written) assign(std::move(entry.name), std::move(entry.value));
+    written.clear();
+    return;
+  }
+  // Sorted through indices so that each entry moves once; stable, so the last
+  // of equal names is the latest write.
+  // A short list (the usual) is sorted on the stack.
+  constexpr std::size_t short_list = 32;
+  std::uint32_t on_stack[short_list];
+  std::vector<std::uint32_t> on_heap;
+  std::uint32_t* order = on_stack;
+  const std::size_t count = written.size();
+  if (count > short_list) {
+    on_heap.resize(count);
+    order = on_heap.data();
+  }
+  for (std::uint32_t at = 0; at < count; ++at) order[at] = at;
+  const auto by_name = [&](std::uint32_t a, std::uint32_t b) {
+    return written[a].name < written[b].name;
+  };
+  if (count <= short_list) {
+    for (std::size_t at = 1; at < count; ++at) {
+      const std::uint32_t moving = order[at];
+      std::size_t to = at;
+      for (; to > 0 && by_name(moving, order[to - 1]); --to) order[to] = order[to - 1];
+      order[to] = moving;
+    }
+  } else {
+    std::stable_sort(order, order + count, by_name);
+  }
+  entries_.reserve(count);
+  for (std::size_t at = 0; at < count; ++at) {
+    if (at + 1 < count && written[order[at]].name == written[order[at + 1]].name) continue;
+    entries_.push_back(std::move(written[order[at]]));
+  }
+  sorted_ = entries_.size();
+  written.clear();
+}
+
 namespace {
 std::size_t hash_of(std::string_view name) { return hashing::keyed_hash(name); }
 }  // namespace

@@ -55,6 +55,8 @@ public:
     const std::size_t tail = entries_.size() - sorted_;
     if (tail > 32 && tail > sorted_) normalize();
   }
+  // Assigns one list's writes in order; `written` is left empty, its capacity kept.
+  void assign_all(std::vector<attribute_entry>& written);
   void normalize();
   bool normalized() const { return sorted_ == entries_.size(); }
   bool empty() const { return entries_.empty(); }
@@ -374,15 +376,17 @@ private:
       take();
       for (;;) {
         if (look_is(token_kind::identifier)) {
-          token name = take();
-          attribute_value value{"true", value_kind::bare};
+          attribute_entry& entry = list_read_.emplace_back();
+          entry.name = take().text;
           if (look_is(token_kind::equal)) {
             take();
             if (!look_is(token_kind::identifier)) syntax_fail("Wanted identifier as value of attribute");
             token written = take();
-            value = attribute_value{std::move(written.text), written.written_as};
+            entry.value.text = std::move(written.text);
+            entry.value.written_as = written.written_as;
+          } else {
+            entry.value.text = "true";
           }
-          target.assign(std::move(name.text), std::move(value));
         } else if (!look_is(token_kind::right_bracket)) {
           syntax_fail("Wanted identifier as name of attribute");
         }
@@ -393,8 +397,9 @@ private:
         }
       }
       take();
-      if (!look_is(token_kind::left_bracket)) return;
+      if (!look_is(token_kind::left_bracket)) break;
     }
+    target.assign_all(list_read_);
   }
 
   chain_item read_node_or_subgraph(token first) {
@@ -652,6 +657,7 @@ private:
   std::uint32_t subgraph_count = 0;
   std::int64_t nesting_depth = 0;
   std::set<std::pair<std::string, std::string>> seen_pairs;
+  std::vector<attribute_entry> list_read_;  // the list being read, reused
 };
 
 }  // namespace vorlix::read_graphviz_detail
