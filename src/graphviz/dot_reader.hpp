@@ -283,6 +283,15 @@ private:
 
   bool look_is(token_kind kind) { return look().kind == kind; }
 
+  // Takes the token looked at, moving its text straight to where it is kept.
+  value_kind take_text_into(std::string& text) {
+    look();
+    text = std::move(pending_tokens->text);
+    const value_kind written_as = pending_tokens->written_as;
+    pending_tokens.reset();
+    return written_as;
+  }
+
   [[noreturn]] void syntax_fail(const char* message) {
     const token& offending = look();
     std::string text = message;
@@ -377,13 +386,11 @@ private:
       for (;;) {
         if (look_is(token_kind::identifier)) {
           attribute_entry& entry = list_read_.emplace_back();
-          entry.name = take().text;
+          take_text_into(entry.name);
           if (look_is(token_kind::equal)) {
             take();
             if (!look_is(token_kind::identifier)) syntax_fail("Wanted identifier as value of attribute");
-            token written = take();
-            entry.value.text = std::move(written.text);
-            entry.value.written_as = written.written_as;
+            entry.value.written_as = take_text_into(entry.value.text);
           } else {
             entry.value.text = "true";
           }
