@@ -16,27 +16,12 @@ void parse_dot(const std::string& text, dot_document& document, bool want_direct
   reader.read_graph(want_directed);
 }
 
-// Stable throughout, so among equal names the later write comes last and is
-// the one kept.
 void attribute_list::normalize() {
   if (sorted_ == entries_.size()) return;
-  const auto by_name = [](const attribute_entry& a, const attribute_entry& b) {
-    return a.name < b.name;
-  };
-  const auto middle = entries_.begin() + static_cast<std::ptrdiff_t>(sorted_);
-  std::stable_sort(middle, entries_.end(), by_name);
-  std::inplace_merge(entries_.begin(), middle, entries_.end(), by_name);
-  std::size_t kept = 0;
-  for (std::size_t at = 0; at < entries_.size(); ++at) {
-    if (kept > 0 && entries_[kept - 1].name == entries_[at].name) {
-      entries_[kept - 1].value = std::move(entries_[at].value);
-    } else {
-      if (kept != at) entries_[kept] = std::move(entries_[at]);
-      ++kept;
-    }
-  }
-  entries_.resize(kept);
-  sorted_ = kept;
+  std::vector<attribute_entry> written;
+  written.swap(entries_);
+  sorted_ = 0;
+  assign_all(written);
 }
 
 void attribute_list::assign_all(std::vector<attribute_entry>& written) {
@@ -45,9 +30,8 @@ void attribute_list::assign_all(std::vector<attribute_entry>& written) {
     written.clear();
     return;
   }
-  // Sorted through indices so that each entry moves once; stable, so the last
-  // of equal names is the latest write.
-  // A short list (the usual) is sorted on the stack.
+  // Sorted through indices so that each entry moves once, a short list (the
+  // usual) on the stack; stable, so the last of equal names is the latest write.
   constexpr std::size_t short_list = 32;
   std::uint32_t on_stack[short_list];
   std::vector<std::uint32_t> on_heap;
@@ -69,7 +53,11 @@ void attribute_list::assign_all(std::vector<attribute_entry>& written) {
       order[to] = moving;
     }
   } else {
-    std::stable_sort(order, order + count, by_name);
+    // Ties broken by position: stable without a temporary buffer.
+    std::sort(order, order + count, [&](std::uint32_t a, std::uint32_t b) {
+      const int compared = written[a].name.compare(written[b].name);
+      return compared != 0 ? compared < 0 : a < b;
+    });
   }
   entries_.reserve(count);
   for (std::size_t at = 0; at < count; ++at) {
