@@ -286,7 +286,7 @@ private:
     return front;
   }
 
-  bool look_is(token_kind kind) { return look().kind == kind; }
+  [[gnu::always_inline]] bool look_is(token_kind kind) { return look().kind == kind; }
 
   // Takes the token looked at, moving its text straight to where it is kept.
   value_kind take_text_into(std::string& text) {
