@@ -399,6 +399,8 @@ private:
           } else {
             entry.value.text = "true";
           }
+          // A huge list (one name written over and over) is folded as it goes.
+          if (list_read_.size() == longest_unfolded_list) target.assign_all(list_read_);
         } else if (!look_is(token_kind::right_bracket)) {
           syntax_fail("Wanted identifier as name of attribute");
         }
@@ -667,6 +669,7 @@ private:
   std::int64_t nesting_depth = 0;
   std::set<std::pair<const std::string*, const std::string*>> seen_pairs;
   std::vector<attribute_entry> list_read_;  // the list being read, reused
+  static constexpr std::size_t longest_unfolded_list = 4096;
 };
 
 }  // namespace vorlix::read_graphviz_detail
