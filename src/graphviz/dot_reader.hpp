@@ -58,7 +58,6 @@ public:
   // Assigns one list's writes in order; `written` is left empty, its capacity kept.
   void assign_all(std::vector<attribute_entry>& written);
   void normalize();
-  bool normalized() const { return sorted_ == entries_.size(); }
   bool empty() const { return entries_.empty(); }
   // Only on a normalized list.
   const_iterator begin() const { return entries_.begin(); }
