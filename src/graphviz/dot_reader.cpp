@@ -16,6 +16,58 @@ void parse_dot(const std::string& text, dot_document& document, bool want_direct
   reader.read_graph(want_directed);
 }
 
+void attribute_list::normalize() {
+  if (sorted_ == entries_.size()) return;
+  std::vector<attribute_entry> written;
+  written.swap(entries_);
+  sorted_ = 0;
+  assign_all(written);
+}
+
+void attribute_list::assign_all(std::vector<attribute_entry>& written) {
+  if (!entries_.empty()) {
+    for (attribute_entry& entry : written) assign(std::move(entry.name), std::move(entry.value));
+    written.clear();
+    return;
+  }
+  // Sorted through indices so that each entry moves once, a short list (the
+  // usual) on the stack; stable, so the last of equal names is the latest write.
+  constexpr std::size_t short_list = 32;
+  std::uint32_t on_stack[short_list];
+  std::vector<std::uint32_t> on_heap;
+  std::uint32_t* order = on_stack;
+  const std::size_t count = written.size();
+  if (count > short_list) {
+    on_heap.resize(count);
+    order = on_heap.data();
+  }
+  for (std::uint32_t at = 0; at < count; ++at) order[at] = at;
+  const auto by_name = [&](std::uint32_t a, std::uint32_t b) {
+    return written[a].name < written[b].name;
+  };
+  if (count <= short_list) {
+    for (std::size_t at = 1; at < count; ++at) {
+      const std::uint32_t moving = order[at];
+      std::size_t to = at;
+      for (; to > 0 && by_name(moving, order[to - 1]); --to) order[to] = order[to - 1];
+      order[to] = moving;
+    }
+  } else {
+    // Ties broken by position: stable without a temporary buffer.
+    std::sort(order, order + count, [&](std::uint32_t a, std::uint32_t b) {
+      const int compared = written[a].name.compare(written[b].name);
+      return compared != 0 ? compared < 0 : a < b;
+    });
+  }
+  entries_.reserve(count);
+  for (std::size_t at = 0; at < count; ++at) {
+    if (at + 1 < count && written[order[at]].name == written[order[at + 1]].name) continue;
+    entries_.push_back(std::move(written[order[at]]));
+  }
+  sorted_ = entries_.size();
+  written.clear();
+}
+
 namespace {
 std::size_t hash_of(std::string_view name) { return hashing::keyed_hash(name); }
 }  // namespace

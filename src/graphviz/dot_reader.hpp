@@ -31,60 +31,99 @@ struct attribute_value {
   detail::graph::value_kind written_as = detail::graph::value_kind::bare;
 };
 
-// Ordered by byte-wise comparison of the names; this order reaches the caller.
-using attribute_map = std::map<std::string, attribute_value, std::less<>>;
+struct attribute_entry {
+  std::string name;
+  attribute_value value;
+};
+
+// The attributes of one list or scope, flat: writes are appended and folded
+// into the sorted part once the tail outgrows it, so n writes cost O(n log n).
+// Once normalized, the entries are unique by name in byte-wise order (the
+// order the caller gets) and each holds the last value written to it.
+class attribute_list {
+public:
+  using const_iterator = std::vector<attribute_entry>::const_iterator;
+
+  // Last write wins, value kind included.
+  void assign(std::string name, attribute_value value) {
+    if (sorted_ == entries_.size() && (entries_.empty() || entries_.back().name < name)) {
+      entries_.push_back(attribute_entry{std::move(name), std::move(value)});
+      ++sorted_;
+      return;
+    }
+    entries_.push_back(attribute_entry{std::move(name), std::move(value)});
+    const std::size_t tail = entries_.size() - sorted_;
+    if (tail > 32 && tail > sorted_) normalize();
+  }
+  // Assigns one list's writes in order; `written` is left empty, its capacity kept.
+  void assign_all(std::vector<attribute_entry>& written);
+  void normalize();
+  bool empty() const { return entries_.empty(); }
+  // Only on a normalized list.
+  const_iterator begin() const { return entries_.begin(); }
+  const_iterator end() const { return entries_.end(); }
+
+private:
+  std::vector<attribute_entry> entries_;
+  std::size_t sorted_ = 0;  // entries_[0, sorted_) is sorted and unique
+};
 
 // Defaults in force when a node or edge statement was read, shared by every
 // node and edge made under them and never changed afterwards (null: none).
-using shared_attributes = std::shared_ptr<const attribute_map>;
+// Always normalized.
+using shared_attributes = std::shared_ptr<const attribute_list>;
 
 // The attributes of one node: the defaults of its first mention, overridden by
 // those its node statements wrote.
 struct node_attributes {
   shared_attributes defaults;
-  attribute_map own;
+  attribute_list own;
   std::uint32_t last_member_of = 0;  // number of the last subgraph that listed it, 0: none
 };
 
 // Visits (name, value) of the attributes in `under` overridden by those in
-// `over` (either may be null), in name order.
+// `over` (either may be null; both normalized), in name order.
 template <class Visit>
-void for_each_attribute(const attribute_map* under, const attribute_map* over, Visit&& visit) {
-  static const attribute_map none;
+void for_each_attribute(const attribute_list* under, const attribute_list* over, Visit&& visit) {
+  static const attribute_list none;
   if (under == nullptr) under = &none;
   if (over == nullptr) over = &none;
   auto low = under->begin();
   auto high = over->begin();
   while (low != under->end() || high != over->end()) {
-    if (high == over->end() || (low != under->end() && low->first < high->first)) {
-      visit(low->first, low->second);
+    if (high == over->end() || (low != under->end() && low->name < high->name)) {
+      visit(low->name, low->value);
       ++low;
     } else {
-      if (low != under->end() && low->first == high->first) ++low;
-      visit(high->first, high->second);
+      if (low != under->end() && low->name == high->name) ++low;
+      visit(high->name, high->value);
       ++high;
     }
   }
 }
 
-struct node_ref {
-  std::string name;
-  std::string angle;                  // the text after '@', empty when none
-  std::vector<std::string> location;  // the parts after ':', 0 to 2
-  const std::string* stored_name = nullptr;  // the node table's copy, once looked up
-};
-
-inline bool operator<(const node_ref& a, const node_ref& b) {
-  if (int order = a.name.compare(b.name)) return order < 0;
-  if (int order = a.angle.compare(b.angle)) return order < 0;
-  return a.location < b.location;
-}
-
 // The ports an edge end names; most ends name none, so they are held apart.
 struct end_ports {
-  std::string angle;
-  std::vector<std::string> location;
+  std::string angle;                  // the text after '@', empty when none
+  std::vector<std::string> location;  // the parts after ':', 0 to 2
 };
+
+// A node an edge end stands for: its name in the node table and its ports
+// (null: none, the same as empty ones).
+struct node_ref {
+  const std::string* name;
+  const end_ports* ports;
+};
+
+// By name, then angle, then location.
+inline bool operator<(const node_ref& a, const node_ref& b) {
+  if (int order = a.name->compare(*b.name)) return order < 0;
+  static const end_ports none;
+  const end_ports& a_ports = a.ports != nullptr ? *a.ports : none;
+  const end_ports& b_ports = b.ports != nullptr ? *b.ports : none;
+  if (int order = a_ports.angle.compare(b_ports.angle)) return order < 0;
+  return a_ports.location < b_ports.location;
+}
 
 // One end of a recorded edge: the node's name as the node table holds it (its
 // entries never move, and every end's node is in it) and its ports, null when
@@ -103,13 +142,9 @@ struct edge_record {
   shared_attributes own;
 };
 
-struct scope_member {
-  bool names_subgraph;
-  std::string name;
-};
-
 // A node or subgraph mentioned in a subgraph's body; the name lives in the
-// document (a node_table entry or a subgraphs key).
+// document (a node_table entry or a subgraphs key) or, in a scope's member
+// list, in the reader's scope table.
 struct subgraph_member {
   bool names_subgraph;
   const std::string* name;
@@ -117,11 +152,12 @@ struct subgraph_member {
 
 struct scope_record {
   // Changed in place while nothing else holds them, else replaced by a copy.
-  std::shared_ptr<attribute_map> node_defaults;
-  std::shared_ptr<attribute_map> edge_defaults;
+  std::shared_ptr<attribute_list> node_defaults;
+  std::shared_ptr<attribute_list> edge_defaults;
+  attribute_list* graph_attributes = nullptr;  // the document's entry, once written
   // What edge expansion follows: node statements and subgraph statements only,
   // statement order, repeats allowed.
-  std::vector<scope_member> member_list;
+  std::vector<subgraph_member> member_list;
   // Every node and subgraph mentioned in the body, once each (the root: none).
   std::uint32_t number = 0;                     // 1, 2, ... in order of creation; root 0
   std::uint32_t last_member_of = 0;             // as node_attributes::last_member_of
@@ -131,10 +167,12 @@ struct scope_record {
   std::unique_ptr<std::unordered_set<const std::string*>> mentioned;
 };
 
+// One item of an edge chain: a node with its ports (null: none) or a
+// subgraph, named by the node table or the reader's scope table.
 struct chain_item {
   bool names_subgraph = false;
-  node_ref node;              // when names_subgraph is false
-  std::string subgraph_name;  // when names_subgraph is true
+  const std::string* name = nullptr;
+  std::unique_ptr<end_ports> ports;
 };
 
 using node_entry = std::pair<const std::string, node_attributes>;
@@ -157,6 +195,8 @@ public:
   std::size_t size() const { return entries_.size(); }
   std::deque<node_entry>::const_iterator begin() const { return entries_.begin(); }
   std::deque<node_entry>::const_iterator end() const { return entries_.end(); }
+  std::deque<node_entry>::iterator begin() { return entries_.begin(); }
+  std::deque<node_entry>::iterator end() { return entries_.end(); }
 
 private:
   struct slot {
@@ -175,7 +215,7 @@ struct dot_document {
   node_table_type node_table;  // delivered in name order (nodes_in_name_order)
   std::deque<edge_record> edge_list;  // recorded order; grows without moving records
   // Per scope name; the root scope "___root___" always has an entry.
-  std::map<std::string, attribute_map, std::less<>> graph_attributes;
+  std::map<std::string, attribute_list, std::less<>> graph_attributes;
   // Every subgraph record but the root, referenced-only and anonymous ones
   // included, with the nodes and subgraphs its body mentions, in order of
   // first mention.
@@ -197,8 +237,10 @@ template <class TokenSource>
 class dot_reader {
 public:
   dot_reader(TokenSource& source, dot_document& document) : source_(source), document_(document) {
-    current_record_ = &scope_table[root_scope_name];
-    document_.graph_attributes[root_scope_name];
+    auto root = scope_table.emplace(root_scope_name, scope_record()).first;
+    current_scope = &root->first;
+    current_record_ = &root->second;
+    current_record_->graph_attributes = &document_.graph_attributes[root_scope_name];
   }
 
   void read_graph(bool want_directed) {
@@ -223,24 +265,36 @@ public:
     read_statements();
     take();
     if (look().kind != token_kind::eof) syntax_fail("Wanted end of file");
+    for (node_entry& entry : document_.node_table) entry.second.own.normalize();
+    for (auto& scope : document_.graph_attributes) scope.second.normalize();
   }
 
 private:
   using value_kind = detail::graph::value_kind;
 
-  const token& look() {
+  // Inlined: called once or twice per token, and a call costs the text's moves.
+  [[gnu::always_inline]] const token& look() {
     if (!pending_tokens) pending_tokens = source_.next_token();
     return *pending_tokens;
   }
 
-  token take() {
+  [[gnu::always_inline]] token take() {
     if (!pending_tokens) return source_.next_token();
     token front = std::move(*pending_tokens);
     pending_tokens.reset();
     return front;
   }
 
-  bool look_is(token_kind kind) { return look().kind == kind; }
+  [[gnu::always_inline]] bool look_is(token_kind kind) { return look().kind == kind; }
+
+  // Takes the token looked at, moving its text straight to where it is kept.
+  value_kind take_text_into(std::string& text) {
+    look();
+    text = std::move(pending_tokens->text);
+    const value_kind written_as = pending_tokens->written_as;
+    pending_tokens.reset();
+    return written_as;
+  }
 
   [[noreturn]] void syntax_fail(const char* message) {
     const token& offending = look();
@@ -278,30 +332,26 @@ private:
       take();
       if (!look_is(token_kind::identifier)) syntax_fail("Wanted identifier as right side of =");
       token value = take();
-      document_.graph_attributes[current_scope][first.text] =
-          attribute_value{std::move(value.text), value.written_as};
+      scope_graph_attributes().assign(std::move(first.text),
+                                      attribute_value{std::move(value.text), value.written_as});
       return;
     }
     chain_item item = read_node_or_subgraph(std::move(first));
     if (look_is(token_kind::dash_dash) || look_is(token_kind::dash_greater)) {
       read_edge_chain(std::move(item));
     } else if (item.names_subgraph) {
-      current_record_->member_list.push_back({true, std::move(item.subgraph_name)});
+      current_record_->member_list.push_back({true, item.name});
     } else {
-      if (look_is(token_kind::left_bracket)) {
-        attribute_map fresh;
-        read_attributes(fresh);
-        attribute_map& node = document_.node_table.find(item.node.name)->own;
-        for (auto& [name, value] : fresh) node.insert_or_assign(name, std::move(value));
-      }
-      current_record_->member_list.push_back({false, std::move(item.node.name)});
+      if (look_is(token_kind::left_bracket))
+        read_attributes(last_node_->second.own);
+      current_record_->member_list.push_back({false, item.name});
     }
   }
 
   void read_default_statement() {
     const token keyword = take();
     if (keyword.kind == token_kind::graph) {
-      read_attributes(document_.graph_attributes[current_scope]);
+      read_attributes(scope_graph_attributes());
     } else if (keyword.kind == token_kind::node) {
       read_attributes(writable(current_record_->node_defaults));
     } else {
@@ -309,32 +359,47 @@ private:
     }
   }
 
+  attribute_list& scope_graph_attributes() {
+    if (current_record_->graph_attributes == nullptr)
+      current_record_->graph_attributes = &document_.graph_attributes[*current_scope];
+    return *current_record_->graph_attributes;
+  }
+
   // Defaults to write into: copied first when a node, edge or scope shares them.
-  static attribute_map& writable(std::shared_ptr<attribute_map>& defaults) {
+  static attribute_list& writable(std::shared_ptr<attribute_list>& defaults) {
     if (!defaults) {
-      defaults = std::make_shared<attribute_map>();
+      defaults = std::make_shared<attribute_list>();
     } else if (defaults.use_count() > 1) {
-      defaults = std::make_shared<attribute_map>(*defaults);
+      defaults->normalize();
+      defaults = std::make_shared<attribute_list>(*defaults);
     }
     return *defaults;
   }
 
-  void read_attributes(attribute_map& target) {
+  // Defaults as a node or edge keeps them: normalized, never written again.
+  static shared_attributes shared(const std::shared_ptr<attribute_list>& defaults) {
+    if (defaults) defaults->normalize();
+    return defaults;
+  }
+
+  void read_attributes(attribute_list& target) {
     for (;;) {
       if (!look_is(token_kind::left_bracket))
         syntax_fail("Wanted left bracket to start attribute list");
       take();
       for (;;) {
         if (look_is(token_kind::identifier)) {
-          token name = take();
-          attribute_value value{"true", value_kind::bare};
+          attribute_entry& entry = list_read_.emplace_back();
+          take_text_into(entry.name);
           if (look_is(token_kind::equal)) {
             take();
             if (!look_is(token_kind::identifier)) syntax_fail("Wanted identifier as value of attribute");
-            token written = take();
-            value = attribute_value{std::move(written.text), written.written_as};
+            entry.value.written_as = take_text_into(entry.value.text);
+          } else {
+            entry.value.text = "true";
           }
-          target.insert_or_assign(std::move(name.text), std::move(value));
+          // A huge list (one name written over and over) is folded as it goes.
+          if (list_read_.size() == longest_unfolded_list) target.assign_all(list_read_);
         } else if (!look_is(token_kind::right_bracket)) {
           syntax_fail("Wanted identifier as name of attribute");
         }
@@ -345,47 +410,50 @@ private:
         }
       }
       take();
-      if (!look_is(token_kind::left_bracket)) return;
+      if (!look_is(token_kind::left_bracket)) break;
     }
+    target.assign_all(list_read_);
   }
 
   chain_item read_node_or_subgraph(token first) {
     chain_item item;
     if (first.kind == token_kind::subgraph || first.kind == token_kind::left_brace) {
       item.names_subgraph = true;
-      item.subgraph_name = read_subgraph(first.kind);
+      item.name = read_subgraph(first.kind);
     } else {
-      item.node = read_node_ref(std::move(first));
+      read_node_ref(std::move(first.text), item);
     }
     return item;
   }
 
-  node_ref read_node_ref(token first) {
-    node_ref result;
-    result.name = std::move(first.text);
+  // The node and its ports, into `item`; the node's entry is also last_node_.
+  void read_node_ref(std::string name, chain_item& item) {
+    std::unique_ptr<end_ports>& ports = item.ports;
     for (;;) {
       if (look_is(token_kind::colon)) {
         take();
-        if (!result.location.empty()) syntax_fail("Duplicate port location");
+        if (!ports) ports = std::make_unique<end_ports>();
+        std::vector<std::string>& location = ports->location;
+        if (!location.empty()) syntax_fail("Duplicate port location");
         if (look_is(token_kind::left_paren)) {
           take();
           if (!look_is(token_kind::identifier))
             syntax_fail("Wanted identifier as first element of port location");
-          result.location.push_back(take().text);
+          location.push_back(take().text);
           if (!look_is(token_kind::comma)) syntax_fail("Wanted comma between parts of port location");
           take();
           if (!look_is(token_kind::identifier))
             syntax_fail("Wanted identifier as second element of port location");
-          result.location.push_back(take().text);
+          location.push_back(take().text);
           if (!look_is(token_kind::right_paren))
             syntax_fail("Wanted right parenthesis to close port location");
           take();
         } else if (look_is(token_kind::identifier)) {
-          result.location.push_back(take().text);
+          location.push_back(take().text);
           if (look_is(token_kind::colon)) {
             take();
             if (!look_is(token_kind::identifier)) syntax_fail("Wanted identifier as port location");
-            result.location.push_back(take().text);
+            location.push_back(take().text);
           }
         } else {
           syntax_fail("Wanted identifier or left parenthesis as start of port location");
@@ -393,29 +461,30 @@ private:
       } else if (look_is(token_kind::at)) {
         take();
         if (!look_is(token_kind::identifier)) syntax_fail("Wanted identifier as port angle");
-        if (!result.angle.empty()) syntax_fail("Duplicate port angle");
-        result.angle = take().text;
+        if (!ports) ports = std::make_unique<end_ports>();
+        if (!ports->angle.empty()) syntax_fail("Duplicate port angle");
+        take_text_into(ports->angle);
       } else {
         break;
       }
     }
-    node_entry& entry = table_entry(result.name);
+    if (ports && ports->angle.empty() && ports->location.empty()) ports.reset();
+    node_entry& entry = table_entry(std::move(name));
     if (current_record_->mentions != nullptr)
       mention(entry.second.last_member_of, subgraph_member{false, &entry.first});
-    result.stored_name = &entry.first;
-    return result;
+    item.name = &entry.first;
+    last_node_ = &entry;
   }
 
   // The node table's entry of a node; a node met first is added with the
   // current node defaults.
-  node_entry& table_entry(const std::string& name) {
+  node_entry& table_entry(std::string name) {
     node_entry* entry = document_.node_table.find_entry(name);
     if (entry == nullptr)
-      entry = &document_.node_table.add(name, node_attributes{current_record_->node_defaults, {}});
+      entry = &document_.node_table.add(std::move(name),
+                                        node_attributes{shared(current_record_->node_defaults), {}});
     return *entry;
   }
-
-  const std::string* table_name(const std::string& name) { return &table_entry(name).first; }
 
   // Lists a node or subgraph once in the current subgraph's mentions. The
   // marker answers at once unless another subgraph listed the name since; then
@@ -444,7 +513,8 @@ private:
     listed.push_back(member);
   }
 
-  std::string read_subgraph(token_kind first) {
+  // The subgraph's name as the scope table holds it.
+  const std::string* read_subgraph(token_kind first) {
     std::string name;
     bool anonymous = true;
     if (first == token_kind::subgraph) {
@@ -473,21 +543,21 @@ private:
     // The root scope, named as a subgraph, is no member of anything.
     if (current_record_->mentions != nullptr && found->second.document_name != nullptr)
       mention(found->second.last_member_of, subgraph_member{true, found->second.document_name});
-    if (!anonymous && !look_is(token_kind::left_brace)) return name;
+    if (!anonymous && !look_is(token_kind::left_brace)) return &found->first;
 
-    std::string enclosing = std::move(current_scope);
+    const std::string* enclosing = current_scope;
     scope_record* enclosing_record = current_record_;
     if (nesting_depth >= 255) syntax_fail("Exceeded maximum subgraph nesting level");
     ++nesting_depth;
-    current_scope = name;
+    current_scope = &found->first;
     current_record_ = &found->second;
     if (first == token_kind::subgraph) take();
     read_statements();
     take();
-    current_scope = std::move(enclosing);
+    current_scope = enclosing;
     current_record_ = enclosing_record;
     --nesting_depth;
-    return name;
+    return &found->first;
   }
 
   chain_item read_chain_item() {
@@ -512,7 +582,8 @@ private:
       take();
       chain.push_back(read_chain_item());
     }
-    const statement_attributes attributes{current_record_->edge_defaults, read_edge_attributes()};
+    const statement_attributes attributes{shared(current_record_->edge_defaults),
+                                          read_edge_attributes()};
     for (std::size_t i = 0; i + 1 < chain.size(); ++i)
       connect_pair(chain[i], chain[i + 1], attributes);
   }
@@ -524,15 +595,16 @@ private:
 
   shared_attributes read_edge_attributes() {
     if (!look_is(token_kind::left_bracket)) return nullptr;
-    auto own = std::make_shared<attribute_map>();
+    auto own = std::make_shared<attribute_list>();
     read_attributes(*own);
+    own->normalize();
     return own;
   }
 
   void connect_pair(const chain_item& a, const chain_item& b,
                     const statement_attributes& attributes) {
     if (!a.names_subgraph && !b.names_subgraph) {
-      add_edge_record(a.node, b.node, attributes);
+      add_edge_record(node_ref{a.name, a.ports.get()}, node_ref{b.name, b.ports.get()}, attributes);
       return;
     }
     const std::set<node_ref> sources = expand_members(a);
@@ -545,31 +617,23 @@ private:
   // The nodes an edge end stands for: a node itself, or the members of a
   // subgraph, of its member subgraphs and so on, each subgraph at most once.
   std::set<node_ref> expand_members(const chain_item& item) const {
-    struct pending {
-      bool names_subgraph;
-      const std::string* name;  // a subgraph, or a node member (no port)
-      const node_ref* node;     // the item's own node, ports included
-    };
     std::set<node_ref> result;
-    std::set<std::string, std::less<>> visited;
-    std::vector<pending> work_list;
-    if (item.names_subgraph) {
-      work_list.push_back({true, &item.subgraph_name, nullptr});
-    } else {
-      work_list.push_back({false, nullptr, &item.node});
+    if (!item.names_subgraph) {
+      result.insert(node_ref{item.name, item.ports.get()});
+      return result;
     }
+    // Scope table keys are unique, so a subgraph is told by its key's address.
+    std::unordered_set<const std::string*> visited;
+    std::vector<subgraph_member> work_list{{true, item.name}};
     while (!work_list.empty()) {
-      const pending next = work_list.back();
+      const subgraph_member next = work_list.back();
       work_list.pop_back();
-      if (next.node != nullptr) {
-        result.insert(*next.node);
-      } else if (!next.names_subgraph) {
-        result.insert(node_ref{*next.name, {}, {}});
-      } else if (visited.insert(*next.name).second) {
+      if (!next.names_subgraph) {
+        result.insert(node_ref{next.name, nullptr});
+      } else if (visited.insert(next.name).second) {
         auto found = scope_table.find(*next.name);
         if (found == scope_table.end()) continue;
-        for (const scope_member& member : found->second.member_list)
-          work_list.push_back({member.names_subgraph, &member.name, nullptr});
+        for (const subgraph_member& member : found->second.member_list) work_list.push_back(member);
       }
     }
     return result;
@@ -578,6 +642,7 @@ private:
   void add_edge_record(const node_ref& source, const node_ref& target,
                        const statement_attributes& attributes) {
     if (document_.is_strict) {
+      // Node table names are unique, so a node is told by its name's address.
       if (source.name == target.name) return;
       if (!seen_pairs.emplace(source.name, target.name).second) return;
     }
@@ -585,10 +650,9 @@ private:
         edge_record{end_of(source), end_of(target), attributes.defaults, attributes.own});
   }
 
-  edge_end end_of(const node_ref& end) {
-    edge_end result{end.stored_name != nullptr ? end.stored_name : table_name(end.name), nullptr};
-    if (!end.angle.empty() || !end.location.empty())
-      result.ports = std::make_unique<const end_ports>(end_ports{end.angle, end.location});
+  static edge_end end_of(const node_ref& end) {
+    edge_end result{end.name, nullptr};
+    if (end.ports != nullptr) result.ports = std::make_unique<const end_ports>(*end.ports);
     return result;
   }
 
@@ -596,12 +660,15 @@ private:
   std::optional<token> pending_tokens;  // at most one token looked at but not taken
   dot_document& document_;
   std::map<std::string, scope_record, std::less<>> scope_table;
-  std::string current_scope = root_scope_name;
-  scope_record* current_record_ = nullptr;  // scope_table's entry for current_scope
+  const std::string* current_scope = nullptr;  // scope_table's key
+  scope_record* current_record_ = nullptr;     // scope_table's entry for current_scope
+  node_entry* last_node_ = nullptr;            // the node read_node_ref read last
   std::int32_t anonymous_count = 0;
   std::uint32_t subgraph_count = 0;
   std::int64_t nesting_depth = 0;
-  std::set<std::pair<std::string, std::string>> seen_pairs;
+  std::set<std::pair<const std::string*, const std::string*>> seen_pairs;
+  std::vector<attribute_entry> list_read_;  // the list being read, reused
+  static constexpr std::size_t longest_unfolded_list = 4096;
 };
 
 }  // namespace vorlix::read_graphviz_detail

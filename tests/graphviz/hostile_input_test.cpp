@@ -1,5 +1,6 @@
 // Hostile texts end with their result or error, on a thread with a small stack:
-// deep nesting, long edge chains, very long strings, unbalanced HTML strings.
+// deep nesting, long edge chains, very long strings, unbalanced HTML strings,
+// huge attribute lists (which must not cost quadratic time).
 #include "graphviz/recording_graph.hpp"
 
 #include <vorlix/graph/graphviz.hpp>
@@ -9,12 +10,15 @@
 #include <pthread.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
 using vorlix_test::counting_graph;
+using vorlix::detail::graph::edge_id;
 using vorlix::detail::graph::read_graphviz_new;
 
 #ifdef VORLIX_SANITIZED
@@ -103,6 +107,79 @@ TEST(HostileInput, UnbalancedHtmlStrings) {
             "Invalid contents in HTML string (char is '<')");
   EXPECT_EQ(outcome("digraph { a [label=<<b>x</b>>>] }", graph), "Invalid character (char is '>')");
   EXPECT_EQ(graph.nodes, 0u);
+}
+
+// Every attribute delivered, as "kind name=value".
+class attribute_log : public vorlix::detail::graph::mutate_graph {
+public:
+  bool graph_is_directed() const override { return true; }
+  void create_node(const std::string&) override {}
+  void create_edge(const edge_id&, const std::string&, const std::string&) override {}
+  void assign_node_property(const std::string& name, const std::string&, const std::string& value) override {
+    lines.push_back("node " + name + "=" + value);
+  }
+  void assign_edge_property(const std::string& name, const edge_id&, const std::string& value) override {
+    lines.push_back("edge " + name + "=" + value);
+  }
+  void assign_graph_property(const std::string& name, const std::string& value) override {
+    lines.push_back("graph " + name + "=" + value);
+  }
+  void graph_done() override {}
+
+  std::vector<std::string> lines;
+};
+
+// Names written in descending order, each twice: the second write must win and
+// the names come out ascending, whether written in one list or one statement each.
+TEST(HostileInput, HugeAttributeListsAndScopes) {
+  constexpr int count = 200000;
+  const auto name = [](int i) {
+    char text[16];
+    std::snprintf(text, sizeof text, "k%06d", i);
+    return std::string(text);
+  };
+  std::string one_list;
+  std::string statements;
+  for (int i = count - 1; i >= 0; --i) {
+    for (const char* value : {"x", "y"}) {
+      one_list += name(i) + "=" + value + ",";
+      statements += name(i) + "=" + value + ";";
+    }
+  }
+  struct text_case {
+    std::string kind;
+    std::string text;
+  };
+  const text_case cases[] = {
+      {"node", "digraph { a [" + one_list + "] }"},
+      {"edge", "digraph { a -> b [" + one_list + "] }"},
+      {"node", "digraph { node [" + statements + "] a }"},
+      {"edge", "digraph { edge [" + statements + "] a -> b }"},
+      {"graph", "digraph { " + statements + " }"},
+  };
+  for (const text_case& each : cases) {
+    attribute_log graph;
+    std::string result = "ok";
+    run_on_small_stack([&] {
+      try {
+        read_graphviz_new(each.text, &graph);
+      } catch (const std::exception& error) {
+        result = error.what();
+      }
+    });
+    ASSERT_EQ(result, "ok");
+    ASSERT_EQ(graph.lines.size(), static_cast<std::size_t>(count)) << each.text.substr(0, 20);
+    for (int i = 0; i < count; i += 9999) EXPECT_EQ(graph.lines[i], each.kind + " " + name(i) + "=y");
+  }
+  // One node written by many statements, on top of many defaults.
+  std::string text = "digraph { node [" + one_list + "] a ";
+  for (int i = 0; i < count; i += 2) text += "a [" + name(i) + "=z] ";
+  attribute_log graph;
+  run_on_small_stack([&] { read_graphviz_new(text + "}", &graph); });
+  ASSERT_EQ(graph.lines.size(), static_cast<std::size_t>(count));
+  EXPECT_EQ(graph.lines[0], "node k000000=z");
+  EXPECT_EQ(graph.lines[1], "node k000001=y");
+  EXPECT_EQ(graph.lines[count - 2], "node k199998=z");
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 namespace vorlix::read_graphviz_detail {
 namespace {
 
-std::string render_attributes(const attribute_map* under, const attribute_map* over) {
+std::string render_attributes(const attribute_list* under, const attribute_list* over) {
   std::string text;
   for_each_attribute(under, over, [&](const std::string& name, const attribute_value& value) {
     text += (text.empty() ? " [" : ",") + name + "=" + value.text;

@@ -66,6 +66,9 @@ const hook_case hook_cases[] = {
      "edge e2 a b\nedge_ports e2 [@30] [x:sw@]\n"
      "edge e3 a b\nedge_ports e3 [1:2@] [@-5]\n"
      "edge e4 a b\ngraph_done\n"},
+    {"empty_angle_alone_is_no_port_empty_location_is",
+     "digraph { a@\"\" -> b; a@\"\" -> b:\"\" }",
+     "node a\nnode b\nedge e0 a b\nedge e1 a b\nedge_ports e1 [@] [@]\ngraph_done\n"},
     {"ports_of_an_end_reach_each_edge_it_expands_to",
      "digraph { a:p -> { b c } }",
      "node a\nnode b\nnode c\n"

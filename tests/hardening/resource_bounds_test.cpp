@@ -234,6 +234,21 @@ TEST_P(DotHeapBound, PeakStaysWithinItsMultiplesOfInputAndResult) {
                       dot_per_attribute_copy * graph.attribute_copies + 2 * graph.attribute_bytes + allowance);
 }
 
+// One name written over and over in one list: what the reader holds stays
+// about one attribute, not one entry per write (which took 74 MB here).
+TEST(DotAttributeHeap, OneNameRewrittenInOneListHoldsOneAttribute) {
+  const std::string text = "digraph{a[" + repeated("x=1,", large) + "x=2]}";
+  counting_dot_graph graph;
+  long long peak;
+  {
+    const peak_scope scope;
+    vorlix::detail::graph::read_graphviz_new(text, &graph);
+    peak = scope.bytes();
+  }
+  EXPECT_EQ(graph.attribute_copies, 1);
+  EXPECT_LE(peak, allowance + (1 << 20));
+}
+
 // The parser recurses once per subgraph level; the deepest allowed nesting,
 // reached through edge chains (the most frames a level), fits a 1 MiB stack.
 TEST(DotStack, DeepestNestingFitsInOneMebibyte) {
