@@ -1,7 +1,7 @@
 // read_graphviz_new end to end: the order of the calls the caller receives,
 // nothing but the directedness question before a whole text has parsed, the
 // process-wide edge numbers (also across concurrent reads), the calls beyond
-// the specified ones, and the global locale's influence.
+// the plain slot calls, and the global locale's influence.
 #include "graphviz/recording_graph.hpp"
 
 #include <vorlix/graph/graphviz.hpp>

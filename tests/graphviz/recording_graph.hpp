@@ -64,7 +64,7 @@ private:
   bool directed_;
 };
 
-// Also records the calls beyond the specified ones: value kinds, ports, subgraphs.
+// Also records the calls beyond the plain slots: value kinds, ports, subgraphs.
 class structure_recording_graph : public recording_graph {
 public:
   using recording_graph::recording_graph;

@@ -1,6 +1,6 @@
-// The calls beyond the specified ones: value kinds, edge ports and the subgraph
+// The calls beyond the plain slots: value kinds, edge ports and the subgraph
 // replay, as exact call logs; and over the whole corpus, that a caller taking
-// every hook sees the specified calls plus only the hook calls (the no-hook rule).
+// every hook sees the plain calls plus only the hook calls (the no-hook rule).
 #include "graphviz/recording_graph.hpp"
 
 #include <vorlix/graph/graphviz.hpp>

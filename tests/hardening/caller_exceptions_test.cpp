@@ -1,5 +1,5 @@
 // An exception thrown by the caller's graph from any slot of either interface,
-// the hooks beyond the specified slots included, passes through both readers
+// the hooks beyond the plain slots included, passes through both readers
 // unchanged and ends the read at that call: everything delivered before it
 // stays delivered, nothing comes after it, and the DOT edge numbers taken so
 // far stay used.
