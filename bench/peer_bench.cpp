@@ -16,6 +16,8 @@
 #include "property_tree/detail/inplace_xml.hpp"
 #include "regex_workloads.hpp"
 
+#include "../tests/support/counting_graphs.hpp"
+
 #if VORLIX_BENCH_PUGIXML
 #include <pugixml.hpp>
 #endif
@@ -152,21 +154,6 @@ std::size_t xml_stream_vorlix() {
 
 // ---- GraphML read ------------------------------------------------------------
 
-class counting_graphml : public vorlix::mutate_graph {
-public:
-  bool graph_is_directed() const override { return true; }
-  vorlix::any create_vertex() override { return vorlix::any(++vertices); }
-  std::pair<vorlix::any, bool> create_edge(vorlix::any, vorlix::any) override {
-    return {vorlix::any(++edges), true};
-  }
-  void assign_graph_property(const std::string&, const std::string&, const std::string&) override {}
-  void assign_vertex_property(const std::string&, vorlix::any, const std::string&,
-                              const std::string&) override {}
-  void assign_edge_property(const std::string&, vorlix::any, const std::string&,
-                            const std::string&) override {}
-  std::size_t vertices = 0, edges = 0;
-};
-
 std::size_t graphml_simple_graph() {
   memory_buffer buffer(input_text.data(), input_text.size());
   std::istream in(&buffer);
@@ -178,7 +165,7 @@ std::size_t graphml_simple_graph() {
 std::size_t graphml_counting() {
   memory_buffer buffer(input_text.data(), input_text.size());
   std::istream in(&buffer);
-  counting_graphml graph;
+  vorlix_test::counting_graphml_graph graph;
   vorlix::read_graphml(in, graph, vorlix::all_graphs);
   return graph.vertices + graph.edges;
 }
@@ -201,21 +188,6 @@ std::size_t graphml_igraph() {
 
 // ---- DOT read ----------------------------------------------------------------
 
-class counting_dot : public vorlix::detail::graph::mutate_graph {
-public:
-  bool graph_is_directed() const override { return true; }
-  void create_node(const std::string&) override { ++nodes; }
-  void create_edge(const vorlix::detail::graph::edge_id&, const std::string&, const std::string&) override {
-    ++edges;
-  }
-  void assign_node_property(const std::string&, const std::string&, const std::string&) override {}
-  void assign_edge_property(const std::string&, const vorlix::detail::graph::edge_id&,
-                            const std::string&) override {}
-  void assign_graph_property(const std::string&, const std::string&) override {}
-  void graph_done() override {}
-  std::size_t nodes = 0, edges = 0;
-};
-
 std::size_t dot_simple_graph() {
   vorlix::simple_graph graph(true);
   vorlix::detail::graph::read_graphviz_new(input_text, &graph.graphviz_builder());
@@ -223,9 +195,9 @@ std::size_t dot_simple_graph() {
 }
 
 std::size_t dot_counting() {
-  counting_dot graph;
+  vorlix_test::counting_dot_graph graph;
   vorlix::detail::graph::read_graphviz_new(input_text, &graph);
-  return graph.nodes + graph.edges;
+  return graph.vertices + graph.edges;
 }
 
 #if VORLIX_BENCH_CGRAPH

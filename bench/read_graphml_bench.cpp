@@ -8,6 +8,7 @@
 #include "property_tree/detail/working_buffer.hpp"
 
 #include "bench_inputs.hpp"
+#include "../tests/support/counting_graphs.hpp"
 
 #include <malloc.h>
 
@@ -43,23 +44,6 @@ void operator delete[](void* memory, std::size_t) noexcept { uncounted(memory); 
 
 namespace {
 
-class counting_graph : public vorlix::mutate_graph {
-public:
-  bool graph_is_directed() const override { return true; }
-  vorlix::any create_vertex() override { return vorlix::any(++vertices); }
-  std::pair<vorlix::any, bool> create_edge(vorlix::any, vorlix::any) override {
-    return {vorlix::any(++edges), true};
-  }
-  void assign_graph_property(const std::string&, const std::string&, const std::string&) override { ++properties; }
-  void assign_vertex_property(const std::string&, vorlix::any, const std::string&, const std::string&) override {
-    ++properties;
-  }
-  void assign_edge_property(const std::string&, vorlix::any, const std::string&, const std::string&) override {
-    ++properties;
-  }
-  long vertices = 0, edges = 0, properties = 0;
-};
-
 // Times `read` on a fresh stream per iteration (making the stream is not
 // timed), then runs it once more to report its peak heap, beyond what was in
 // use before, as a multiple of the input size.
@@ -83,9 +67,9 @@ void read_streams(benchmark::State& state, const std::string& input, Read read) 
 }
 
 void read_graphml(benchmark::State& state, const char* size) {
-  counting_graph last;
+  vorlix_test::counting_graphml_graph last;
   read_streams(state, generated_graphml(size), [&last](std::istream& in) {
-    counting_graph graph;
+    vorlix_test::counting_graphml_graph graph;
     vorlix::read_graphml(in, graph, vorlix::all_graphs);
     last = graph;
   });

@@ -4,6 +4,7 @@
 #include <vorlix/graph/graphml.hpp>
 
 #include "hardening/heap_accounting.hpp"
+#include "support/counting_graphs.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,22 +13,6 @@
 #include <string>
 
 namespace {
-
-class counting_graph : public vorlix::mutate_graph {
-public:
-  bool graph_is_directed() const override { return true; }
-  vorlix::any create_vertex() override { return vorlix::any(vertices++); }
-  std::pair<vorlix::any, bool> create_edge(vorlix::any, vorlix::any) override {
-    return {vorlix::any(edges++), true};
-  }
-  void assign_graph_property(const std::string&, const std::string&, const std::string&) override {}
-  void assign_vertex_property(const std::string&, vorlix::any, const std::string&,
-                              const std::string&) override {}
-  void assign_edge_property(const std::string&, vorlix::any, const std::string&,
-                            const std::string&) override {}
-  int vertices = 0;
-  int edges = 0;
-};
 
 using vorlix_test::heap::fail_after;
 using vorlix_test::heap::live_bytes;
@@ -65,10 +50,10 @@ const char* const document =
 TEST(AllocationFailure, GraphmlReadPassesBadAllocThrough) {
   const long allocations = fail_each_allocation_in_turn([] {
     std::istringstream in(document);
-    counting_graph graph;
+    vorlix_test::counting_graphml_graph graph;
     vorlix::read_graphml(in, graph, vorlix::all_graphs);
-    EXPECT_EQ(graph.vertices, 3);
-    EXPECT_EQ(graph.edges, 2);
+    EXPECT_EQ(graph.vertices, 3u);
+    EXPECT_EQ(graph.edges, 2u);
   });
   EXPECT_GT(allocations, 10);
 }

@@ -5,6 +5,7 @@
 // every run, since the inputs are fixed and every read is single-threaded.
 #include "hardening/heap_accounting.hpp"
 #include "perf_guard/generated_documents.hpp"
+#include "support/counting_graphs.hpp"
 
 #include "graphviz/dot_patterns.hpp"
 #include "property_tree/detail/inplace_xml.hpp"
@@ -177,48 +178,10 @@ void check_budget(const std::string& read, const figures& measured) {
 
 // ---- graphs that count what the readers deliver ------------------------------
 
-class counting_graphml_graph : public vorlix::mutate_graph {
-public:
-  bool graph_is_directed() const override { return true; }
-  vorlix::any create_vertex() override { return vorlix::any(vertices++); }
-  std::pair<vorlix::any, bool> create_edge(vorlix::any, vorlix::any) override {
-    return {vorlix::any(edges++), true};
-  }
-  void assign_graph_property(const std::string&, const std::string&, const std::string&) override {
-    ++properties;
-  }
-  void assign_vertex_property(const std::string&, vorlix::any, const std::string&,
-                              const std::string&) override {
-    ++properties;
-  }
-  void assign_edge_property(const std::string&, vorlix::any, const std::string&,
-                            const std::string&) override {
-    ++properties;
-  }
-  std::size_t vertices = 0;
-  std::size_t edges = 0;
-  std::size_t properties = 0;
-};
-
 namespace dot = vorlix::detail::graph;
 
-class counting_dot_graph : public dot::mutate_graph {
-public:
-  bool graph_is_directed() const override { return true; }
-  void create_node(const std::string&) override { ++vertices; }
-  void create_edge(const dot::edge_id&, const std::string&, const std::string&) override { ++edges; }
-  void assign_node_property(const std::string&, const std::string&, const std::string&) override {
-    ++properties;
-  }
-  void assign_edge_property(const std::string&, const dot::edge_id&, const std::string&) override {
-    ++properties;
-  }
-  void assign_graph_property(const std::string&, const std::string&) override { ++properties; }
-  void graph_done() override {}
-  std::size_t vertices = 0;
-  std::size_t edges = 0;
-  std::size_t properties = 0;
-};
+using vorlix_test::counting_dot_graph;
+using vorlix_test::counting_graphml_graph;
 
 // ---- the reads ---------------------------------------------------------------
 

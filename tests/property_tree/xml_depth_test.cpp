@@ -5,6 +5,7 @@
 #include <vorlix/property_tree/xml_parser.hpp>
 
 #include "property_tree/detail/inplace_xml.hpp"
+#include "support/counting_graphs.hpp"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -106,20 +107,6 @@ TEST(XmlNesting, OneLevelMoreIsRejectedAtItsStartTag) {
   EXPECT_EQ(error_of(nested(limit, "<a>", "<!--c--><?p?><![CDATA[x]]><!x>", "</a>"), 0), "no error");
 }
 
-class counting_graph : public vorlix::mutate_graph {
-public:
-  bool graph_is_directed() const override { return true; }
-  vorlix::any create_vertex() override { return vorlix::any(++vertices); }
-  std::pair<vorlix::any, bool> create_edge(vorlix::any, vorlix::any) override {
-    return {vorlix::any(++edges), true};
-  }
-  void assign_graph_property(const std::string&, const std::string&, const std::string&) override {}
-  void assign_vertex_property(const std::string&, vorlix::any, const std::string&, const std::string&) override {}
-  void assign_edge_property(const std::string&, vorlix::any, const std::string&, const std::string&) override {}
-  int vertices = 0;
-  int edges = 0;
-};
-
 // The GraphML reader walks nested graphs recursively; the bound keeps that walk
 // within the small stack too.
 TEST(XmlNesting, GraphsNestedToTheBoundReadOnSmallStack) {
@@ -129,10 +116,10 @@ TEST(XmlNesting, GraphsNestedToTheBoundReadOnSmallStack) {
                                   "<edge source='n' target='m'/>", "</graph>") +
                            "</graphml>";
     std::istringstream in(document);
-    counting_graph graph;
+    vorlix_test::counting_graphml_graph graph;
     vorlix::read_graphml(in, graph, vorlix::all_graphs);
-    EXPECT_EQ(graph.vertices, 2);
-    EXPECT_EQ(graph.edges, 1);
+    EXPECT_EQ(graph.vertices, 2u);
+    EXPECT_EQ(graph.edges, 1u);
   });
 }
 
