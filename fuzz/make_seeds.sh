@@ -44,4 +44,11 @@ for i, pattern in enumerate(dot_patterns):
     seed(f'dot{i}', 0, pattern, subject)
 PY
 fi
+# Comments between a possessive repeat and another repeat, with free spacing
+# (options byte 2), whatever the corpus holds.
+i=0
+for pattern in 'a++#c\n+' 'a*+#c\n*' 'a?+#c\n?' 'a{2}+#c\n+' 'a++#c\f+' '(a)++#c\n+' 'a++(?#x)#c\n+'; do
+  printf "\002\000$pattern\000aaaa" > "$seeds/regex/possessive$i"
+  i=$((i + 1))
+done
 echo "seeds in $seeds"

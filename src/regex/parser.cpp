@@ -141,6 +141,21 @@ void basic_regex_parser::skip_free_space() {
   while (position_ != end_ && traits_.is_class(*position_, space_mask_)) ++position_;
 }
 
+// Free space, "(?#...)" comments and, with free spacing, "#" line comments,
+// in any order: none of them compiles to a state.
+void basic_regex_parser::skip_ignorable_text() {
+  const char* before;
+  do {
+    before = position_;
+    skip_free_space();
+    skip_comments();
+    if (free_spacing() && position_ != end_ && kind_of(position_) == syntax_kind::hash) {
+      while (position_ != end_ && !ends_line_comment(*position_)) ++position_;
+      if (position_ != end_) ++position_;
+    }
+  } while (position_ != before);
+}
+
 bool basic_regex_parser::parse_perl() {
   switch (kind_of(position_)) {
     case syntax_kind::open_group:
@@ -189,8 +204,7 @@ bool basic_regex_parser::parse_perl() {
     case syntax_kind::hash:
       if (!free_spacing()) return parse_literal();
       while (position_ != end_) {
-        const char c = *position_++;
-        if (c == '\n' || c == '\f' || c == '\r') break;
+        if (ends_line_comment(*position_++)) break;
       }
       return true;
     case syntax_kind::newline:
@@ -361,9 +375,7 @@ bool basic_regex_parser::close_alternatives(std::ptrdiff_t sequence_start) {
     pending_jumps_.pop_back();
     program_state* jump = state_at(jump_offset);
     if (jump->kind != state_kind::jump)
-      return fail(rc::unknown_error, offset(position_),
-                  "Internal logic failed while compiling the expression, probably you added a "
-                  "repeat to something non-repeatable!");
+      return fail(rc::unknown_error, offset(position_), internal_error_text);
     static_cast<jump_state*>(jump)->target.offset = program_end() - jump_offset;
   }
   return true;
@@ -436,8 +448,7 @@ bool basic_regex_parser::parse_repeat(std::size_t min, std::size_t max) {
   static_cast<repeat_state*>(state_at(insert_point))->target.offset = program_end() - insert_point;
 
   if (!possessive) return true;
-  skip_free_space();
-  skip_comments();
+  skip_ignorable_text();
   if (position_ != end_) {
     switch (kind_of(position_)) {
       case syntax_kind::star_repeat:
@@ -460,6 +471,8 @@ bool basic_regex_parser::parse_repeat(std::size_t min, std::size_t max) {
   close->index = -3;
   close->icase = icase_;
   static_cast<jump_state*>(state_at(jump_at))->target.offset = offset_of(close) - jump_at;
+  // A repeat that still reaches this group covers all of it, as after "(?>...)".
+  group_open_offset_ = insert_point;
   return true;
 }
 

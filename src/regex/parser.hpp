@@ -107,6 +107,8 @@ private:
   bool parse_line_ending(const char* backslash);
   bool parse_syntax_class(bool negated);
   void skip_comments();
+  void skip_ignorable_text();
+  static bool ends_line_comment(char c) noexcept { return c == '\n' || c == '\f' || c == '\r'; }
   // The nearest "(" before p: where errors of a construct are reported.
   std::ptrdiff_t paren_before(const char* p) const noexcept;
   bool fail_at_paren(regex_constants::regex_error_code code, const char* detected,

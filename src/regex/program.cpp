@@ -7,6 +7,7 @@
 #include <vorlix/exception/wrapexcept.hpp>
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -199,6 +200,12 @@ program_state* basic_regex_creator::append_state(state_kind kind, std::size_t si
 program_state* basic_regex_creator::insert_state(std::ptrdiff_t offset, state_kind kind,
                                                  std::size_t size) {
   data_.storage.align();
+  assert(offset >= 0 && offset <= program_end());
+  if (offset < 0 || offset > program_end()) {
+    // A parser fault; refuse the pattern rather than write outside the program.
+    internal_error();
+    offset = program_end();
+  }
   if (last_state_ >= 0) state_at(last_state_)->next.offset = program_end() - last_state_;
   data_.storage.insert(static_cast<std::size_t>(offset), size);
   program_state* state = state_at(offset);
@@ -346,6 +353,12 @@ program_state* basic_regex_creator::append_wide_set(const set_description& set) 
   return state;
 }
 
+void basic_regex_creator::internal_error() {
+  if (data_.status == 0) data_.status = regex_constants::unknown_error;
+  if ((data_.flags & regex_constants::no_exceptions) == 0)
+    throw_without_location(regex_error(internal_error_text, regex_constants::unknown_error, 0));
+}
+
 void basic_regex_creator::finishing_error(const char* message) {
   if (data_.status == 0) data_.status = regex_constants::bad_pattern;
   data_.expression = nullptr;
@@ -357,6 +370,7 @@ void basic_regex_creator::finishing_error(const char* message) {
 
 void basic_regex_creator::finalize(const char* first, const char* last) {
   append_state(state_kind::match_found, sizeof(program_state));
+  const std::ptrdiff_t program_size = program_end();
   const std::size_t length = static_cast<std::size_t>(last - first);
   data_.storage.align();
   unsigned char* copy = data_.storage.extend(length + 1);
@@ -366,7 +380,7 @@ void basic_regex_creator::finalize(const char* first, const char* last) {
   data_.expression_length = length;
   data_.status = 0;
 
-  fix_references();
+  if (!fix_references(program_size)) return;
   data_.has_recursion = has_recursion_;
   data_.has_backreferences = has_backreferences_;
   if (has_recursion_) recursion_marks_.assign(data_.mark_count + 1, 0);
@@ -405,7 +419,22 @@ void basic_regex_creator::finalize(const char* first, const char* last) {
   mark_leading_repeat();
 }
 
-void basic_regex_creator::fix_references() {
+bool basic_regex_creator::fix_references(std::ptrdiff_t program_size) {
+  // Every link must land on a state inside the program; a parser fault must
+  // not turn into a read outside it while matching.
+  const auto inside = [&](const program_state* from, std::ptrdiff_t delta) {
+    const std::ptrdiff_t target = offset_of(from) + delta;
+    return target >= 0 && target < program_size &&
+           target % static_cast<std::ptrdiff_t>(state_alignment) == 0;
+  };
+  const auto refuse = [this] {
+    assert(!"regex program link out of bounds");
+    data_.expression = nullptr;
+    data_.expression_length = 0;
+    finishing_failed_ = true;
+    internal_error();
+    return false;
+  };
   program_state* state = state_at(0);
   while (state != nullptr) {
     switch (state->kind) {
@@ -422,6 +451,7 @@ void basic_regex_creator::fix_references() {
         [[fallthrough]];
       case state_kind::jump: {
         auto* jump = as<jump_state>(state);
+        if (!inside(state, jump->target.offset)) return refuse();
         jump->target.state = reinterpret_cast<program_state*>(
             reinterpret_cast<unsigned char*>(state) + jump->target.offset);
         break;
@@ -433,11 +463,13 @@ void basic_regex_creator::fix_references() {
         break;
     }
     const std::ptrdiff_t next = state->next.offset;
+    if (next != 0 && !inside(state, next)) return refuse();
     state->next.state = next == 0 ? nullptr
                                   : reinterpret_cast<program_state*>(
                                         reinterpret_cast<unsigned char*>(state) + next);
     state = state->next.state;
   }
+  return true;
 }
 
 bool basic_regex_creator::resolve_recursions() {

@@ -198,7 +198,15 @@ struct named_group_table {
   std::int32_t find(std::uint32_t hash) const;  // first group with the hash, -1 when none
 };
 
-// One byte buffer; states start at multiples of 8.
+// Every state starts at a multiple of this.
+constexpr std::size_t state_alignment = 8;
+
+// The refusal for a program the parser built wrongly.
+inline constexpr char internal_error_text[] =
+    "Internal logic failed while compiling the expression, probably you added a repeat to "
+    "something non-repeatable!";
+
+// One byte buffer; states start at multiples of state_alignment.
 class program_storage {
 public:
   program_storage() = default;
@@ -215,7 +223,9 @@ public:
   // Opens a gap of n bytes at offset and returns it.
   unsigned char* insert(std::size_t offset, std::size_t n);
   void clear() noexcept { size_ = 0; }
-  static std::size_t round_up(std::size_t n) noexcept { return (n + 7) & ~std::size_t(7); }
+  static std::size_t round_up(std::size_t n) noexcept {
+    return (n + state_alignment - 1) & ~(state_alignment - 1);
+  }
 
 private:
   void resize(std::size_t n);
@@ -322,7 +332,8 @@ protected:
   char_class_mask alpha_mask_;
 
 private:
-  void fix_references();
+  bool fix_references(std::ptrdiff_t program_size);
+  void internal_error();
   bool resolve_recursions();
   bool compute_all_start_maps();
   void compute_start_map(const program_state* state, std::uint8_t* map, std::uint32_t* can_be_null,

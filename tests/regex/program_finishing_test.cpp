@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,9 @@ public:
   // Points a jump, alternative or repeat at the state at `to`.
   void link(std::ptrdiff_t from, std::ptrdiff_t to) { as<re::jump_state>(from)->target.offset = to - from; }
   std::ptrdiff_t end() const { return program_end(); }
+  std::ptrdiff_t insert(std::ptrdiff_t at, state_kind kind, std::size_t size) {
+    return offset_of(insert_state(at, kind, size));
+  }
   void finish(const std::string& pattern, unsigned marks) {
     data_.mark_count = marks;
     finalize(pattern.data(), pattern.data() + pattern.size());
@@ -359,5 +363,51 @@ TEST(ProgramRecursion, NoExceptionsKeepsTheStatus) {
   EXPECT_EQ(p.data.status, rc::bad_pattern);
   EXPECT_EQ(p.data.first_state(), nullptr);
 }
+
+// A state inserted, or a link pointing, outside the program refuses the
+// pattern instead of touching memory outside it.
+std::string internal_error(const std::function<void()>& build) {
+  try {
+    build();
+  } catch (const vorlix::regex_error& error) {
+    EXPECT_EQ(error.code(), rc::unknown_error);
+    return error.what();
+  }
+  return "(built)";
+}
+
+#ifdef NDEBUG
+TEST(ProgramBounds, OutOfBoundsInsertAndLinksAreRefused) {
+  const std::string message =
+      "Internal logic failed while compiling the expression, probably you added a repeat to "
+      "something non-repeatable!";
+  {
+    hand_program p;
+    hand_builder b(p.data);
+    b.group(state_kind::group_start, 0);
+    EXPECT_EQ(internal_error([&] { b.insert(-8, state_kind::jump, sizeof(re::jump_state)); }),
+              message);
+    EXPECT_EQ(p.data.status, rc::unknown_error);
+    EXPECT_EQ(internal_error([&] { b.insert(b.end() + 8, state_kind::jump, sizeof(re::jump_state)); }),
+              message);
+  }
+  for (const std::ptrdiff_t wrong : {std::ptrdiff_t(-64), std::ptrdiff_t(4096), std::ptrdiff_t(3)}) {
+    hand_program p;
+    hand_builder b(p.data);
+    b.group(state_kind::group_start, 0);
+    const std::ptrdiff_t jump = b.state(state_kind::jump, sizeof(re::jump_state));
+    b.link(jump, jump + wrong);
+    EXPECT_EQ(internal_error([&] { b.finish("x", 1); }), message) << wrong;
+    EXPECT_EQ(p.data.first_state(), nullptr);
+  }
+  {
+    hand_program p(rc::no_exceptions);
+    hand_builder b(p.data);
+    b.group(state_kind::group_start, 0);
+    b.insert(-8, state_kind::jump, sizeof(re::jump_state));
+    EXPECT_EQ(p.data.status, rc::unknown_error);
+  }
+}
+#endif
 
 }  // namespace
