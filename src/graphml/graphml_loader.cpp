@@ -6,6 +6,8 @@
 #include <vorlix/exception/wrapexcept.hpp>
 #include <vorlix/property_tree/xml_parser.hpp>
 
+#include "property_tree/detail/read_tree.hpp"
+
 #include <cassert>
 #include <cstring>
 
@@ -79,16 +81,22 @@ const std::map<std::string, attribute_domain>& domain_names() {
 }  // namespace
 
 void graphml_loader::run(std::istream& in, unsigned long graph_index) {
+  extensions = graph_builder.graphml_extensions();
   tree_node document;
-  property_tree::xml_parser::read_xml_stream(
-      in, document, property_tree::xml_parser::xml_skip_comments |
-                        property_tree::xml_parser::xml_collapse_whitespace);
-  load(document, graph_index);
+  property_tree::detail::read_xml_tree(
+      in, document,
+      property_tree::xml_parser::xml_skip_comments | property_tree::xml_parser::xml_collapse_whitespace,
+      std::string(), (extensions & keep_data_whitespace) ? "data" : nullptr);
+  load_document(document, graph_index);
 }
 
 void graphml_loader::load(const tree_node& document, unsigned long graph_index) {
-  const tree_node& graphml = document.get_child(paths().graphml);
   extensions = graph_builder.graphml_extensions();
+  load_document(document, graph_index);
+}
+
+void graphml_loader::load_document(const tree_node& document, unsigned long graph_index) {
+  const tree_node& graphml = document.get_child(paths().graphml);
   read_keys(graphml);
 
   // Defaults in key-id order, per domain, resolved once: map entries never move.

@@ -35,12 +35,14 @@ public:
 
   // Reads the stream as XML, then loads the document.
   void run(std::istream& in, unsigned long graph_index);
-  // Loads a document already in tree form (the root holding "graphml").
+  // Loads a document already in tree form (the root holding "graphml"), read
+  // as run() reads it (for keep_data_whitespace: data texts verbatim).
   void load(const property_tree::tree_node& document, unsigned long graph_index);
 
 private:
   using tree_node = property_tree::tree_node;
 
+  void load_document(const tree_node& document, unsigned long graph_index);
   void read_keys(const tree_node& graphml);
   void collect_graphs(const tree_node& element, unsigned long graph_index, bool first_graph,
                       std::vector<const tree_node*>& graphs);

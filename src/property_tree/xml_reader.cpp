@@ -5,6 +5,7 @@
 #include <vorlix/property_tree/xml_parser.hpp>
 
 #include "property_tree/detail/inplace_xml.hpp"
+#include "property_tree/detail/read_tree.hpp"
 #include "property_tree/detail/tree_builder.hpp"
 #include "property_tree/detail/working_buffer.hpp"
 
@@ -50,10 +51,13 @@ constexpr std::size_t length_of(const char (&)[N]) {
   return N - 1;
 }
 
-void parse(inplace::parsed_document& document, char* text, int flags) {
+void parse(inplace::parsed_document& document, char* text, int flags, const char* verbatim_element) {
   const bool collapse = (flags & xml_collapse_whitespace) != 0;
   const bool keep_comments = (flags & xml_skip_comments) == 0;
-  if (collapse) {
+  if (collapse && verbatim_element != nullptr) {
+    if (keep_comments) document.parse<true, true, true>(text, verbatim_element);
+    else document.parse<true, false, true>(text, verbatim_element);
+  } else if (collapse) {
     if (keep_comments) document.parse<true, true>(text);
     else document.parse<true, false>(text);
   } else {
@@ -124,6 +128,18 @@ xml_parser_error::~xml_parser_error() noexcept = default;
 
 void read_xml_internal(std::istream& stream, tree_node& target, int flags,
                        const std::string& file_name) {
+  detail::read_xml_tree(stream, target, flags, file_name, nullptr);
+}
+
+void read_xml_stream(std::istream& stream, tree_node& target, int flags) {
+  read_xml_internal(stream, target, flags, std::string());
+}
+
+}  // namespace xml_parser
+
+void detail::read_xml_tree(std::istream& stream, tree_node& target, int flags,
+                           const std::string& file_name, const char* verbatim_element) {
+  using namespace xml_parser;
   stream.unsetf(std::ios_base::skipws);
   detail::working_buffer buffer;
   if (std::streambuf* source = stream.rdbuf()) buffer.fill(*source);
@@ -137,7 +153,7 @@ void read_xml_internal(std::istream& stream, tree_node& target, int flags,
     auto document = std::make_unique<inplace::parsed_document>();
     detail::tree_builder builder;  // gone before `root`, as the builder requires
     try {
-      parse(*document, buffer.data(), flags);
+      parse(*document, buffer.data(), flags, verbatim_element);
       convert(*document, builder, root, flags);
     } catch (const inplace::parse_error& error) {
       throw_with_location(xml_parser_error(error.what(), file_name, buffer.line_of(error.position())),
@@ -147,11 +163,6 @@ void read_xml_internal(std::istream& stream, tree_node& target, int flags,
   }
 }
 
-void read_xml_stream(std::istream& stream, tree_node& target, int flags) {
-  read_xml_internal(stream, target, flags, std::string());
-}
-
-}  // namespace xml_parser
 }  // namespace vorlix::property_tree
 
 namespace vorlix {

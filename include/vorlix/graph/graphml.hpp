@@ -20,7 +20,12 @@ namespace vorlix {
 
 constexpr unsigned long all_graphs = static_cast<unsigned long>(-1);
 
-enum graphml_extension : unsigned { read_nested_graphs = 1, read_hyperedges = 2, read_ports = 4 };
+enum graphml_extension : unsigned {
+  read_nested_graphs = 1,
+  read_hyperedges = 2,
+  read_ports = 4,
+  keep_data_whitespace = 8  // data texts as the XML gives them (entities expanded)
+};
 
 class VORLIX_API mutate_graph {
 public:
@@ -38,8 +43,9 @@ public:
   // Called for every vertex the reader creates, with the node's id.
   virtual any create_named_vertex(const std::string& /*node_id*/) { return create_vertex(); }
 
-  // Structure beyond plain graphs, delivered only for the graphml_extension
-  // bits returned here (0: exactly the plain reading).
+  // Structure beyond plain graphs, and data texts kept as written (white space
+  // neither trimmed nor collapsed), only for the graphml_extension bits
+  // returned here (0: exactly the plain reading).
   virtual unsigned graphml_extensions() const { return 0; }
   // read_nested_graphs: graphs inside node elements are listed after the
   // selected ones and read like them; every node element of such a graph gets

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <new>
 
@@ -143,9 +144,10 @@ private:
   alignas(8) char inline_area[inline_size];
 };
 
-// The parse modes: whitespace collapsing in texts, and whether comments become
-// nodes. Each combination is its own instance of the parser.
-template <bool CollapseWhitespace, bool KeepComments>
+// The parse modes: whitespace collapsing in texts, whether comments become
+// nodes, and whether the texts directly inside elements of one given name stay
+// verbatim while the others collapse. Each combination is its own instance.
+template <bool CollapseWhitespace, bool KeepComments, bool VerbatimElement = false>
 class document_parser;
 
 class parsed_document : public parsed_node {
@@ -156,8 +158,10 @@ public:
 
   // Parses the zero-terminated buffer at `text` (rewriting it) into this
   // document's children. Throws parse_error; allocation failures pass through.
-  template <bool CollapseWhitespace, bool KeepComments>
-  void parse(char* text);
+  // With VerbatimElement, texts directly inside elements named
+  // `verbatim_name` are kept as they are, however CollapseWhitespace is set.
+  template <bool CollapseWhitespace, bool KeepComments, bool VerbatimElement = false>
+  void parse(char* text, const char* verbatim_name = "");
 
   node_pool& pool() noexcept { return records; }
 
@@ -165,10 +169,11 @@ private:
   node_pool records;
 };
 
-template <bool CollapseWhitespace, bool KeepComments>
+template <bool CollapseWhitespace, bool KeepComments, bool VerbatimElement>
 class document_parser {
 public:
-  explicit document_parser(node_pool& pool) noexcept : pool(pool) {}
+  document_parser(node_pool& pool, const char* verbatim_name) noexcept
+      : pool(pool), verbatim_name(verbatim_name), verbatim_length(std::strlen(verbatim_name)) {}
 
   void run(parsed_node* document, char* s) {
     if (byte(s[0]) == 0xEF && byte(s[1]) == 0xBB && byte(s[2]) == 0xBF) s += 3;
@@ -182,7 +187,7 @@ public:
         s = markup(s + 1, current, depth);
         continue;
       }
-      if (CollapseWhitespace) s = skip(s, whitespace_bytes);
+      if (CollapseWhitespace && !verbatim_in(current)) s = skip(s, whitespace_bytes);
       if (*s != '<') {
         if (*s == 0) fail("unexpected end of data", s);
         // The text's terminator may have overwritten the stop byte at s, which
@@ -201,6 +206,12 @@ public:
 
 private:
   static unsigned byte(char c) noexcept { return static_cast<unsigned char>(c); }
+
+  // Whether texts directly inside `element` stay as they are.
+  bool verbatim_in(const parsed_node* element) const noexcept {
+    return VerbatimElement && element->name_len == verbatim_length &&
+           std::memcmp(element->name, verbatim_name, verbatim_length) == 0;
+  }
 
   [[noreturn, gnu::cold, gnu::noinline]] static void fail(const char* message, char* position) {
     throw parse_error(message, position);
@@ -291,9 +302,9 @@ private:
   // ('<' or zero) and returns that byte as it was before the terminator.
   char text(char*& s, parsed_node* current) {
     char* const start = s;
-    char* end = CollapseWhitespace ? expand<collapsing_text_plain, true>(s)
-                                   : expand<verbatim_text_plain, false>(s);
-    if (CollapseWhitespace && end != start && end[-1] == ' ') --end;
+    const bool collapse = CollapseWhitespace && !verbatim_in(current);
+    char* end = collapse ? expand<collapsing_text_plain, true>(s) : expand<verbatim_text_plain, false>(s);
+    if (collapse && end != start && end[-1] == ' ') --end;
     const char stop = *s;
     append_value(text_node, start, end, current);
     return stop;
@@ -434,28 +445,41 @@ private:
     *end = 0;
   }
 
-  // A '>' inside a bracketed stretch (the internal subset) does not end it.
+  // A '>' inside a bracketed stretch (the internal subset) does not end it;
+  // quoted literals, and comments inside the subset, are skipped whole, so
+  // no bracket or '>' in them counts.
   static char* doctype(char* s) {
     std::size_t brackets = 0;
     for (;; ++s) {
       const char c = *s;
       if (c == 0) fail("unexpected end of data", s);
-      if (c == '[') ++brackets;
+      if (c == '"' || c == '\'') s = find_byte(s + 1, c);
+      else if (c == '[') ++brackets;
       else if (c == ']' && brackets != 0) --brackets;
       else if (c == '>' && brackets == 0) return s + 1;
+      else if (c == '<' && brackets != 0 && starts_with(s, "<!--")) s = find(s + 4, "-->") + 2;
     }
   }
 
+  // The first `c` at or after s.
+  static char* find_byte(char* s, char c) {
+    for (; *s != c; ++s)
+      if (*s == 0) fail("unexpected end of data", s);
+    return s;
+  }
+
   node_pool& pool;
+  const char* const verbatim_name;
+  const std::size_t verbatim_length;
 };
 
-template <bool CollapseWhitespace, bool KeepComments>
-void parsed_document::parse(char* text) {
+template <bool CollapseWhitespace, bool KeepComments, bool VerbatimElement>
+void parsed_document::parse(char* text, const char* verbatim_name) {
   for (parsed_node* child = first_child; child != nullptr; child = child->next) child->parent = nullptr;
   for (parsed_attribute* a = first_attr; a != nullptr; a = a->next) a->parent = nullptr;
   first_child = last_child = nullptr;
   first_attr = last_attr = nullptr;
-  document_parser<CollapseWhitespace, KeepComments>(records).run(this, text);
+  document_parser<CollapseWhitespace, KeepComments, VerbatimElement>(records, verbatim_name).run(this, text);
 }
 
 }  // namespace vorlix::property_tree::detail::inplace_xml
