@@ -2,12 +2,13 @@
 // printed or written, so a failed read leaves no partial output file.
 #include "commands.hpp"
 
+#include "canonical_graph.hpp"
 #include "command_line.hpp"
-#include "dot_writer.hpp"
 #include "error_report.hpp"
-#include "graphml_writer.hpp"
-#include "json_writer.hpp"
 #include "text_dump.hpp"
+#include "writers/escaping.hpp"
+
+#include <vorlix/graph/write.hpp>
 
 #include <cerrno>
 #include <cstdio>
@@ -29,7 +30,7 @@ void print_columns(std::ostream& out, const char* label, const std::vector<prope
   if (keys.empty()) out << " none";
   const char* separator = " ";
   for (const property_key& key : keys) {
-    out << separator << json_string(key.name);
+    out << separator << write_detail::json_string(key.name);
     if (!key.type.empty()) out << " (" << key.type << ')';
     separator = ", ";
   }
@@ -92,8 +93,8 @@ void write_output(const std::string& path, const simple_graph& graph) {
   if (!out) throw input_error(std::string("cannot write: ") + std::strerror(errno));
   switch (*format) {
     case graph_format::graphml: write_graphml(out, graph); break;
-    case graph_format::dot: write_dot(out, graph); break;
-    case graph_format::json: write_json(out, graph, natural_order(graph)); break;
+    case graph_format::dot: write_graphviz(out, graph); break;
+    case graph_format::json: write_json(out, graph); break;
   }
   out.flush();
   if (!out) throw input_error(std::string("cannot write: ") + std::strerror(errno));
@@ -120,7 +121,7 @@ int run_command(const command_line& line, program_context& context) {
       return for_each_input(
           context, line.files,
           [&](const std::string&, const loaded_graph& loaded) {
-            if (line.json) write_json(context.out, loaded.graph, canonical_order(loaded.graph));
+            if (line.json) write_json(context.out, canonical_copy(loaded.graph));
             else write_text_dump(context.out, loaded.graph);
             return true;
           },

@@ -10,9 +10,11 @@
 #include "text_dump.hpp"
 
 #include "element_order.hpp"
-#include "json_writer.hpp"
+#include "writers/escaping.hpp"
 
 namespace vorlix::cli {
+
+using write_detail::json_string;
 
 namespace {
 // Each location part as a JSON string after ':', the angle after '@'.

@@ -5,9 +5,9 @@
 // it keeps vertices, edges and property values (DOT has no types, edge ids,
 // nested graphs or hyperedges; GraphML no value kinds or subgraphs), and a
 // GraphML vertex holding a nested graph becomes a DOT cluster of its children.
-#include "dot_writer.hpp"
-#include "graphml_writer.hpp"
 #include "text_dump.hpp"
+
+#include <vorlix/graph/write.hpp>
 
 #include <vorlix/graph/simple_graph.hpp>
 
@@ -158,12 +158,12 @@ void round_trip_folder(const fs::path& root, bool dot_folder, tally& counts) {
     count_structure(original, counts);
 
     std::ostringstream graphml;
-    vorlix::cli::write_graphml(graphml, original);
+    vorlix::write_graphml(graphml, original);
     simple_graph from_graphml(true);
     ASSERT_TRUE(read_any(graphml.str(), false, from_graphml)) << name;
 
     std::ostringstream dot;
-    vorlix::cli::write_dot(dot, original);
+    vorlix::write_graphviz(dot, original);
     simple_graph from_dot(true);
     ASSERT_TRUE(read_any(dot.str(), true, from_dot)) << name;
 
@@ -216,7 +216,7 @@ TEST(RoundTrip, YedGroupsBecomeOneClusterEach) {
   simple_graph grouped(true);
   ASSERT_TRUE(read_any(file_text(file), false, grouped));
   std::ostringstream dot;
-  vorlix::cli::write_dot(dot, grouped);
+  vorlix::write_graphviz(dot, grouped);
   simple_graph clustered(true);
   ASSERT_TRUE(read_any(dot.str(), true, clustered));
   const std::string text = dump(clustered, everything);
@@ -245,7 +245,7 @@ TEST(RoundTrip, CyclesOfParentsAreCut) {
   graph.set_vertex_parent(2, 1);
   graph.set_vertex_parent(3, 1);
   std::ostringstream graphml;
-  vorlix::cli::write_graphml(graphml, graph);
+  vorlix::write_graphml(graphml, graph);
   simple_graph from_graphml(true);
   ASSERT_TRUE(read_any(graphml.str(), false, from_graphml)) << graphml.str();
   EXPECT_EQ(dump(from_graphml, everything),
@@ -257,7 +257,7 @@ TEST(RoundTrip, CyclesOfParentsAreCut) {
             "  parent \"a\"\n"
             "vertex \"self\"\n");
   std::ostringstream dot;
-  vorlix::cli::write_dot(dot, graph);
+  vorlix::write_graphviz(dot, graph);
   simple_graph from_dot(true);
   ASSERT_TRUE(read_any(dot.str(), true, from_dot)) << dot.str();
   EXPECT_EQ(from_dot.vertex_count(), 4u);
@@ -272,7 +272,7 @@ TEST(RoundTrip, ASubgraphInTwoSubgraphsIsWrittenOnceAndNamedAgain) {
   simple_graph graph(false);
   ASSERT_TRUE(read_any(text, true, graph));
   std::ostringstream dot;
-  vorlix::cli::write_dot(dot, graph);
+  vorlix::write_graphviz(dot, graph);
   EXPECT_EQ(dot.str(),
             "graph {\n"
             "  a;\n"

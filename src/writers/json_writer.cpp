@@ -8,41 +8,17 @@
 // [parts], "angle": text}), and after the links "hyperedges" (each a list of
 // {"node", "port"}) and "subgraphs" (each {"name", "graph": its attributes,
 // "members": [{"node": NAME} or {"subgraph": NAME}] in delivered order}).
-#include "json_writer.hpp"
+#include "writers/escaping.hpp"
+
+#include <vorlix/graph/write.hpp>
 
 #include <set>
 
-namespace vorlix::cli {
+namespace vorlix {
+
+using write_detail::json_string;
 
 namespace {
-
-// The length of the valid UTF-8 sequence at text[at], or 0.
-std::size_t utf8_length(std::string_view text, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  std::size_t length = 0;
-  std::uint32_t code = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) { length = 2; code = lead & 0x1Fu; }
-  else if (lead >= 0xE0 && lead <= 0xEF) { length = 3; code = lead & 0x0Fu; }
-  else if (lead >= 0xF0 && lead <= 0xF4) { length = 4; code = lead & 0x07u; }
-  else return 0;
-  if (at + length > text.size()) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xC0u) != 0x80u) return 0;
-    code = (code << 6) | (byte(at + i) & 0x3Fu);
-  }
-  const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-  const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-  if (overlong || surrogate || code > 0x10FFFF) return 0;
-  return length;
-}
-
-void append_unicode_escape(std::string& out, unsigned value) {
-  static const char digits[] = "0123456789abcdef";
-  out += "\\u00";
-  out += digits[(value >> 4) & 0xF];
-  out += digits[value & 0xF];
-}
 
 bool is_json_number(std::string_view text) {
   std::size_t at = 0;
@@ -81,10 +57,9 @@ std::string unique_member(std::string name, const std::set<std::string>& taken) 
 }
 
 // Writes ", NAME: VALUE" for each property; members already written are taken.
-void write_members(std::ostream& out, const element_order& order,
-                   const property_list& properties, std::set<std::string> taken,
-                   const char* separator) {
-  for (const property_ref& property : ordered_properties(order, properties)) {
+void write_members(std::ostream& out, const property_list& properties,
+                   std::set<std::string> taken, const char* separator) {
+  for (const property_ref property : properties) {
     const std::string name = unique_member(property.name(), taken);
     taken.insert(name);
     out << separator << json_string(name) << ": " << json_value(property);
@@ -109,10 +84,10 @@ std::string json_port(const edge_port& port) {
   return text + "], \"angle\": " + json_string(port.angle) + '}';
 }
 
-void write_hyperedges(std::ostream& out, const simple_graph& graph, const element_order& order) {
+void write_hyperedges(std::ostream& out, const simple_graph& graph) {
   out << ",\n  \"hyperedges\": [";
   const char* separator = "\n    ";
-  for (const std::size_t index : order.hyperedges) {
+  for (std::size_t index = 0; index < graph.hyperedge_count(); ++index) {
     out << separator << '[';
     for (std::size_t at = 0; at < graph.hyperedge_size(index); ++at) {
       const hyperedge_end end = graph.hyperedge_end_at(index, at);
@@ -125,13 +100,13 @@ void write_hyperedges(std::ostream& out, const simple_graph& graph, const elemen
   out << "\n  ]";
 }
 
-void write_subgraphs(std::ostream& out, const simple_graph& graph, const element_order& order) {
+void write_subgraphs(std::ostream& out, const simple_graph& graph) {
   out << ",\n  \"subgraphs\": [";
   const char* separator = "\n    ";
-  for (const std::size_t index : order.subgraphs) {
+  for (std::size_t index = 0; index < graph.subgraph_count(); ++index) {
     out << separator << "{\"name\": " << json_string(graph.subgraph_name(index))
         << ", \"graph\": {";
-    write_members(out, order, graph.subgraph_properties(index), {}, "");
+    write_members(out, graph.subgraph_properties(index), {}, "");
     out << "}, \"members\": [";
     for (std::size_t at = 0; at < graph.subgraph_member_count(index); ++at) {
       const subgraph_member member = graph.subgraph_member_at(index, at);
@@ -148,59 +123,27 @@ void write_subgraphs(std::ostream& out, const simple_graph& graph, const element
 
 }  // namespace
 
-std::string json_string(std::string_view text) {
-  std::string out = "\"";
-  for (std::size_t at = 0; at < text.size();) {
-    const auto byte = static_cast<unsigned char>(text[at]);
-    if (byte >= 0x80) {
-      const std::size_t length = utf8_length(text, at);
-      if (length == 0) {
-        append_unicode_escape(out, byte);
-        ++at;
-      } else {
-        out.append(text, at, length);
-        at += length;
-      }
-      continue;
-    }
-    switch (byte) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      default:
-        if (byte < 0x20) append_unicode_escape(out, byte);
-        else out += static_cast<char>(byte);
-    }
-    ++at;
-  }
-  return out + '"';
-}
-
-void write_json(std::ostream& out, const simple_graph& graph, const element_order& order) {
+void write_json(std::ostream& out, const simple_graph& graph) {
   out << "{\n  \"directed\": " << (graph.directed() ? "true" : "false")
       << ",\n  \"multigraph\": " << (has_parallel_edges(graph) ? "true" : "false")
       << ",\n  \"graph\": {";
-  write_members(out, order, graph.graph_properties(), {}, "");
+  write_members(out, graph.graph_properties(), {}, "");
   out << "},\n  \"nodes\": [";
   const char* separator = "\n    ";
-  for (const std::size_t index : order.vertices) {
+  for (std::size_t index = 0; index < graph.vertex_count(); ++index) {
     out << separator << "{\"id\": " << json_string(graph.vertex_name(index));
     std::set<std::string> taken{"id"};
     if (const std::optional<std::size_t> parent = graph.vertex_parent(index)) {
       out << ", \"parent\": " << json_string(graph.vertex_name(*parent));
       taken.insert("parent");
     }
-    write_members(out, order, graph.vertex_properties(index), taken, ", ");
+    write_members(out, graph.vertex_properties(index), taken, ", ");
     out << '}';
     separator = ",\n    ";
   }
-  out << (order.vertices.empty() ? "]" : "\n  ]") << ",\n  \"links\": [";
+  out << (graph.vertex_count() == 0 ? "]" : "\n  ]") << ",\n  \"links\": [";
   separator = "\n    ";
-  for (const std::size_t index : order.edges) {
+  for (std::size_t index = 0; index < graph.edge_count(); ++index) {
     out << separator << "{\"source\": " << json_string(graph.vertex_name(graph.edge_source(index)))
         << ", \"target\": " << json_string(graph.vertex_name(graph.edge_target(index)));
     std::set<std::string> taken{"source", "target"};
@@ -213,14 +156,14 @@ void write_json(std::ostream& out, const simple_graph& graph, const element_orde
           << ", \"target\": " << json_port(graph.edge_target_port(index)) << '}';
       taken.insert("ports");
     }
-    write_members(out, order, graph.edge_properties(index), taken, ", ");
+    write_members(out, graph.edge_properties(index), taken, ", ");
     out << '}';
     separator = ",\n    ";
   }
-  out << (order.edges.empty() ? "]" : "\n  ]");
-  if (!order.hyperedges.empty()) write_hyperedges(out, graph, order);
-  if (!order.subgraphs.empty()) write_subgraphs(out, graph, order);
+  out << (graph.edge_count() == 0 ? "]" : "\n  ]");
+  if (graph.hyperedge_count() != 0) write_hyperedges(out, graph);
+  if (graph.subgraph_count() != 0) write_subgraphs(out, graph);
   out << "\n}\n";
 }
 
-}  // namespace vorlix::cli
+}  // namespace vorlix

@@ -1,8 +1,8 @@
 // The writers' escaping: exact texts for the hard cases, and every hard value
 // read back unchanged through the reader of its format.
-#include "dot_writer.hpp"
-#include "graphml_writer.hpp"
-#include "json_writer.hpp"
+#include "writers/escaping.hpp"
+
+#include <vorlix/graph/write.hpp>
 
 #include <vorlix/graph/simple_graph.hpp>
 
@@ -40,12 +40,12 @@ TEST(GraphmlEscaping, ElementText) {
       {"zero byte outside", "\t\0x"s, "<![CDATA[\t]]>&#0;<![CDATA[x]]>"},
   };
   for (const text_case& c : cases)
-    EXPECT_EQ(vorlix::cli::graphml_element_text(c.input), c.expected) << c.name;
+    EXPECT_EQ(vorlix::write_detail::graphml_element_text(c.input), c.expected) << c.name;
 }
 
 TEST(GraphmlEscaping, AttributeText) {
-  EXPECT_EQ(vorlix::cli::graphml_attribute_text("a\"b&<>'"), "a&quot;b&amp;&lt;&gt;'");
-  EXPECT_EQ(vorlix::cli::graphml_attribute_text(" \t\n\r x  "), " &#9;&#10;&#13; x  ");
+  EXPECT_EQ(vorlix::write_detail::graphml_attribute_text("a\"b&<>'"), "a&quot;b&amp;&lt;&gt;'");
+  EXPECT_EQ(vorlix::write_detail::graphml_attribute_text(" \t\n\r x  "), " &#9;&#10;&#13; x  ");
 }
 
 TEST(DotEscaping, Tokens) {
@@ -70,7 +70,7 @@ TEST(DotEscaping, Tokens) {
       {"two backslashes", "\\\\", "\"\\\\\n\\\\\n\""},
       {"backslash before a line feed", "\\\n", "\"\\\\\n\n\""},
   };
-  for (const text_case& c : cases) EXPECT_EQ(vorlix::cli::dot_token(c.input), c.expected) << c.name;
+  for (const text_case& c : cases) EXPECT_EQ(vorlix::write_detail::dot_token(c.input), c.expected) << c.name;
 }
 
 TEST(JsonEscaping, Strings) {
@@ -86,7 +86,7 @@ TEST(JsonEscaping, Strings) {
       {"truncated", "\xE2\x82", "\"\\u00e2\\u0082\""},
       {"beyond U+10FFFF", "\xF4\x90\x80\x80", "\"\\u00f4\\u0090\\u0080\\u0080\""},
   };
-  for (const text_case& c : cases) EXPECT_EQ(vorlix::cli::json_string(c.input), c.expected) << c.name;
+  for (const text_case& c : cases) EXPECT_EQ(vorlix::write_detail::json_string(c.input), c.expected) << c.name;
 }
 
 TEST(JsonWriter, TypedValuesAndCollidingNames) {
@@ -106,7 +106,7 @@ TEST(JsonWriter, TypedValuesAndCollidingNames) {
   graph.set_edge_property(1, "source", "s", "");
   graph.set_graph_property("name", "g", "");
   std::ostringstream out;
-  vorlix::cli::write_json(out, graph, vorlix::cli::natural_order(graph));
+  vorlix::write_json(out, graph);
   EXPECT_EQ(out.str(),
             "{\n"
             "  \"directed\": false,\n"
@@ -167,7 +167,7 @@ void expect_same(const simple_graph& read, const simple_graph& written, const ch
 TEST(WrittenValuesReadBack, ThroughGraphml) {
   const simple_graph graph = graph_of_hard_values(true);
   std::stringstream text;
-  vorlix::cli::write_graphml(text, graph);
+  vorlix::write_graphml(text, graph);
   simple_graph read(false);
   vorlix::read_graphml(text, read);
   EXPECT_TRUE(read.directed());
@@ -177,7 +177,7 @@ TEST(WrittenValuesReadBack, ThroughGraphml) {
 TEST(WrittenValuesReadBack, ThroughDot) {
   const simple_graph graph = graph_of_hard_values(false);
   std::ostringstream text;
-  vorlix::cli::write_dot(text, graph);
+  vorlix::write_graphviz(text, graph);
   simple_graph read(true);
   vorlix::read_graphviz(text.str(), read);
   EXPECT_FALSE(read.directed());
@@ -188,7 +188,7 @@ TEST(WrittenValuesReadBack, HtmlValuesStayHtmlInDot) {
   simple_graph graph(true);
   vorlix::read_graphviz("digraph { a [label=<<i>x</i>>, tip=\"<i>y</i>\"] }", graph);
   std::ostringstream text;
-  vorlix::cli::write_dot(text, graph);
+  vorlix::write_graphviz(text, graph);
   EXPECT_EQ(text.str(), "digraph {\n  a [label=<<i>x</i>>, tip=\"<i>y</i>\"];\n}\n");
 }
 

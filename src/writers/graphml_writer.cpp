@@ -6,12 +6,17 @@
 // graphs do; a cycle of parents is cut where the walk meets it. Edges and
 // hyperedges are written in the top graph, ports as sourceport/targetport and
 // declared in their node's element.
-#include "graphml_writer.hpp"
+#include "writers/escaping.hpp"
+
+#include <vorlix/graph/write.hpp>
 
 #include <algorithm>
 #include <vector>
 
-namespace vorlix::cli {
+namespace vorlix {
+
+using write_detail::graphml_attribute_text;
+using write_detail::graphml_element_text;
 
 namespace {
 
@@ -242,6 +247,8 @@ void write_hyperedge(std::ostream& out, const simple_graph& graph, std::size_t h
 
 }  // namespace
 
+namespace write_detail {
+
 std::string graphml_attribute_text(std::string_view value) {
   std::string out;
   append_escaped(out, value, true);
@@ -254,6 +261,8 @@ std::string graphml_element_text(std::string_view value) {
   else append_in_cdata(out, value);
   return out;
 }
+
+}  // namespace write_detail
 
 void write_graphml(std::ostream& out, const simple_graph& graph) {
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -278,4 +287,4 @@ void write_graphml(std::ostream& out, const simple_graph& graph) {
   out << "  </graph>\n</graphml>\n";
 }
 
-}  // namespace vorlix::cli
+}  // namespace vorlix

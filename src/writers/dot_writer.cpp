@@ -7,11 +7,15 @@
 // block per subgraph (nested where it is a member, written once; named again
 // elsewhere as "subgraph NAME {}"), then one "cluster_PARENT" block per vertex that
 // holds a nested GraphML graph, with its children as members.
-#include "dot_writer.hpp"
+#include "writers/escaping.hpp"
+
+#include <vorlix/graph/write.hpp>
 
 #include <vector>
 
-namespace vorlix::cli {
+namespace vorlix {
+
+using write_detail::dot_token;
 
 namespace {
 
@@ -189,11 +193,11 @@ void write_groups(std::ostream& out, const simple_graph& graph) {
 
 }  // namespace
 
-std::string dot_token(std::string_view text) {
+std::string write_detail::dot_token(std::string_view text) {
   return is_bare_identifier(text) || is_numeral(text) ? std::string(text) : quoted(text);
 }
 
-void write_dot(std::ostream& out, const simple_graph& graph) {
+void write_graphviz(std::ostream& out, const simple_graph& graph) {
   out << (graph.directed() ? "digraph {\n" : "graph {\n");
   if (!graph.graph_properties().empty()) {
     out << "  graph";
@@ -219,4 +223,4 @@ void write_dot(std::ostream& out, const simple_graph& graph) {
   out << "}\n";
 }
 
-}  // namespace vorlix::cli
+}  // namespace vorlix
