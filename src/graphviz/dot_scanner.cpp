@@ -207,18 +207,18 @@ text_position position_in(const std::string& text, std::size_t offset) {
 
 dot_scanner::dot_scanner(const std::string& text)
     : text_(text),
-      cursor(text.data()),
-      input_end(text.data() + text.size()),
+      cursor_(text.data()),
+      input_end_(text.data() + text.size()),
       lower_case_(std::use_facet<std::ctype<char>>(locale_)),
-      skip_pattern(dot_patterns::skip),
-      identifier_pattern(dot_patterns::identifier),
-      punctuation_pattern(dot_patterns::punctuation),
-      number_pattern(dot_patterns::number),
-      quoted_pattern(dot_patterns::quoted),
-      html_tag_pattern(dot_patterns::html_tag),
-      cdata_pattern(dot_patterns::cdata) {
+      skip_pattern_(dot_patterns::skip),
+      identifier_pattern_(dot_patterns::identifier),
+      punctuation_pattern_(dot_patterns::punctuation),
+      number_pattern_(dot_patterns::number),
+      quoted_pattern_(dot_patterns::quoted),
+      html_tag_pattern_(dot_patterns::html_tag),
+      cdata_pattern_(dot_patterns::cdata) {
   // Editors write a byte order mark; it is not part of the document.
-  if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) cursor += 3;
+  if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) cursor_ += 3;
 
   std::memset(byte_kinds_, 0, sizeof byte_kinds_);
 }
@@ -232,15 +232,15 @@ unsigned char dot_scanner::probe(unsigned char code) {
   match_results found;  // the cursor's match may still be read
   unsigned char bits = probed;
   const char after_comment[5] = {'/', '*', '*', '/', byte};
-  if (search(after_comment, after_comment + 5, found, skip_pattern) &&
+  if (search(after_comment, after_comment + 5, found, skip_pattern_) &&
       found[0].second == after_comment + 5)
     bits |= is_blank | may_skip;
-  if (search(&byte, &byte + 1, found, identifier_pattern)) bits |= may_be_identifier;
+  if (search(&byte, &byte + 1, found, identifier_pattern_)) bits |= may_be_identifier;
   const char word[2] = {'_', byte};
-  if (search(word, word + 2, found, identifier_pattern) && found[0].second == word + 2)
+  if (search(word, word + 2, found, identifier_pattern_) && found[0].second == word + 2)
     bits |= is_word;
-  if (search(&byte, &byte + 1, found, punctuation_pattern)) bits |= is_punctuation_byte;
-  if (search(&byte, &byte + 1, found, number_pattern)) bits |= is_digit | may_be_number;
+  if (search(&byte, &byte + 1, found, punctuation_pattern_)) bits |= is_punctuation_byte;
+  if (search(&byte, &byte + 1, found, number_pattern_)) bits |= is_digit | may_be_number;
   // These start a match only together with the bytes after them.
   if (byte == '/' || byte == '\\' || byte == '#') bits |= may_skip;
   if (byte == '-' || byte == '.') bits |= may_be_number;
@@ -272,27 +272,27 @@ constexpr unsigned fast_choices = 4096;
 // after a line break), a backslash and a line feed; it stops where none
 // matches, an unclosed block comment included.
 const char* dot_scanner::skip_end() {
-  const char* const from = cursor;
+  const char* const from = cursor_;
   const char* at = from;
-  for (unsigned repetitions = 0; at != input_end; ++repetitions) {
+  for (unsigned repetitions = 0; at != input_end_; ++repetitions) {
     if (repetitions == fast_choices) return nullptr;
     if (kinds_of(*at) & is_blank) {
       ++at;
-      while (at != input_end && (kinds_of(*at) & is_blank)) ++at;
-    } else if (*at == '/' && input_end - at > 1 && at[1] == '/') {
-      at = line_end(at + 2, input_end);
-    } else if (*at == '/' && input_end - at > 1 && at[1] == '*') {
+      while (at != input_end_ && (kinds_of(*at) & is_blank)) ++at;
+    } else if (*at == '/' && input_end_ - at > 1 && at[1] == '/') {
+      at = line_end(at + 2, input_end_);
+    } else if (*at == '/' && input_end_ - at > 1 && at[1] == '*') {
       const char* star = at + 2;
       for (;;) {
-        star = static_cast<const char*>(std::memchr(star, '*', input_end - star));
-        if (star == nullptr || input_end - star < 2) return at;
+        star = static_cast<const char*>(std::memchr(star, '*', input_end_ - star));
+        if (star == nullptr || input_end_ - star < 2) return at;
         if (star[1] == '/') break;
         ++star;
       }
       at = star + 2;
     } else if (*at == '#' && (at == from || is_line_break(at[-1]))) {
-      at = line_end(at + 1, input_end);
-    } else if (*at == '\\' && input_end - at > 1 && at[1] == '\n') {
+      at = line_end(at + 1, input_end_);
+    } else if (*at == '\\' && input_end_ - at > 1 && at[1] == '\n') {
       at += 2;
     } else {
       break;
@@ -326,7 +326,7 @@ std::string every_byte_but(const char* except) {
 // quote inside: where it takes them as the loop of quoted_end does, that loop
 // cuts.
 bool dot_scanner::quoted_by_two_bytes() {
-  if (quoted_rule_ == 0) {
+  if (quoted_rule_ == pattern_rule::unknown) {
     const std::string plain = "\"" + every_byte_but("\"\\") + "\"";
     std::string pairs = "\"";
     for (int code = 0; code < 256; ++code) {
@@ -334,11 +334,13 @@ bool dot_scanner::quoted_by_two_bytes() {
       pairs += static_cast<char>(code);
     }
     pairs += '"';
-    quoted_rule_ = takes(quoted_pattern, plain, plain.size()) &&
-                   takes(quoted_pattern, pairs, pairs.size()) &&
-                   takes(quoted_pattern, "\"a\"b\"", 3) ? 1 : 2;
+    quoted_rule_ = takes(quoted_pattern_, plain, plain.size()) &&
+                   takes(quoted_pattern_, pairs, pairs.size()) &&
+                   takes(quoted_pattern_, "\"a\"b\"", 3)
+                       ? pattern_rule::holds
+                       : pattern_rule::differs;
   }
-  return quoted_rule_ == 1;
+  return quoted_rule_ == pattern_rule::holds;
 }
 
 // Probes the tag pattern with every byte it takes alone, a slash inside,
@@ -346,16 +348,18 @@ bool dot_scanner::quoted_by_two_bytes() {
 // CDATA pattern with every byte: where they take them as the loops of
 // tag_end and cdata_end do, those loops cut.
 bool dot_scanner::markup_by_bytes() {
-  if (markup_rule_ == 0) {
+  if (markup_rule_ == pattern_rule::unknown) {
     const std::string plain = "<" + every_byte_but("!?'\"/>") + ">";
     const std::string quoted = "<'>'\"/>\"a/b/>";
     const std::string cdata = "<![CDATA[" + every_byte_but("") + "]]>";
-    markup_rule_ = takes(html_tag_pattern, plain, plain.size()) &&
-                   takes(html_tag_pattern, quoted, quoted.size()) &&
-                   !takes(html_tag_pattern, "<a!>", 4) &&
-                   takes(cdata_pattern, cdata, cdata.size()) ? 1 : 2;
+    markup_rule_ = takes(html_tag_pattern_, plain, plain.size()) &&
+                   takes(html_tag_pattern_, quoted, quoted.size()) &&
+                   !takes(html_tag_pattern_, "<a!>", 4) &&
+                   takes(cdata_pattern_, cdata, cdata.size())
+                       ? pattern_rule::holds
+                       : pattern_rule::differs;
   }
-  return markup_rule_ == 1;
+  return markup_rule_ == pattern_rule::holds;
 }
 
 // The tag pattern at a '<': an optional '/', then bytes other than !?'" and
@@ -365,19 +369,19 @@ bool dot_scanner::markup_by_bytes() {
 const char* dot_scanner::tag_end(const char* open) {
   if (!markup_by_bytes()) return nullptr;
   const char* at = open + 1;
-  if (at != input_end && *at == '/') ++at;
-  for (unsigned choices = 0; at != input_end;) {
+  if (at != input_end_ && *at == '/') ++at;
+  for (unsigned choices = 0; at != input_end_;) {
     const char byte = *at;
     if (byte == '>') return at + 1;
     if (byte == '!' || byte == '?') return nullptr;
     if (byte == '/' || byte == '\'' || byte == '"') {
       if (++choices == fast_choices) return nullptr;
       if (byte == '/') {
-        if (input_end - at > 1 && at[1] == '>') return at + 2;
+        if (input_end_ - at > 1 && at[1] == '>') return at + 2;
         ++at;
         continue;
       }
-      const char* close = static_cast<const char*>(std::memchr(at + 1, byte, input_end - at - 1));
+      const char* close = static_cast<const char*>(std::memchr(at + 1, byte, input_end_ - at - 1));
       if (close == nullptr) return nullptr;
       at = close + 1;
     } else {
@@ -392,15 +396,15 @@ const char* dot_scanner::cdata_section_end() {
   static constexpr char opening[] = "<![CDATA[";
   constexpr std::ptrdiff_t opening_length = sizeof opening - 1;
   if (markup_by_bytes()) {
-    if (input_end - cursor < opening_length || std::memcmp(cursor, opening, opening_length) != 0)
+    if (input_end_ - cursor_ < opening_length || std::memcmp(cursor_, opening, opening_length) != 0)
       return nullptr;
-    for (const char* at = cursor + opening_length;; ++at) {
-      at = static_cast<const char*>(std::memchr(at, ']', input_end - at));
-      if (at == nullptr || input_end - at < 3) break;
+    for (const char* at = cursor_ + opening_length;; ++at) {
+      at = static_cast<const char*>(std::memchr(at, ']', input_end_ - at));
+      if (at == nullptr || input_end_ - at < 3) break;
       if (at[1] == ']' && at[2] == '>') return at + 3;
     }
   }
-  return match_here(cdata_pattern) ? found_[0].second : nullptr;  // it fails, or its rule differs
+  return match_here(cdata_pattern_) ? found_[0].second : nullptr;  // it fails, or its rule differs
 }
 
 const char* dot_scanner::quoted_end(const char* open, bool& unescapes) {
@@ -408,13 +412,13 @@ const char* dot_scanner::quoted_end(const char* open, bool& unescapes) {
   if (!quoted_by_two_bytes()) return nullptr;
   const char* at = open + 1;
   for (;;) {
-    at = find_either(at, input_end, '"', '\\');
-    if (at == input_end) return nullptr;
+    at = find_either(at, input_end_, '"', '\\');
+    if (at == input_end_) return nullptr;
     if (*at == '"') return at + 1;
-    if (input_end - at < 2) return nullptr;  // '.' finds no byte after the backslash
+    if (input_end_ - at < 2) return nullptr;  // '.' finds no byte after the backslash
     // Unescaping acts on a backslash before '"' or a line feed, the second
     // of a pair of backslashes included.
-    if (at[1] == '"' || at[1] == '\n' || (at[1] == '\\' && input_end - at > 2 && at[2] == '\n'))
+    if (at[1] == '"' || at[1] == '\n' || (at[1] == '\\' && input_end_ - at > 2 && at[2] == '\n'))
       unescapes = true;
     at += 2;
   }
@@ -444,26 +448,26 @@ const char* number_from(const char* at, const char* end, Digit digit) {
 
 const char* dot_scanner::number_end() {
   const auto digit = [this](char byte) { return (kinds_of(byte) & is_digit) != 0; };
-  const char* end = *cursor == '-' ? number_from(cursor + 1, input_end, digit) : nullptr;
-  return end != nullptr ? end : number_from(cursor, input_end, digit);
+  const char* end = *cursor_ == '-' ? number_from(cursor_ + 1, input_end_, digit) : nullptr;
+  return end != nullptr ? end : number_from(cursor_, input_end_, digit);
 }
 
 bool dot_scanner::match_here(const regex_object& pattern) {
-  return search(cursor, input_end, found_, pattern, 0, cursor);
+  return search(cursor_, input_end_, found_, pattern, 0, cursor_);
 }
 
 token dot_scanner::next_raw() {
-  if (pending_raw) {
-    token front = std::move(*pending_raw);
-    pending_raw.reset();
+  if (peeked_) {
+    token front = std::move(*peeked_);
+    peeked_.reset();
     return front;
   }
   return cut_raw();
 }
 
 const token& dot_scanner::peek_raw() {
-  if (!pending_raw) pending_raw = cut_raw();
-  return *pending_raw;
+  if (!peeked_) peeked_ = cut_raw();
+  return *peeked_;
 }
 
 token dot_scanner::next_token() {
@@ -481,58 +485,58 @@ token dot_scanner::next_token() {
 }
 
 token dot_scanner::cut_raw() {
-  if (cursor != input_end && (kinds_of(*cursor) & may_skip)) {
+  if (cursor_ != input_end_ && (kinds_of(*cursor_) & may_skip)) {
     const char* skipped = skip_end();
     if (skipped == nullptr) {
-      match_here(skip_pattern);
+      match_here(skip_pattern_);
       skipped = found_[0].second;
     }
-    cursor = skipped;
+    cursor_ = skipped;
   }
   token result;
-  result.offset = static_cast<std::size_t>(cursor - text_.data());
-  if (cursor == input_end) {
+  result.offset = static_cast<std::size_t>(cursor_ - text_.data());
+  if (cursor_ == input_end_) {
     result.kind = token_kind::eof;
     return result;
   }
-  const unsigned char bits = kinds_of(*cursor);
+  const unsigned char bits = kinds_of(*cursor_);
   bool unescapes = false;
   if (bits & may_be_identifier) {
     // The pattern's first class admits this byte, so it matches here, and its
     // greedy \w* takes the whole run of word bytes after it.
-    const char* end = cursor + 1;
-    while (end != input_end && (kinds_of(*end) & is_word)) ++end;
-    result.text = std::string(cursor, end);
-    cursor = end;
+    const char* end = cursor_ + 1;
+    while (end != input_end_ && (kinds_of(*end) & is_word)) ++end;
+    result.text = std::string(cursor_, end);
+    cursor_ = end;
     result.kind = keyword_kind(result.text.data(), result.text.size(), lower_case_);
   } else if (bits & is_punctuation_byte) {
     // The pattern's first alternative: this byte alone.
-    result.text = std::string(1, *cursor);
-    ++cursor;
+    result.text = std::string(1, *cursor_);
+    ++cursor_;
     result.kind = punctuation_kind(result.text);
-  } else if (*cursor == '-' && input_end - cursor > 1 && (cursor[1] == '>' || cursor[1] == '-')) {
+  } else if (*cursor_ == '-' && input_end_ - cursor_ > 1 && (cursor_[1] == '>' || cursor_[1] == '-')) {
     // The pattern's second alternative.
-    result.text = std::string(cursor, cursor + 2);
-    cursor += 2;
+    result.text = std::string(cursor_, cursor_ + 2);
+    cursor_ += 2;
     result.kind = punctuation_kind(result.text);
   } else if (const char* numeral = (bits & may_be_number) ? number_end() : nullptr) {
-    result.text.assign(cursor, numeral);
-    cursor = numeral;
+    result.text.assign(cursor_, numeral);
+    cursor_ = numeral;
     result.kind = token_kind::identifier;
-  } else if (const char* closed = *cursor == '"' ? quoted_end(cursor, unescapes) : nullptr;
-             closed != nullptr || (*cursor == '"' && match_here(quoted_pattern))) {
+  } else if (const char* closed = *cursor_ == '"' ? quoted_end(cursor_, unescapes) : nullptr;
+             closed != nullptr || (*cursor_ == '"' && match_here(quoted_pattern_))) {
     if (closed == nullptr) {
       closed = found_[0].second;
       unescapes = true;
     }
     if (unescapes)
-      assign_unescaped(result.text, cursor + 1, closed - 1);
+      assign_unescaped(result.text, cursor_ + 1, closed - 1);
     else
-      result.text.assign(cursor + 1, closed - 1);
-    cursor = closed;
+      result.text.assign(cursor_ + 1, closed - 1);
+    cursor_ = closed;
     result.kind = token_kind::quoted_string;
     result.written_as = detail::graph::value_kind::quoted;
-  } else if (*cursor == '<') {
+  } else if (*cursor_ == '<') {
     cut_html(result);
   } else {
     lex_fail("Invalid character");
@@ -543,32 +547,32 @@ token dot_scanner::cut_raw() {
 // An HTML string: a CDATA section standing alone, or text between an opening
 // '<' and the first '>' outside the tags and CDATA sections inside it.
 void dot_scanner::cut_html(token& result) {
-  const char* start = cursor;
+  const char* start = cursor_;
   if (const char* section = cdata_section_end()) {
-    cursor = section;
+    cursor_ = section;
   } else {
-    ++cursor;
+    ++cursor_;
     for (;;) {
-      cursor = find_either(cursor, input_end, '<', '>');
-      if (cursor == input_end) lex_fail("Unclosed HTML string");
-      if (*cursor == '>') {
-        ++cursor;
+      cursor_ = find_either(cursor_, input_end_, '<', '>');
+      if (cursor_ == input_end_) lex_fail("Unclosed HTML string");
+      if (*cursor_ == '>') {
+        ++cursor_;
         break;
       }
-      const char* item = tag_end(cursor);
-      if (item == nullptr && match_here(html_tag_pattern)) item = found_[0].second;
+      const char* item = tag_end(cursor_);
+      if (item == nullptr && match_here(html_tag_pattern_)) item = found_[0].second;
       if (item == nullptr) item = cdata_section_end();
       if (item == nullptr) lex_fail("Invalid contents in HTML string");
-      cursor = item;
+      cursor_ = item;
     }
   }
   result.kind = token_kind::identifier;
-  result.text.assign(start, cursor);
+  result.text.assign(start, cursor_);
   result.written_as = detail::graph::value_kind::html;
 }
 
 void dot_scanner::lex_fail(const char* message) const {
-  const char c = cursor != input_end ? *cursor : '\0';
+  const char c = cursor_ != input_end_ ? *cursor_ : '\0';
   std::string text = message;
   if (c != '\0') {
     text += " (char is '";
@@ -577,7 +581,7 @@ void dot_scanner::lex_fail(const char* message) const {
   } else {
     text += " (at end of input)";
   }
-  const text_position where = position_of(static_cast<std::size_t>(cursor - text_.data()));
+  const text_position where = position_of(static_cast<std::size_t>(cursor_ - text_.data()));
   throw_without_location(bad_graphviz_syntax(text, where.line, where.column));
 }
 

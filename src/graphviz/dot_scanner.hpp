@@ -66,6 +66,9 @@ struct text_position {
 };
 text_position position_in(const std::string& text, std::size_t offset);
 
+// Whether a pattern cuts as the scanner's own byte loop does.
+enum class pattern_rule : unsigned char { unknown, holds, differs };
+
 class dot_scanner {
 public:
   explicit dot_scanner(const std::string& text);
@@ -101,24 +104,24 @@ private:
   void cut_html(token& result);
 
   const std::string& text_;
-  const char* cursor;
-  const char* input_end;
-  std::optional<token> pending_raw;  // at most one token waits
-  std::locale locale_;               // the global locale when the scanner was built
+  const char* cursor_;
+  const char* input_end_;
+  std::optional<token> peeked_;  // the raw token peeked at, if any
+  std::locale locale_;           // the global locale when the scanner was built
   const std::ctype<char>& lower_case_;
-  regex_object skip_pattern;
-  regex_object identifier_pattern;
-  regex_object punctuation_pattern;
-  regex_object number_pattern;
-  regex_object quoted_pattern;
-  regex_object html_tag_pattern;
-  regex_object cdata_pattern;
+  regex_object skip_pattern_;
+  regex_object identifier_pattern_;
+  regex_object punctuation_pattern_;
+  regex_object number_pattern_;
+  regex_object quoted_pattern_;
+  regex_object html_tag_pattern_;
+  regex_object cdata_pattern_;
   match_results found_;
   // Whether a quoted string is every byte but '"' and '\\' taken alone and a
-  // backslash with any byte after it, up to the first other '"' (0 not known
-  // yet, 1 yes, 2 no); found by running the quoted pattern once.
-  unsigned char quoted_rule_ = 0;
-  unsigned char markup_rule_ = 0;  // the same for the tag and CDATA patterns
+  // backslash with any byte after it, up to the first other '"'; found by
+  // running the quoted pattern once.
+  pattern_rule quoted_rule_ = pattern_rule::unknown;
+  pattern_rule markup_rule_ = pattern_rule::unknown;  // the same for the tag and CDATA patterns
   // Per byte: which patterns may match at it, and whether it is a blank, a
   // digit, a word byte or a whole punctuation token; found by running the
   // patterns over the byte (so they agree with the engine's classes) when

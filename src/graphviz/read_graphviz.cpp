@@ -2,7 +2,8 @@
 // into the caller's graph: nodes in name order, edges in recorded order with
 // numbers from one process-wide counter, the root graph's attributes, then the
 // subgraph structure for callers that take it, and graph_done.
-#include "graphviz/dot_reader.hpp"
+#include "graphviz/dot_document.hpp"
+#include "graphviz/dot_parser.hpp"
 
 #include <vorlix/graph/graphviz.hpp>
 

@@ -1,6 +1,6 @@
 // The DOT parser: what a text becomes in the document (nodes, edges, scopes,
 // defaults, strict rules) and the exact text of every syntax error.
-#include "graphviz/dot_reader.hpp"
+#include "graphviz/dot_parser.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 // The DOT tokenizer: which tokens a text gives (skipping, keywords, numerals,
 // quoted strings and joining, HTML strings), the exact lexical error texts,
 // where errors are reported, and to_text.
-#include "graphviz/dot_reader.hpp"
+#include "graphviz/dot_parser.hpp"
+#include "graphviz/dot_scanner.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-// The parse of a whole DOT text (the reader over the library's own scanner),
-// and the name order in which the nodes of a document are delivered.
-// The scanner and the reader live only for this call; the document outlives them.
-#include "graphviz/dot_reader.hpp"
+// The document's own structures: attribute lists folded into name order, the
+// node table's open-addressing index, and the name order in which the nodes
+// of a document are delivered.
+#include "graphviz/dot_document.hpp"
 
 #include "hash/keyed_hash.hpp"
 
@@ -9,12 +9,6 @@
 #include <functional>
 
 namespace vorlix::read_graphviz_detail {
-
-void parse_dot(const std::string& text, dot_document& document, bool want_directed) {
-  dot_scanner scanner(text);
-  dot_reader<dot_scanner> reader(scanner, document);
-  reader.read_graph(want_directed);
-}
 
 void attribute_list::normalize() {
   if (sorted_ == entries_.size()) return;

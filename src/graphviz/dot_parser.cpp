@@ -1,10 +1,8 @@
-// The DOT parser: recursive descent over tokens with one token of look-ahead,
-// filling a dot_document with nodes, edges (chains expanded over subgraph
-// members, strict rules applied) and per-scope graph attributes. Defaults are
-// shared, never copied per node or edge. Nothing of the document reaches the
-// caller's graph before the whole text has parsed.
-#ifndef VORLIX_SRC_GRAPHVIZ_DOT_READER_HPP
-#define VORLIX_SRC_GRAPHVIZ_DOT_READER_HPP
+// The DOT parser over the library's own scanner: statements, attribute lists,
+// node references with ports, subgraph scopes and edge chains, read into the
+// document. The scanner and the parser live only for one parse_dot call; the
+// document outlives them.
+#include "graphviz/dot_parser.hpp"
 
 #include "graphviz/dot_scanner.hpp"
 
@@ -12,101 +10,18 @@
 #include <vorlix/graph/exceptions.hpp>
 
 #include <cstdint>
-#include <deque>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
-#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 namespace vorlix::read_graphviz_detail {
 
-struct attribute_value {
-  std::string text;
-  detail::graph::value_kind written_as = detail::graph::value_kind::bare;
-};
-
-struct attribute_entry {
-  std::string name;
-  attribute_value value;
-};
-
-// The attributes of one list or scope, flat: writes are appended and folded
-// into the sorted part once the tail outgrows it, so n writes cost O(n log n).
-// Once normalized, the entries are unique by name in byte-wise order (the
-// order the caller gets) and each holds the last value written to it.
-class attribute_list {
-public:
-  using const_iterator = std::vector<attribute_entry>::const_iterator;
-
-  // Last write wins, value kind included.
-  void assign(std::string name, attribute_value value) {
-    if (sorted_ == entries_.size() && (entries_.empty() || entries_.back().name < name)) {
-      entries_.push_back(attribute_entry{std::move(name), std::move(value)});
-      ++sorted_;
-      return;
-    }
-    entries_.push_back(attribute_entry{std::move(name), std::move(value)});
-    const std::size_t tail = entries_.size() - sorted_;
-    if (tail > 32 && tail > sorted_) normalize();
-  }
-  // Assigns one list's writes in order; `written` is left empty, its capacity kept.
-  void assign_all(std::vector<attribute_entry>& written);
-  void normalize();
-  bool empty() const { return entries_.empty(); }
-  // Only on a normalized list.
-  const_iterator begin() const { return entries_.begin(); }
-  const_iterator end() const { return entries_.end(); }
-
-private:
-  std::vector<attribute_entry> entries_;
-  std::size_t sorted_ = 0;  // entries_[0, sorted_) is sorted and unique
-};
-
-// Defaults in force when a node or edge statement was read, shared by every
-// node and edge made under them and never changed afterwards (null: none).
-// Always normalized.
-using shared_attributes = std::shared_ptr<const attribute_list>;
-
-// The attributes of one node: the defaults of its first mention, overridden by
-// those its node statements wrote.
-struct node_attributes {
-  shared_attributes defaults;
-  attribute_list own;
-  std::uint32_t last_member_of = 0;  // number of the last subgraph that listed it, 0: none
-};
-
-// Visits (name, value) of the attributes in `under` overridden by those in
-// `over` (either may be null; both normalized), in name order.
-template <class Visit>
-void for_each_attribute(const attribute_list* under, const attribute_list* over, Visit&& visit) {
-  static const attribute_list none;
-  if (under == nullptr) under = &none;
-  if (over == nullptr) over = &none;
-  auto low = under->begin();
-  auto high = over->begin();
-  while (low != under->end() || high != over->end()) {
-    if (high == over->end() || (low != under->end() && low->name < high->name)) {
-      visit(low->name, low->value);
-      ++low;
-    } else {
-      if (low != under->end() && low->name == high->name) ++low;
-      visit(high->name, high->value);
-      ++high;
-    }
-  }
-}
-
-// The ports an edge end names; most ends name none, so they are held apart.
-struct end_ports {
-  std::string angle;                  // the text after '@', empty when none
-  std::vector<std::string> location;  // the parts after ':', 0 to 2
-};
+namespace {
 
 // A node an edge end stands for: its name in the node table and its ports
 // (null: none, the same as empty ones).
@@ -116,7 +31,7 @@ struct node_ref {
 };
 
 // By name, then angle, then location.
-inline bool operator<(const node_ref& a, const node_ref& b) {
+bool operator<(const node_ref& a, const node_ref& b) {
   if (int order = a.name->compare(*b.name)) return order < 0;
   static const end_ports none;
   const end_ports& a_ports = a.ports != nullptr ? *a.ports : none;
@@ -124,31 +39,6 @@ inline bool operator<(const node_ref& a, const node_ref& b) {
   if (int order = a_ports.angle.compare(b_ports.angle)) return order < 0;
   return a_ports.location < b_ports.location;
 }
-
-// One end of a recorded edge: the node's name as the node table holds it (its
-// entries never move, and every end's node is in it) and its ports, null when
-// it names none.
-struct edge_end {
-  const std::string* name;
-  std::unique_ptr<const end_ports> ports;
-};
-
-// The attributes are the edge defaults of its statement overridden by the
-// statement's own list; every edge of a statement shares both.
-struct edge_record {
-  edge_end source;
-  edge_end target;
-  shared_attributes defaults;
-  shared_attributes own;
-};
-
-// A node or subgraph mentioned in a subgraph's body; the name lives in the
-// document (a node_table entry or a subgraphs key) or, in a scope's member
-// list, in the reader's scope table.
-struct subgraph_member {
-  bool names_subgraph;
-  const std::string* name;
-};
 
 struct scope_record {
   // Changed in place while nothing else holds them, else replaced by a copy.
@@ -158,87 +48,35 @@ struct scope_record {
   // What edge expansion follows: node statements and subgraph statements only,
   // statement order, repeats allowed.
   std::vector<subgraph_member> member_list;
-  // Every node and subgraph mentioned in the body, once each (the root: none).
   std::uint32_t number = 0;                     // 1, 2, ... in order of creation; root 0
   std::uint32_t last_member_of = 0;             // as node_attributes::last_member_of
-  std::vector<subgraph_member>* mentions = nullptr;  // the document's list
+  // Every node and subgraph mentioned in the body, once each (the root: none):
+  // the document's list.
+  std::vector<subgraph_member>* mentions = nullptr;
   const std::string* document_name = nullptr;        // the document's key
   // Built for a long list once a name comes back after another subgraph listed it.
   std::unique_ptr<std::unordered_set<const std::string*>> mentioned;
 };
 
 // One item of an edge chain: a node with its ports (null: none) or a
-// subgraph, named by the node table or the reader's scope table.
+// subgraph, named by the node table or the parser's scope table.
 struct chain_item {
   bool names_subgraph = false;
   const std::string* name = nullptr;
   std::unique_ptr<end_ports> ports;
 };
 
-using node_entry = std::pair<const std::string, node_attributes>;
+// Subgraph bodies nest at most this deep; deeper is a syntax error.
+constexpr std::int64_t deepest_nesting = 255;
+// An attribute list is folded into its target every so many entries, so that
+// one name written over and over holds no more than this many copies.
+constexpr std::size_t longest_unfolded_list = 4096;
 
-// Every node mentioned, in order of first mention, with an open-addressing
-// index over the names, since a name is looked up at every mention.
-class node_table_type {
+class dot_parser {
 public:
-  node_table_type() = default;
-  node_table_type(const node_table_type&) = delete;  // slots point into entries_
-  node_table_type& operator=(const node_table_type&) = delete;
-
-  node_attributes* find(std::string_view name) {
-    node_entry* entry = find_entry(name);
-    return entry != nullptr ? &entry->second : nullptr;
-  }
-  node_entry* find_entry(std::string_view name);
-  // Adds a node the table does not hold yet.
-  node_entry& add(std::string name, node_attributes attributes);
-  std::size_t size() const { return entries_.size(); }
-  std::deque<node_entry>::const_iterator begin() const { return entries_.begin(); }
-  std::deque<node_entry>::const_iterator end() const { return entries_.end(); }
-  std::deque<node_entry>::iterator begin() { return entries_.begin(); }
-  std::deque<node_entry>::iterator end() { return entries_.end(); }
-
-private:
-  struct slot {
-    std::size_t hash;
-    node_entry* entry;  // null: free
-  };
-  void place(std::size_t hash, node_entry* entry);
-
-  std::deque<node_entry> entries_;  // never moved, so slots can point into it
-  std::vector<slot> slots_;         // a power of two in size, at most half full
-};
-
-struct dot_document {
-  bool is_digraph = false;
-  bool is_strict = false;
-  node_table_type node_table;  // delivered in name order (nodes_in_name_order)
-  std::deque<edge_record> edge_list;  // recorded order; grows without moving records
-  // Per scope name; the root scope "___root___" always has an entry.
-  std::map<std::string, attribute_list, std::less<>> graph_attributes;
-  // Every subgraph record but the root, referenced-only and anonymous ones
-  // included, with the nodes and subgraphs its body mentions, in order of
-  // first mention.
-  std::map<std::string, std::vector<subgraph_member>, std::less<>> subgraphs;
-};
-
-inline const char* const root_scope_name = "___root___";
-
-// The entries of node_table in ascending byte-wise order of node names.
-std::vector<const node_entry*> nodes_in_name_order(const dot_document& document);
-
-// Parses the whole text into an empty document; the document's kind must be the
-// wanted directedness. Errors leave the document partly filled.
-void parse_dot(const std::string& text, dot_document& document, bool want_directed);
-
-// TokenSource gives `token next_token()` and `text_position position_of(offset)`:
-// the scanner, or any other source of tokens.
-template <class TokenSource>
-class dot_reader {
-public:
-  dot_reader(TokenSource& source, dot_document& document) : source_(source), document_(document) {
-    auto root = scope_table.emplace(root_scope_name, scope_record()).first;
-    current_scope = &root->first;
+  dot_parser(dot_scanner& source, dot_document& document) : source_(source), document_(document) {
+    auto root = scope_table_.emplace(root_scope_name, scope_record()).first;
+    current_scope_ = &root->first;
     current_record_ = &root->second;
     current_record_->graph_attributes = &document_.graph_attributes[root_scope_name];
   }
@@ -274,14 +112,14 @@ private:
 
   // Inlined: called once or twice per token, and a call costs the text's moves.
   [[gnu::always_inline]] const token& look() {
-    if (!pending_tokens) pending_tokens = source_.next_token();
-    return *pending_tokens;
+    if (!looked_at_) looked_at_ = source_.next_token();
+    return *looked_at_;
   }
 
   [[gnu::always_inline]] token take() {
-    if (!pending_tokens) return source_.next_token();
-    token front = std::move(*pending_tokens);
-    pending_tokens.reset();
+    if (!looked_at_) return source_.next_token();
+    token front = std::move(*looked_at_);
+    looked_at_.reset();
     return front;
   }
 
@@ -290,9 +128,9 @@ private:
   // Takes the token looked at, moving its text straight to where it is kept.
   value_kind take_text_into(std::string& text) {
     look();
-    text = std::move(pending_tokens->text);
-    const value_kind written_as = pending_tokens->written_as;
-    pending_tokens.reset();
+    text = std::move(looked_at_->text);
+    const value_kind written_as = looked_at_->written_as;
+    looked_at_.reset();
     return written_as;
   }
 
@@ -361,7 +199,7 @@ private:
 
   attribute_list& scope_graph_attributes() {
     if (current_record_->graph_attributes == nullptr)
-      current_record_->graph_attributes = &document_.graph_attributes[*current_scope];
+      current_record_->graph_attributes = &document_.graph_attributes[*current_scope_];
     return *current_record_->graph_attributes;
   }
 
@@ -526,37 +364,37 @@ private:
       }
     }
     if (anonymous) {
-      ++anonymous_count;
-      name = "___subgraph_" + to_text(anonymous_count);
+      ++anonymous_count_;
+      name = "___subgraph_" + to_text(anonymous_count_);
     }
-    auto found = scope_table.lower_bound(name);
-    if (found == scope_table.end() || found->first != name) {
+    auto found = scope_table_.lower_bound(name);
+    if (found == scope_table_.end() || found->first != name) {
       scope_record fresh;
       fresh.node_defaults = current_record_->node_defaults;
       fresh.edge_defaults = current_record_->edge_defaults;
-      fresh.number = ++subgraph_count;
+      fresh.number = ++subgraph_count_;
       auto listed = document_.subgraphs.emplace(name, std::vector<subgraph_member>()).first;
       fresh.mentions = &listed->second;
       fresh.document_name = &listed->first;
-      found = scope_table.emplace_hint(found, name, std::move(fresh));
+      found = scope_table_.emplace_hint(found, name, std::move(fresh));
     }
     // The root scope, named as a subgraph, is no member of anything.
     if (current_record_->mentions != nullptr && found->second.document_name != nullptr)
       mention(found->second.last_member_of, subgraph_member{true, found->second.document_name});
     if (!anonymous && !look_is(token_kind::left_brace)) return &found->first;
 
-    const std::string* enclosing = current_scope;
+    const std::string* enclosing = current_scope_;
     scope_record* enclosing_record = current_record_;
-    if (nesting_depth >= 255) syntax_fail("Exceeded maximum subgraph nesting level");
-    ++nesting_depth;
-    current_scope = &found->first;
+    if (nesting_depth_ >= deepest_nesting) syntax_fail("Exceeded maximum subgraph nesting level");
+    ++nesting_depth_;
+    current_scope_ = &found->first;
     current_record_ = &found->second;
     if (first == token_kind::subgraph) take();
     read_statements();
     take();
-    current_scope = enclosing;
+    current_scope_ = enclosing;
     current_record_ = enclosing_record;
-    --nesting_depth;
+    --nesting_depth_;
     return &found->first;
   }
 
@@ -631,8 +469,8 @@ private:
       if (!next.names_subgraph) {
         result.insert(node_ref{next.name, nullptr});
       } else if (visited.insert(next.name).second) {
-        auto found = scope_table.find(*next.name);
-        if (found == scope_table.end()) continue;
+        auto found = scope_table_.find(*next.name);
+        if (found == scope_table_.end()) continue;
         for (const subgraph_member& member : found->second.member_list) work_list.push_back(member);
       }
     }
@@ -644,7 +482,7 @@ private:
     if (document_.is_strict) {
       // Node table names are unique, so a node is told by its name's address.
       if (source.name == target.name) return;
-      if (!seen_pairs.emplace(source.name, target.name).second) return;
+      if (!seen_pairs_.emplace(source.name, target.name).second) return;
     }
     document_.edge_list.push_back(
         edge_record{end_of(source), end_of(target), attributes.defaults, attributes.own});
@@ -656,21 +494,26 @@ private:
     return result;
   }
 
-  TokenSource& source_;
-  std::optional<token> pending_tokens;  // at most one token looked at but not taken
+  dot_scanner& source_;
+  std::optional<token> looked_at_;  // the token looked at but not taken yet, if any
   dot_document& document_;
-  std::map<std::string, scope_record, std::less<>> scope_table;
-  const std::string* current_scope = nullptr;  // scope_table's key
-  scope_record* current_record_ = nullptr;     // scope_table's entry for current_scope
+  std::map<std::string, scope_record, std::less<>> scope_table_;
+  const std::string* current_scope_ = nullptr;  // scope_table_'s key
+  scope_record* current_record_ = nullptr;     // scope_table_'s entry for current_scope_
   node_entry* last_node_ = nullptr;            // the node read_node_ref read last
-  std::int32_t anonymous_count = 0;
-  std::uint32_t subgraph_count = 0;
-  std::int64_t nesting_depth = 0;
-  std::set<std::pair<const std::string*, const std::string*>> seen_pairs;
+  std::int32_t anonymous_count_ = 0;
+  std::uint32_t subgraph_count_ = 0;
+  std::int64_t nesting_depth_ = 0;  // subgraph bodies open around the statement
+  std::set<std::pair<const std::string*, const std::string*>> seen_pairs_;
   std::vector<attribute_entry> list_read_;  // the list being read, reused
-  static constexpr std::size_t longest_unfolded_list = 4096;
 };
 
-}  // namespace vorlix::read_graphviz_detail
+}  // namespace
 
-#endif
+void parse_dot(const std::string& text, dot_document& document, bool want_directed) {
+  dot_scanner scanner(text);
+  dot_parser parser(scanner, document);
+  parser.read_graph(want_directed);
+}
+
+}  // namespace vorlix::read_graphviz_detail
