@@ -2,14 +2,17 @@
 // grow linearly with its input (the fitted complexity is printed as O(N) and
 // the time per byte stays flat). Input shapes are those of the heap bounds.
 // (DOT edge statements between subgraphs are the exception the guarantees
-// state: their ends cost the members reachable from them.)
+// state: their ends cost the members reachable from them.) The simple_graph
+// rows fit the time against the properties delivered.
 #include <vorlix/graph/graphml.hpp>
 #include <vorlix/graph/graphviz.hpp>
+#include <vorlix/graph/simple_graph.hpp>
 #include <vorlix/property_tree/xml_parser.hpp>
 
 #include <benchmark/benchmark.h>
 
 #include "../tests/support/discarding_graph.hpp"
+#include "../tests/support/property_name_inputs.hpp"
 
 #include <functional>
 #include <sstream>
@@ -115,6 +118,45 @@ void dot_quoted_and_html(benchmark::State& state) {
                                            static_cast<std::size_t>(state.range(0))) + "}");
 }
 
+// One read into simple_graph per iteration; N is the properties it delivers.
+void measure_simple_graph(benchmark::State& state, const std::string& text, bool graphml,
+                          std::int64_t properties) {
+  for (auto _ : state) {
+    vorlix::simple_graph graph(true);
+    if (graphml) {
+      std::istringstream in(text);
+      vorlix::read_graphml(in, graph);
+    } else {
+      vorlix::read_graphviz(text, graph);
+    }
+    benchmark::DoNotOptimize(graph.vertex_count());
+  }
+  state.SetItemsProcessed(state.iterations() * properties);
+  state.SetComplexityN(properties);
+}
+
+void simple_graph_dot_names_on_one_node(benchmark::State& state) {
+  const auto count = static_cast<std::size_t>(state.range(0));
+  measure_simple_graph(state, vorlix_test::dot_names_on_one_node(count), false, state.range(0));
+}
+
+void simple_graph_dot_names_on_many_nodes(benchmark::State& state) {
+  const auto count = static_cast<std::size_t>(state.range(0));
+  measure_simple_graph(state, vorlix_test::dot_names_on_many_nodes(count), false, state.range(0));
+}
+
+void simple_graph_graphml_keys_on_one_node(benchmark::State& state) {
+  const auto count = static_cast<std::size_t>(state.range(0));
+  measure_simple_graph(state, vorlix_test::graphml_keys_on_one_node(count), true, state.range(0));
+}
+
+// range(0) keys over range(0) nodes: the properties grow as its square.
+void simple_graph_graphml_defaults_over_nodes(benchmark::State& state) {
+  const auto side = static_cast<std::size_t>(state.range(0));
+  measure_simple_graph(state, vorlix_test::graphml_defaults_over_nodes(side, side), true,
+                       state.range(0) * state.range(0));
+}
+
 }  // namespace
 
 BENCHMARK(dot_edge_chain)->RangeMultiplier(4)->Range(1 << 10, 1 << 18)->Complexity(benchmark::oN);
@@ -125,5 +167,9 @@ BENCHMARK(xml_sibling_attributes)->RangeMultiplier(4)->Range(1 << 12, 1 << 20)->
 BENCHMARK(xml_deep_nesting)->RangeMultiplier(4)->Range(1 << 12, 1 << 20)->Complexity(benchmark::oN);
 BENCHMARK(xml_references)->RangeMultiplier(4)->Range(1 << 12, 1 << 20)->Complexity(benchmark::oN);
 BENCHMARK(graphml_foreign_defaults)->RangeMultiplier(4)->Range(1 << 12, 1 << 18)->Complexity(benchmark::oN);
+BENCHMARK(simple_graph_dot_names_on_one_node)->RangeMultiplier(4)->Range(1 << 10, 1 << 18)->Complexity(benchmark::oN);
+BENCHMARK(simple_graph_dot_names_on_many_nodes)->RangeMultiplier(4)->Range(1 << 10, 1 << 18)->Complexity(benchmark::oN);
+BENCHMARK(simple_graph_graphml_keys_on_one_node)->RangeMultiplier(4)->Range(1 << 10, 1 << 18)->Complexity(benchmark::oN);
+BENCHMARK(simple_graph_graphml_defaults_over_nodes)->RangeMultiplier(2)->Range(1 << 6, 1 << 11)->Complexity(benchmark::oN);
 
 BENCHMARK_MAIN();

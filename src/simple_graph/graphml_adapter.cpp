@@ -41,22 +41,19 @@ std::pair<any, bool> simple_graph::graphml_adapter::create_edge(any source, any 
 void simple_graph::graphml_adapter::assign_graph_property(const std::string& name,
                                                           const std::string& value,
                                                           const std::string& value_type) {
-  graph.set_value(graph.graph_values_, graph.key_index(property_domain::graph, name, value_type),
-                  value, value_kind::quoted);
+  graph.set_graph_property(name, value, value_type);
 }
 
 void simple_graph::graphml_adapter::assign_vertex_property(const std::string& name, any vertex,
                                                            const std::string& value,
                                                            const std::string& value_type) {
-  property_run& run = graph.vertices_.at(index_of(vertex)).properties;
-  graph.set_value(run, graph.key_index(property_domain::vertex, name, value_type), value, value_kind::quoted);
+  graph.set_vertex_property(index_of(vertex), name, value, value_type);
 }
 
 void simple_graph::graphml_adapter::assign_edge_property(const std::string& name, any edge,
                                                          const std::string& value,
                                                          const std::string& value_type) {
-  property_run& run = graph.edges_.at(index_of(edge)).properties;
-  graph.set_value(run, graph.key_index(property_domain::edge, name, value_type), value, value_kind::quoted);
+  graph.set_edge_property(index_of(edge), name, value, value_type);
 }
 
 void simple_graph::graphml_adapter::assign_edge_id(any edge, const std::string& edge_id) {

@@ -78,9 +78,21 @@ std::size_t simple_graph::graphviz_adapter::attributed_vertex(const std::string&
   return last_vertex = vertex_named(name);
 }
 
+// The reader numbers edges in increasing order within one read and assigns an
+// edge's values right after creating it: the newest edge first, then a binary
+// search, and a scan only for numbers that came out of order.
 std::size_t simple_graph::graphviz_adapter::edge_numbered(const detail::graph::edge_id& edge) const {
+  const std::int32_t number = edge.number();
+  if (!edge_numbers.empty() && edge_numbers.back().first == number) return edge_numbers.back().second;
+  const auto at = std::lower_bound(
+      edge_numbers.begin(), edge_numbers.end(), number,
+      [](const std::pair<std::int32_t, std::size_t>& entry, std::int32_t wanted) {
+        return entry.first < wanted;
+      });
+  if (at != edge_numbers.end() && at->first == number) return at->second;
+  // Numbers given out of order by a hand-driven adapter.
   for (auto entry = edge_numbers.rbegin(); entry != edge_numbers.rend(); ++entry)
-    if (entry->first == edge.number()) return entry->second;
+    if (entry->first == number) return entry->second;
   throw std::invalid_argument("simple_graph: an edge number it was not given");
 }
 
@@ -115,24 +127,19 @@ void simple_graph::graphviz_adapter::assign_graph_property(const std::string& na
 void simple_graph::graphviz_adapter::assign_node_value(const std::string& name,
                                                        const std::string& node,
                                                        const std::string& value, value_kind kind) {
-  property_run& run = graph.vertices_[attributed_vertex(node)].properties;
-  graph.set_value(run, graph.key_index(property_domain::vertex, name, {}), value,
-                  kind);
+  graph.set_vertex_property(attributed_vertex(node), name, value, {}, kind);
 }
 
 void simple_graph::graphviz_adapter::assign_edge_value(const std::string& name,
                                                        const detail::graph::edge_id& edge,
                                                        const std::string& value, value_kind kind) {
-  property_run& run = graph.edges_[edge_numbered(edge)].properties;
-  graph.set_value(run, graph.key_index(property_domain::edge, name, {}), value,
-                  kind);
+  graph.set_edge_property(edge_numbered(edge), name, value, {}, kind);
 }
 
 void simple_graph::graphviz_adapter::assign_graph_value(const std::string& name,
                                                         const std::string& value,
                                                         value_kind kind) {
-  graph.set_value(graph.graph_values_, graph.key_index(property_domain::graph, name, {}), value,
-                  kind);
+  graph.set_graph_property(name, value, {}, kind);
 }
 
 // Members and values come subgraph after subgraph: the last one is looked at first.

@@ -1,10 +1,14 @@
 // simple_graph's storage. Texts are appended to one pool and property entries
 // to one vector (subgraph members to another); an element's entries form a run,
 // which moves to the end of its vector when it must grow and is not last. A
-// column lookup starts where the last one ended, since readers assign columns
-// in the same order element after element. Ports, parents and hyperedges take
+// column lookup first tries the column after the last one found, since readers
+// assign columns in the same order element after element, then a hash index;
+// a value is found by a scan of a short run or through the value index, so
+// building is linear in what is delivered. Ports, parents and hyperedges take
 // no room in graphs that have none.
 #include "simple_graph/adapters.hpp"
+#include "simple_graph/column_index.hpp"
+#include "simple_graph/value_index.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -13,9 +17,23 @@
 
 namespace vorlix {
 
+struct simple_graph::lookup_tables {
+  simple_graph_detail::column_index columns[4];
+  simple_graph_detail::value_index values;
+};
+
 namespace {
 
+using simple_graph_detail::owner_key;
 using simple_graph_detail::property_run;
+using simple_graph_detail::value_index;
+
+constexpr int domain_count = 4;
+constexpr int owner_domain_shift = 62;
+
+owner_key owner_of(property_domain domain, std::size_t element) noexcept {
+  return (static_cast<owner_key>(domain) << owner_domain_shift) | static_cast<owner_key>(element);
+}
 
 // Makes room for one more entry of a run (doubling, so that moves stay
 // amortised), so that append_to_run cannot throw.
@@ -70,7 +88,8 @@ simple_graph::simple_graph(const simple_graph& other)
       subgraphs_(other.subgraphs_),
       members_(other.members_),
       hyperedges_(other.hyperedges_),
-      hyperedge_ends_(other.hyperedge_ends_) {}
+      hyperedge_ends_(other.hyperedge_ends_),
+      lookups_(other.lookups_ ? std::make_unique<lookup_tables>(*other.lookups_) : nullptr) {}
 
 simple_graph::simple_graph(simple_graph&& other) noexcept
     : directed_(other.directed_),
@@ -87,7 +106,8 @@ simple_graph::simple_graph(simple_graph&& other) noexcept
       subgraphs_(std::move(other.subgraphs_)),
       members_(std::move(other.members_)),
       hyperedges_(std::move(other.hyperedges_)),
-      hyperedge_ends_(std::move(other.hyperedge_ends_)) {
+      hyperedge_ends_(std::move(other.hyperedge_ends_)),
+      lookups_(std::move(other.lookups_)) {
   other.clear();
 }
 
@@ -113,6 +133,7 @@ simple_graph& simple_graph::operator=(simple_graph&& other) noexcept {
   members_ = std::move(other.members_);
   hyperedges_ = std::move(other.hyperedges_);
   hyperedge_ends_ = std::move(other.hyperedge_ends_);
+  lookups_ = std::move(other.lookups_);
   other.clear();
   return *this;
 }
@@ -125,10 +146,11 @@ void simple_graph::clear() noexcept {
   graph_values_ = property_run();
   values_.clear();
   pool_.clear();
-  for (int domain = 0; domain < 4; ++domain) {
+  for (int domain = 0; domain < domain_count; ++domain) {
     keys_[domain].clear();
     key_hint_[domain] = 0;
   }
+  lookups_.reset();
   edge_ports_.clear();
   parents_.clear();
   subgraphs_.clear();
@@ -164,32 +186,59 @@ void simple_graph::set_edge_id(std::size_t edge, std::string_view id) {
   edges_.at(edge).id = store_text(id);
 }
 
+simple_graph::lookup_tables& simple_graph::lookups() {
+  if (!lookups_) lookups_ = std::make_unique<lookup_tables>();
+  return *lookups_;
+}
+
 std::uint32_t simple_graph::key_index(property_domain domain, std::string_view name,
                                       std::string_view type) {
   const int slot = static_cast<int>(domain);
   std::vector<property_key>& columns = keys_[slot];
   const auto count = static_cast<std::uint32_t>(columns.size());
-  std::uint32_t at = key_hint_[slot] < count ? key_hint_[slot] : 0;
-  for (std::uint32_t step = 0; step < count; ++step) {
-    const property_key& column = columns[at];
-    if (column.name == name && column.type == type) {
-      key_hint_[slot] = at + 1;
-      return at;
-    }
-    if (++at == count) at = 0;
+  const std::uint32_t hint = key_hint_[slot];
+  if (hint < count && columns[hint].name == name && columns[hint].type == type) {
+    key_hint_[slot] = hint + 1;
+    return hint;
   }
-  if (count == (1u << 30) - 1) throw std::length_error("simple_graph: too many columns");
+  simple_graph_detail::column_index& index = lookups().columns[slot];
+  const simple_graph_detail::column_index::probe known = index.find(columns, name, type);
+  if (known.column != simple_graph_detail::column_index::npos) {
+    key_hint_[slot] = known.column + 1;
+    return known.column;
+  }
+  if (count == max_columns) throw std::length_error("simple_graph: too many columns");
   columns.push_back(property_key{std::string(name), std::string(type)});
+  try {
+    index.insert(columns, known.hash, count);
+  } catch (...) {
+    columns.pop_back();
+    throw;
+  }
   key_hint_[slot] = count + 1;
   return count;
 }
 
-void simple_graph::set_value(property_run& run, std::uint32_t column, std::string_view value,
-                             value_kind kind) {
-  const std::uint64_t first = run.first;
-  for (std::uint64_t at = first; at < first + run.count; ++at) {
-    stored_value& entry = values_[at];
-    if (entry.column != column) continue;
+// The position of a column's value in an element's run, or npos.
+std::uint32_t simple_graph::value_position(property_domain domain, std::size_t element,
+                                           const property_run& run, std::uint32_t column) {
+  const stored_value* entries = values_.data() + run.first;
+  const auto count = static_cast<std::uint32_t>(run.count);
+  const std::uint32_t position =
+      lookups().values.find(owner_of(domain, element), entries, count, column);
+  if (position == value_index::npos || (position < count && entries[position].column == column))
+    return position;
+  // Recorded before an append that failed: the run itself decides.
+  for (std::uint32_t at = 0; at < count; ++at)
+    if (entries[at].column == column) return at;
+  return value_index::npos;
+}
+
+void simple_graph::set_value(property_domain domain, std::size_t element, property_run& run,
+                             std::uint32_t column, std::string_view value, value_kind kind) {
+  const std::uint32_t position = value_position(domain, element, run, column);
+  if (position != value_index::npos) {
+    stored_value& entry = values_[run.first + position];
     if (value.size() <= entry.size) {
       // An overwrite that fits takes the old text's place in the pool.
       std::char_traits<char>::move(pool_.data() + entry.offset, value.data(), value.size());
@@ -204,6 +253,8 @@ void simple_graph::set_value(property_run& run, std::uint32_t column, std::strin
   }
   reserve_for_run(values_, run);
   const text_ref stored = store_text(value);
+  // Recorded first: the append below cannot fail.
+  lookups().values.record(owner_of(domain, element), column, static_cast<std::uint32_t>(run.count));
   stored_value entry;
   entry.offset = stored.offset;
   entry.size = stored.size;
@@ -214,21 +265,23 @@ void simple_graph::set_value(property_run& run, std::uint32_t column, std::strin
 
 void simple_graph::set_graph_property(std::string_view name, std::string_view value,
                                       std::string_view type, value_kind kind) {
-  set_value(graph_values_, key_index(property_domain::graph, name, type), value, kind);
+  set_value(property_domain::graph, 0, graph_values_, key_index(property_domain::graph, name, type),
+            value, kind);
 }
 
 void simple_graph::set_vertex_property(std::size_t vertex, std::string_view name,
                                        std::string_view value, std::string_view type,
                                        value_kind kind) {
   property_run& run = vertices_.at(vertex).properties;
-  set_value(run, key_index(property_domain::vertex, name, type), value, kind);
+  set_value(property_domain::vertex, vertex, run, key_index(property_domain::vertex, name, type), value,
+            kind);
 }
 
 void simple_graph::set_edge_property(std::size_t edge, std::string_view name,
                                      std::string_view value, std::string_view type,
                                      value_kind kind) {
   property_run& run = edges_.at(edge).properties;
-  set_value(run, key_index(property_domain::edge, name, type), value, kind);
+  set_value(property_domain::edge, edge, run, key_index(property_domain::edge, name, type), value, kind);
 }
 
 const simple_graph_detail::edge_ports_record* simple_graph::find_ports(
@@ -314,7 +367,8 @@ std::size_t simple_graph::add_subgraph(std::string_view name) {
 void simple_graph::set_subgraph_property(std::size_t subgraph, std::string_view name,
                                          std::string_view value, value_kind kind) {
   property_run& run = subgraphs_.at(subgraph).properties;
-  set_value(run, key_index(property_domain::subgraph, name, {}), value, kind);
+  set_value(property_domain::subgraph, subgraph, run, key_index(property_domain::subgraph, name, {}),
+            value, kind);
 }
 
 void simple_graph::add_subgraph_member(std::size_t subgraph, subgraph_member member) {

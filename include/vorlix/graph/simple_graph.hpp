@@ -299,12 +299,18 @@ private:
   using stored_value = simple_graph_detail::stored_value;
   using property_run = simple_graph_detail::property_run;
   using text_ref = simple_graph_detail::text_ref;
+  static constexpr std::uint32_t max_columns = (1u << 30) - 1;
 
   std::string_view text(const text_ref& ref) const noexcept {
     return std::string_view(pool_.data() + ref.offset, ref.size);
   }
+  struct lookup_tables;  // columns by name, and the values of elements with many
+  lookup_tables& lookups();
   text_ref store_text(std::string_view text);
-  void set_value(property_run& run, std::uint32_t column, std::string_view value, value_kind kind);
+  std::uint32_t value_position(property_domain domain, std::size_t element, const property_run& run,
+                               std::uint32_t column);
+  void set_value(property_domain domain, std::size_t element, property_run& run,
+                 std::uint32_t column, std::string_view value, value_kind kind);
   const simple_graph_detail::edge_ports_record* find_ports(std::size_t edge) const noexcept;
   edge_port port_of(const simple_graph_detail::port_record& record) const;
   simple_graph_detail::port_record store_port(const edge_port& port);
@@ -324,6 +330,7 @@ private:
   std::vector<simple_graph_detail::member_record> members_;  // runs, as values_
   std::vector<simple_graph_detail::hyperedge_record> hyperedges_;
   std::vector<simple_graph_detail::hyperedge_end_record> hyperedge_ends_;
+  std::unique_ptr<lookup_tables> lookups_;  // made on first use
   std::unique_ptr<graphml_adapter> graphml_adapter_;
   std::unique_ptr<graphviz_adapter> graphviz_adapter_;
 };

@@ -1,0 +1,103 @@
+// Where each column's value sits in an element's run, found in constant time
+// however many properties the element has. Readers fill one element at a
+// time, so the element being filled is followed in a table by column (one
+// word per column of its domain, no hashing). An element met again later is
+// scanned when its run is short; a long one is indexed once in a hash table
+// by (owner, column) and kept there. Positions are within the run, so they
+// stay true when the run moves. Every answer is checked against the run by
+// the caller: an entry recorded before a failed append is then ignored.
+#ifndef VORLIX_SRC_SIMPLE_GRAPH_VALUE_INDEX_HPP
+#define VORLIX_SRC_SIMPLE_GRAPH_VALUE_INDEX_HPP
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace vorlix::simple_graph_detail {
+
+// An element that holds properties: its domain (two bits) and index in one number.
+using owner_key = std::uint64_t;
+
+class value_index {
+public:
+  static constexpr std::uint32_t npos = 0xFFFFFFFFu;
+  // Runs up to this many entries are scanned when their element is met again.
+  static constexpr std::uint32_t scanned_run = 16;
+
+  // The position of `column` in the run of `owner` (its entries
+  // `entries[0..count)`), or npos.
+  template <class Entry>
+  std::uint32_t find(owner_key owner, const Entry* entries, std::uint32_t count, std::uint32_t column);
+  // Records that `column` is about to be appended to `owner`'s run at `position`.
+  void record(owner_key owner, std::uint32_t column, std::uint32_t position);
+  void clear() noexcept;
+
+private:
+  static constexpr owner_key no_owner = ~owner_key{0};
+  static constexpr std::uint32_t indexed_mark = npos;  // the column of an owner's "indexed" entry
+  static constexpr int domain_count = 4;
+  static constexpr int domain_shift = 62;
+
+  // The element being filled in one domain: its columns' positions, valid
+  // where the stamp is the current one.
+  struct filling {
+    owner_key owner = no_owner;
+    std::uint32_t stamp = 0;
+    std::vector<std::uint32_t> position;
+    std::vector<std::uint32_t> stamped;
+    // Room for columns [0, count); the only step here that can fail.
+    void reserve(std::uint32_t count);
+    void start(owner_key next) noexcept;
+    void set(std::uint32_t column, std::uint32_t at) noexcept {
+      position[column] = at;
+      stamped[column] = stamp;
+    }
+    std::uint32_t get(std::uint32_t column) const noexcept {
+      return column < stamped.size() && stamped[column] == stamp ? position[column] : npos;
+    }
+  };
+  struct slot {
+    owner_key owner = no_owner;
+    std::uint32_t column = 0;
+    std::uint32_t position = 0;
+  };
+
+  std::uint32_t indexed_find(owner_key owner, std::uint32_t column) const noexcept;
+  void indexed_insert(owner_key owner, std::uint32_t column, std::uint32_t position);
+  std::size_t home(owner_key owner, std::uint32_t column) const noexcept;
+  void grow();
+
+  filling filled[domain_count];
+  std::vector<slot> slots;
+  std::size_t used = 0;
+};
+
+template <class Entry>
+std::uint32_t value_index::find(owner_key owner, const Entry* entries, std::uint32_t count,
+                                std::uint32_t column) {
+  filling& current = filled[owner >> domain_shift];
+  if (current.owner == owner) return current.get(column);
+  if (count <= scanned_run) {
+    // A short run: scan it, and follow this element from now on.
+    std::uint32_t widest = column;
+    for (std::uint32_t at = 0; at < count; ++at)
+      if (entries[at].column > widest) widest = entries[at].column;
+    current.reserve(widest + 1);
+    current.start(owner);
+    std::uint32_t found = npos;
+    for (std::uint32_t at = 0; at < count; ++at) {
+      current.set(entries[at].column, at);
+      if (entries[at].column == column) found = at;
+    }
+    return found;
+  }
+  if (indexed_find(owner, indexed_mark) == npos) {
+    for (std::uint32_t at = 0; at < count; ++at) indexed_insert(owner, entries[at].column, at);
+    indexed_insert(owner, indexed_mark, 0);
+  }
+  return indexed_find(owner, column);
+}
+
+}  // namespace vorlix::simple_graph_detail
+
+#endif
