@@ -699,9 +699,9 @@ bool basic_regex_parser::parse_set_bracket_form(set_element& element) {
 }
 
 bool basic_regex_parser::parse_character_escape(char& value, const char* backslash) {
-  const auto code = [this](std::int64_t v) { return static_cast<char>(v); };
+  const auto code = [](std::int64_t v) { return static_cast<char>(v); };
   const auto is_hex = [this](const char* p) {
-    return traits_.is_class(*p, traits_.lookup_class_name("xdigit", "xdigit" + 6));
+    return traits_.is_class(*p, traits_.lookup_class_name("xdigit"));
   };
   switch (kind_of(position_)) {
     case syntax_kind::bell:
@@ -843,7 +843,7 @@ bool basic_regex_parser::parse_escape() {
     case syntax_kind::vertical_tab:
       if (data_.flags & rc::no_extensions) break;
       ++position_;
-      return append_class(traits_.lookup_class_name("v", "v" + 1), false);
+      return append_class(traits_.lookup_class_name("v"), false);
     case syntax_kind::quote_start:
       return parse_quoted();
     case syntax_kind::property:

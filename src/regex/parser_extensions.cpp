@@ -678,7 +678,7 @@ bool basic_regex_parser::parse_syntax_class(bool negated) {
       set_.class_mask = word_mask_;
       break;
     case '.':
-      set_.class_mask = traits_.lookup_class_name("punct", "punct" + 5);
+      set_.class_mask = traits_.lookup_class_name("punct");
       break;
     case '(':
       add("([{");

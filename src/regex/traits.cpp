@@ -209,9 +209,10 @@ cpp_regex_traits_implementation::cpp_regex_traits_implementation(const traits_fa
   }
 
   // How the collate facet shapes its keys decides how a primary key is cut.
-  const std::string ka = sort_key("a", "a" + 1);
-  const std::string kA = sort_key("A", "A" + 1);
-  const std::string kc = sort_key(";", ";" + 1);
+  const auto key_of = [this](char c) { return sort_key(&c, &c + 1); };
+  const std::string ka = key_of('a');
+  const std::string kA = key_of('A');
+  const std::string kc = key_of(';');
   std::size_t common = 0;
   while (common <= ka.size() && common <= kA.size() && ka[common] == kA[common]) ++common;
   const std::ptrdiff_t pos = static_cast<std::ptrdiff_t>(common) - 1;

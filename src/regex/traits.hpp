@@ -12,6 +12,7 @@
 #include <memory>
 #include <streambuf>
 #include <string>
+#include <string_view>
 
 namespace vorlix {
 
@@ -168,6 +169,9 @@ public:
   bool is_class(char c, char_class_mask mask) const { return data_->is_class(c, mask); }
   char_class_mask lookup_class_name(const char* first, const char* last) const {
     return data_->lookup_class_name(first, last);
+  }
+  char_class_mask lookup_class_name(std::string_view name) const {
+    return data_->lookup_class_name(name.data(), name.data() + name.size());
   }
   std::string lookup_collating_name(const char* first, const char* last) const {
     return data_->lookup_collating_name(first, last);
