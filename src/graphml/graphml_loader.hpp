@@ -1,18 +1,24 @@
-// The GraphML loader: walks a property tree shaped like a parsed GraphML
-// document and drives the caller's mutate_graph. Keys are read first, then
-// graph defaults, graph selection, every vertex, and only then every edge
-// (and, when asked for, every hyperedge after those).
+// The GraphML loader: walks a parsed GraphML document through a document view
+// and drives the caller's mutate_graph. Keys are read first, then graph
+// defaults, graph selection, every vertex, and only then every edge (and, when
+// asked for, every hyperedge after those). read_graphml loads the parsed
+// records directly; a property tree can be loaded the same way.
 #ifndef VORLIX_SRC_GRAPHML_GRAPHML_LOADER_HPP
 #define VORLIX_SRC_GRAPHML_GRAPHML_LOADER_HPP
 
 #include <vorlix/graph/graphml.hpp>
 #include <vorlix/property_tree/ptree.hpp>
 
+#include "graphml/document_views.hpp"
 #include "hash/keyed_hash.hpp"
+#include "property_tree/detail/xml_document.hpp"
 
+#include <functional>
 #include <istream>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -29,60 +35,92 @@ enum attribute_domain {
   domain_graphml
 };
 
+// What a key element declares. Data naming an undeclared key is delivered
+// with an empty name and type.
+struct key_record {
+  attribute_domain domain = domain_all;
+  std::string name;
+  std::string type;
+  std::optional<std::string> default_text;
+};
+
+// The xml_parser flags GraphML is read with.
+int graphml_xml_flags() noexcept;
+
+// A GraphML document read and parsed but not loaded; it can be loaded more
+// than once (a caller retrying with the other directedness does).
+class graphml_document {
+public:
+  // Reads as read_graphml does for a caller asking for `extensions` (only
+  // keep_data_whitespace matters here).
+  graphml_document(std::istream& in, unsigned extensions);
+  // Loads with the extensions `builder` asks for, or with those given.
+  void load(mutate_graph& builder, unsigned long graph_index) const;
+  void load(mutate_graph& builder, unsigned long graph_index, unsigned extensions) const;
+  // Whether the first graph element of the graphml element says
+  // edgedefault="directed"; nothing when there is no such attribute.
+  std::optional<bool> first_graph_directed() const;
+
+private:
+  property_tree::detail::xml_document xml;
+};
+
 class graphml_loader {
 public:
   explicit graphml_loader(mutate_graph& builder) : graph_builder(builder) {}
 
-  // Reads the stream as XML, then loads the document.
+  // Reads the stream as XML, then loads the parsed records.
   void run(std::istream& in, unsigned long graph_index);
   // Loads a document already in tree form (the root holding "graphml"), read
   // as run() reads it (for keep_data_whitespace: data texts verbatim).
   void load(const property_tree::tree_node& document, unsigned long graph_index);
 
 private:
-  using tree_node = property_tree::tree_node;
+  mutate_graph& graph_builder;
+};
 
-  void load_document(const tree_node& document, unsigned long graph_index);
-  void read_keys(const tree_node& graphml);
-  void collect_graphs(const tree_node& element, unsigned long graph_index, bool first_graph,
-                      std::vector<const tree_node*>& graphs);
-  void collect_nested_graphs(std::vector<const tree_node*>& graphs,
-                             std::vector<const tree_node*>& holders);
-  void read_vertices(const tree_node& graph, const tree_node* holder);
-  void read_hyperedge(const tree_node& hyperedge);
-  void read_edges(const tree_node& graph);
-  void handle_edge(const std::string& source, const std::string& target, const tree_node& edge);
-  const any& register_vertex(const std::string& node_id);
-  any vertex_handle_of(const std::string& node_id);
-  void apply_graph_property(const std::string& key_id, const std::string& value);
-  void apply_vertex_property(const std::string& key_id, const any& vertex,
-                             const std::string& value);
-  void apply_edge_property(const std::string& key_id, std::size_t edge_index,
-                           const std::string& value);
+// The loader over one view: View is record_view or tree_view.
+template <class View>
+class view_loader {
+public:
+  view_loader(mutate_graph& builder, View& view, unsigned extensions)
+      : graph_builder(builder), view(view), extensions(extensions) {}
+  void load(unsigned long graph_index);
+
+private:
+  using node = typename View::node;
+
+  void read_keys(node graphml);
+  void collect_graphs(node element, unsigned long graph_index, bool first_graph, std::vector<node>& graphs);
+  void collect_nested_graphs(std::vector<node>& graphs, std::vector<node>& holders);
+  void read_vertices(node graph, node holder);
+  void read_hyperedge(node hyperedge);
+  void read_edges(node graph);
+  void handle_edge(std::string_view source, std::string_view target, node edge, any& handle);
+  const any& register_vertex(std::string_view node_id);
+  any vertex_handle_of(std::string_view node_id);
+  const key_record& key_of(std::string_view key_id) const;
+  std::string_view required(node element, const attribute_path& path) const;
+  const std::string& text_of(node element);
 
   mutate_graph& graph_builder;
-  unsigned extensions = 0;  // graphml_extension bits the caller asked for
-  std::map<std::string, attribute_domain> key_domain;
-  std::map<std::string, std::string> key_name;
-  std::map<std::string, std::string> key_type;
-  std::map<std::string, std::string> key_default;
-  // Keyed, so that node ids cannot be chosen to collide.
+  View& view;
+  const unsigned extensions;  // graphml_extension bits the caller asked for
+  std::map<std::string, key_record, std::less<>> keys;
+  // Keyed, so that node ids cannot be chosen to collide. The ids are views
+  // into the document, which outlives the loader.
   struct id_hash {
-    std::size_t operator()(const std::string& id) const noexcept {
+    std::size_t operator()(std::string_view id) const noexcept {
       return static_cast<std::size_t>(hashing::keyed_hash(id));
     }
   };
-  std::unordered_map<std::string, any, id_hash> vertex_by_id;
-  std::vector<any> edge_handles;
-
-  // The node and edge defaults in key-id order, pointing into the maps above.
-  struct default_value {
-    const std::string* name;
-    const std::string* type;
-    const std::string* text;
-  };
-  std::vector<default_value> node_defaults;
-  std::vector<default_value> edge_defaults;
+  std::unordered_map<std::string_view, any, id_hash> vertex_by_id;
+  // The node and edge defaults in key-id order, pointing into `keys`.
+  std::vector<const key_record*> node_defaults;
+  std::vector<const key_record*> edge_defaults;
+  // Texts handed to the caller, reused so that a call costs no allocation.
+  std::string value_text;
+  std::string id_text;
 };
 
 }  // namespace vorlix::graphml_detail

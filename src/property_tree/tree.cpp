@@ -9,6 +9,7 @@
 #include <vorlix/exception/wrapexcept.hpp>
 #include <vorlix/property_tree/ptree.hpp>
 
+#include "property_tree/detail/missing_node.hpp"
 #include "property_tree/detail/tree_builder.hpp"
 
 #include <algorithm>
@@ -439,11 +440,14 @@ const tree_node* tree_node::walk(const string_path& path) const {
   return at;
 }
 
+void detail::throw_no_such_node(const string_path& path) {
+  throw_with_location(ptree_bad_path("No such node", path),
+                      throw_location{implementation_file, "get_child", __LINE__, 0});
+}
+
 const tree_node& tree_node::get_child(const string_path& path) const {
   const tree_node* found = walk(path);
-  if (found == nullptr)
-    throw_with_location(ptree_bad_path("No such node", path),
-                        throw_location{implementation_file, "get_child", __LINE__, 0});
+  if (found == nullptr) detail::throw_no_such_node(path);
   return *found;
 }
 

@@ -1,13 +1,12 @@
-// Stream → working buffer → parsed nodes → tree. The tree is built aside and
-// swapped into the caller's only after the parse and the conversion succeeded,
-// so the caller's tree is untouched by every failure. Parse errors carry the
-// input's true line, told from the line feeds recorded while reading.
+// Parsed document → tree. The tree is built aside and swapped into the
+// caller's only after the parse and the conversion succeeded, so the caller's
+// tree is untouched by every failure.
 #include <vorlix/property_tree/xml_parser.hpp>
 
 #include "property_tree/detail/inplace_xml.hpp"
 #include "property_tree/detail/read_tree.hpp"
 #include "property_tree/detail/tree_builder.hpp"
-#include "property_tree/detail/working_buffer.hpp"
+#include "property_tree/detail/xml_document.hpp"
 
 #include <memory>
 #include <vector>
@@ -40,8 +39,6 @@ namespace {
 
 namespace inplace = detail::inplace_xml;
 
-const char* const reader_file = "property_tree/detail/xml_parser_read_inplace";
-
 // The reserved keys, as bytes for the builder.
 constexpr char attributes_key[] = "<xmlattr>";
 constexpr char text_key[] = "<xmltext>";
@@ -49,21 +46,6 @@ constexpr char comment_key[] = "<xmlcomment>";
 template <std::size_t N>
 constexpr std::size_t length_of(const char (&)[N]) {
   return N - 1;
-}
-
-void parse(inplace::parsed_document& document, char* text, int flags, const char* verbatim_element) {
-  const bool collapse = (flags & xml_collapse_whitespace) != 0;
-  const bool keep_comments = (flags & xml_skip_comments) == 0;
-  if (collapse && verbatim_element != nullptr) {
-    if (keep_comments) document.parse<true, true, true>(text, verbatim_element);
-    else document.parse<true, false, true>(text, verbatim_element);
-  } else if (collapse) {
-    if (keep_comments) document.parse<true, true>(text);
-    else document.parse<true, false>(text);
-  } else {
-    if (keep_comments) document.parse<false, true>(text);
-    else document.parse<false, false>(text);
-  }
 }
 
 void append_attributes(detail::tree_builder& builder, const inplace::parsed_node& element,
@@ -75,11 +57,14 @@ void append_attributes(detail::tree_builder& builder, const inplace::parsed_node
 
 // Walks the records in document order through their links, with the tree node
 // of every open element on an explicit stack, so that nesting costs no machine
-// stack. Each entry is appended empty and filled in place.
+// stack. Each entry is appended empty and filled in place; without
+// xml_separate_text an element's text is set when its entry is made.
 void convert(const inplace::parsed_document& document, detail::tree_builder& builder, tree_node& root,
              int flags) {
   const bool separate_text = (flags & xml_separate_text) != 0;
   const bool keep_comments = (flags & xml_skip_comments) == 0;
+  std::string joined;
+  if (!separate_text) root.text().assign(detail::element_text(document, joined));
   std::vector<tree_node*> open;
   tree_node* into = &root;
   const inplace::parsed_node* node = document.first_child;
@@ -89,6 +74,7 @@ void convert(const inplace::parsed_document& document, detail::tree_builder& bui
         tree_node& element = builder.append(*into, node->name_text(), node->name_len).subtree;
         if (node->first_attr != nullptr) append_attributes(builder, *node, element);
         if (node->first_child != nullptr) {
+          if (!separate_text) element.text().assign(detail::element_text(*node, joined));
           open.push_back(into);
           into = &element;
           node = node->first_child;
@@ -100,7 +86,6 @@ void convert(const inplace::parsed_document& document, detail::tree_builder& bui
       case inplace::cdata_node:
         if (separate_text)
           builder.append(*into, text_key, length_of(text_key)).subtree.text().assign(node->value_text());
-        else into->text().append(node->value_text(), node->value_len);
         break;
       case inplace::comment_node:
         if (keep_comments)
@@ -139,26 +124,12 @@ void read_xml_stream(std::istream& stream, tree_node& target, int flags) {
 
 void detail::read_xml_tree(std::istream& stream, tree_node& target, int flags,
                            const std::string& file_name, const char* verbatim_element) {
-  using namespace xml_parser;
-  stream.unsetf(std::ios_base::skipws);
-  detail::working_buffer buffer;
-  if (std::streambuf* source = stream.rdbuf()) buffer.fill(*source);
-  if (!stream.good())
-    throw_with_location(xml_parser_error("read error", file_name, 0),
-                        throw_location{reader_file, "read_xml_internal", __LINE__, 0});
-
   tree_node root;
   {
-    // On the heap: its inline record area is 64 KiB, a lot for a small stack.
-    auto document = std::make_unique<inplace::parsed_document>();
+    detail::xml_document document;
+    document.read(stream, flags, file_name, verbatim_element);
     detail::tree_builder builder;  // gone before `root`, as the builder requires
-    try {
-      parse(*document, buffer.data(), flags, verbatim_element);
-      convert(*document, builder, root, flags);
-    } catch (const inplace::parse_error& error) {
-      throw_with_location(xml_parser_error(error.what(), file_name, buffer.line_of(error.position())),
-                          throw_location{reader_file, "read_xml_internal", __LINE__, 0});
-    }
+    xml_parser::convert(document.records(), builder, root, flags);
     builder.hand_over(root, target);
   }
 }

@@ -1,5 +1,5 @@
 // The free reading functions of simple_graph: the whole document is in memory
-// (a property tree, or the caller's DOT text) before the first read, so that a
+// (parsed GraphML records, or the caller's DOT text) before the first read, so that a
 // directedness guessed wrong costs one more pass over it and nothing else.
 #include "graphml/graphml_loader.hpp"
 #include "simple_graph/adapters.hpp"
@@ -11,21 +11,6 @@
 namespace vorlix {
 
 namespace {
-
-using property_tree::string_path;
-using property_tree::tree_node;
-
-// The edgedefault of the first graph element, when there is one.
-std::optional<bool> graphml_directedness(const tree_node& document) {
-  const tree_node* graphml = document.try_get_child(string_path("graphml", '/'));
-  if (graphml == nullptr) return std::nullopt;
-  auto first_graph = graphml->find_child("graph");
-  if (first_graph == graphml->end()) return std::nullopt;
-  const tree_node* edgedefault =
-      first_graph->subtree.try_get_child(string_path("<xmlattr>/edgedefault", '/'));
-  if (edgedefault == nullptr) return std::nullopt;
-  return edgedefault->text() == "directed";
-}
 
 // The DOT header after blanks and comments: "digraph" or "graph", in any case,
 // optionally after "strict". Anything else leaves the decision to the reader.
@@ -89,14 +74,10 @@ void read_with_retry(simple_graph& graph, const Read& read) {
 }  // namespace
 
 void read_graphml(std::istream& in, simple_graph& graph, unsigned long graph_index) {
-  tree_node document;
-  property_tree::xml_parser::read_xml_stream(in, document,
-                                             property_tree::xml_parser::xml_skip_comments |
-                                                 property_tree::xml_parser::xml_collapse_whitespace);
-  if (std::optional<bool> directed = graphml_directedness(document)) graph.set_directed(*directed);
-  read_with_retry(graph, [&] {
-    graphml_detail::graphml_loader(graph.graphml_builder()).load(document, graph_index);
-  });
+  mutate_graph& builder = graph.graphml_builder();
+  const graphml_detail::graphml_document document(in, builder.graphml_extensions());
+  if (std::optional<bool> directed = document.first_graph_directed()) graph.set_directed(*directed);
+  read_with_retry(graph, [&] { document.load(builder, graph_index); });
 }
 
 void read_graphviz(const std::string& text, simple_graph& graph) {
