@@ -135,7 +135,8 @@ private:
     out += "<key";
     attribute("id", one_of(ids));
     if (chance(90)) attribute("for", chance(2) ? "nodes" : one_of(domains));
-    attribute("attr.name", one_of(ids) + 1, 80);
+    static const char* const names[] = {"label", "weight", "label", ""};
+    attribute("attr.name", one_of(names), 80);
     attribute("attr.type", chance(50) ? "string" : "int", 80);
     out += ">";
     if (chance(50)) {
