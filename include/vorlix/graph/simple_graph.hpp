@@ -353,9 +353,11 @@ inline property_ref property_list::at_ref(
 // document (the first graph element's edgedefault; the DOT header). When the
 // reader still reports a mismatch, the graph is cleared and read once more with
 // the other directedness; a document mixing both fails with that second error.
+// A DOT stream is read whole, then parsed.
 VORLIX_API void read_graphml(std::istream& in, simple_graph& graph,
                              unsigned long graph_index = all_graphs);
 VORLIX_API void read_graphviz(const std::string& text, simple_graph& graph);
+VORLIX_API void read_graphviz(std::istream& in, simple_graph& graph);
 
 }  // namespace vorlix
 
