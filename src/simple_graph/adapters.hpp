@@ -33,7 +33,7 @@ class simple_graph::graphml_adapter final : public mutate_graph {
 public:
   explicit graphml_adapter(simple_graph& owner) : graph(owner) {}
 
-  bool graph_is_directed() const override { return graph.directed_; }
+  bool graph_is_directed() const override { return graph.directed(); }
   any create_vertex() override { return any(graph.add_vertex(std::string_view())); }
   any create_named_vertex(const std::string& node_id) override {
     return any(graph.add_vertex(node_id));
@@ -47,7 +47,8 @@ public:
                             const std::string& value_type) override;
   void assign_edge_id(any edge, const std::string& edge_id) override;
   unsigned graphml_extensions() const override {
-    return read_nested_graphs | read_hyperedges | read_ports;
+    return read_nested_graphs | read_hyperedges | read_ports |
+           (graph.keeps_data_whitespace() ? keep_data_whitespace : 0u);
   }
   void assign_vertex_parent(any vertex, any parent) override;
   void create_hyperedge(const std::vector<std::pair<any, std::string>>& ends) override;
@@ -99,7 +100,7 @@ class simple_graph::graphviz_adapter final : public detail::graph::mutate_graph 
 public:
   explicit graphviz_adapter(simple_graph& owner) : graph(owner) {}
 
-  bool graph_is_directed() const override { return graph.directed_; }
+  bool graph_is_directed() const override { return graph.directed(); }
   void create_node(const std::string& name) override;
   void create_edge(const detail::graph::edge_id& edge, const std::string& source,
                    const std::string& target) override;

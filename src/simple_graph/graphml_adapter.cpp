@@ -2,7 +2,7 @@
 // repeated (source, target) pair is refused only when the graph forbids
 // parallel edges, which makes the reader raise bad_parallel_edge. The graph
 // asks for every extension: nested graphs, hyperedges and ports.
-#include "simple_graph/adapters.hpp"
+#include "simple_graph/graph_storage.hpp"
 
 #include <stdexcept>
 
@@ -19,12 +19,11 @@ std::size_t index_of(const any& handle) {
 bool simple_graph::graphml_adapter::is_new_pair(std::size_t source, std::size_t target) {
   const auto key = [this](std::size_t from, std::size_t to) {
     // An undirected edge is the same pair whichever end comes first.
-    if (!graph.directed_ && to < from) std::swap(from, to);
+    if (!graph.directed() && to < from) std::swap(from, to);
     return (static_cast<std::uint64_t>(from) << 32) ^ static_cast<std::uint64_t>(to);
   };
-  for (; pairs_known < graph.edges_.size(); ++pairs_known) {
-    const auto& known = graph.edges_[pairs_known];
-    seen_pairs.insert(key(known.source, known.target));
+  for (; pairs_known < graph.edge_count(); ++pairs_known) {
+    seen_pairs.insert(key(graph.edge_source(pairs_known), graph.edge_target(pairs_known)));
   }
   return seen_pairs.insert(key(source, target)).second;
 }
@@ -32,9 +31,9 @@ bool simple_graph::graphml_adapter::is_new_pair(std::size_t source, std::size_t 
 std::pair<any, bool> simple_graph::graphml_adapter::create_edge(any source, any target) {
   const std::size_t from = index_of(source);
   const std::size_t to = index_of(target);
-  if (!graph.allow_parallel_edges_ && !is_new_pair(from, to)) return {any(), false};
+  if (!graph.allows_parallel_edges() && !is_new_pair(from, to)) return {any(), false};
   const std::size_t index = graph.add_edge(from, to);
-  if (!graph.allow_parallel_edges_) pairs_known = graph.edges_.size();
+  if (!graph.allows_parallel_edges()) pairs_known = graph.edge_count();
   return {any(index), true};
 }
 

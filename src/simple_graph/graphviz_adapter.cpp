@@ -2,7 +2,7 @@
 // process-wide number; the reader assigns every attribute right after creating
 // its node or edge, so the newest one is looked at first. Names are hashed
 // under the process key, so a text cannot be made to collide in the index.
-#include "simple_graph/adapters.hpp"
+#include "simple_graph/graph_storage.hpp"
 
 #include "hash/keyed_hash.hpp"
 
@@ -65,7 +65,7 @@ std::size_t simple_graph::graphviz_adapter::vertex_named(const std::string& name
   try {
     vertex_by_name.insert(graph, known.hash, added);
   } catch (...) {
-    graph.vertices_.pop_back();  // the name stays in the pool, unused
+    graph.data().vertices.pop_back();  // the name stays in the pool, unused
     throw;
   }
   return added;
@@ -73,7 +73,7 @@ std::size_t simple_graph::graphviz_adapter::vertex_named(const std::string& name
 
 // The reader assigns a node's attributes right after creating it.
 std::size_t simple_graph::graphviz_adapter::attributed_vertex(const std::string& name) {
-  if (last_vertex < graph.vertices_.size() && graph.vertex_name(last_vertex) == name)
+  if (last_vertex < graph.vertex_count() && graph.vertex_name(last_vertex) == name)
     return last_vertex;
   return last_vertex = vertex_named(name);
 }
@@ -144,7 +144,7 @@ void simple_graph::graphviz_adapter::assign_graph_value(const std::string& name,
 
 // Members and values come subgraph after subgraph: the last one is looked at first.
 std::size_t simple_graph::graphviz_adapter::subgraph_named(const std::string& name) {
-  if (last_subgraph < graph.subgraphs_.size() && graph.subgraph_name(last_subgraph) == name)
+  if (last_subgraph < graph.subgraph_count() && graph.subgraph_name(last_subgraph) == name)
     return last_subgraph;
   const auto known = subgraph_by_name.find(name);
   if (known != subgraph_by_name.end()) return last_subgraph = known->second;
@@ -152,7 +152,7 @@ std::size_t simple_graph::graphviz_adapter::subgraph_named(const std::string& na
   try {
     subgraph_by_name.emplace(name, added);
   } catch (...) {
-    graph.subgraphs_.pop_back();
+    graph.data().subgraphs.pop_back();
     throw;
   }
   return last_subgraph = added;

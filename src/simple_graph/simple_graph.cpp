@@ -1,35 +1,30 @@
-// simple_graph's storage. Texts are appended to one pool and property entries
-// to one vector (subgraph members to another); an element's entries form a run,
-// which moves to the end of its vector when it must grow and is not last. A
-// column lookup first tries the column after the last one found, since readers
-// assign columns in the same order element after element, then a hash index;
-// a value is found by a scan of a short run or through the value index, so
-// building is linear in what is delivered. Ports, parents and hyperedges take
-// no room in graphs that have none.
-#include "simple_graph/adapters.hpp"
-#include "simple_graph/column_index.hpp"
-#include "simple_graph/value_index.hpp"
+// simple_graph's operations over its storage (graph_storage.hpp). A column
+// lookup first tries the column after the last one found, since readers assign
+// columns in the same order element after element, then a hash index; a value
+// is found through value_index, so building is linear in what is delivered.
+// A graph that was never changed (or was moved from) reads an empty storage.
+#include "simple_graph/graph_storage.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <utility>
 
 namespace vorlix {
 
-struct simple_graph::lookup_tables {
-  simple_graph_detail::column_index columns[4];
-  simple_graph_detail::value_index values;
-};
-
 namespace {
 
 using simple_graph_detail::owner_key;
 using simple_graph_detail::property_run;
+using simple_graph_detail::stored_value;
+using simple_graph_detail::text_ref;
 using simple_graph_detail::value_index;
 
-constexpr int domain_count = 4;
 constexpr int owner_domain_shift = 62;
+constexpr std::uint32_t max_columns = (1u << 30) - 1;
+constexpr std::size_t max_vertices = std::numeric_limits<std::uint32_t>::max();
+constexpr std::size_t no_parent = static_cast<std::size_t>(-1);
 
 owner_key owner_of(property_domain domain, std::size_t element) noexcept {
   return (static_cast<owner_key>(domain) << owner_domain_shift) | static_cast<owner_key>(element);
@@ -61,13 +56,73 @@ void append_to_run(std::vector<Entry>& entries, property_run& run, const Entry& 
   run.count = count + 1;
 }
 
+const simple_graph::storage& empty_storage() {
+  static const simple_graph::storage empty;
+  return empty;
+}
+
 }  // namespace
 
-std::optional<std::string_view> property_list::find(std::string_view name) const noexcept {
-  for (const simple_graph_detail::stored_value* at = first; at != last; ++at)
-    if ((*keys)[at->column].name == name) return at_ref(at).value;
-  return std::nullopt;
+// --- the storage's texts ---------------------------------------------------
+
+simple_graph::storage::storage(const storage& other)
+    : vertices(other.vertices),
+      edges(other.edges),
+      edge_ids(other.edge_ids),
+      graph_values(other.graph_values),
+      values(other.values),
+      pool(other.pool),
+      keys{other.keys[0], other.keys[1], other.keys[2], other.keys[3]},
+      columns{other.columns[0], other.columns[1], other.columns[2], other.columns[3]},
+      edge_ports(other.edge_ports),
+      parents(other.parents),
+      subgraphs(other.subgraphs),
+      members(other.members),
+      hyperedges(other.hyperedges),
+      hyperedge_ends(other.hyperedge_ends) {}
+
+std::string_view simple_graph::storage::text(const text_ref& ref) const noexcept {
+  const std::uint64_t offset = ref.offset();
+  std::uint64_t size = ref.size;
+  if (size == text_ref::long_size) std::memcpy(&size, pool.data() + offset - sizeof size, sizeof size);
+  return std::string_view(pool.data() + offset, static_cast<std::size_t>(size));
 }
+
+text_ref simple_graph::storage::store_text(std::string_view text) {
+  const bool long_text = text.size() >= text_ref::long_size;
+  const std::uint64_t size = text.size();
+  const std::uint64_t offset = pool.size() + (long_text ? sizeof size : 0);
+  if (offset + size >= simple_graph_detail::max_pool_size)
+    throw std::length_error("simple_graph: more than 1 TiB of text");
+  if (long_text) pool.append(reinterpret_cast<const char*>(&size), sizeof size);
+  pool.append(text.data(), text.size());
+  text_ref ref;
+  ref.offset_low = static_cast<std::uint32_t>(offset);
+  ref.offset_high = static_cast<std::uint32_t>(offset >> 32);
+  ref.size = long_text ? text_ref::long_size : static_cast<std::uint32_t>(size);
+  return ref;
+}
+
+void simple_graph::storage::replace_text(text_ref& ref, std::string_view text) {
+  const std::string_view old = this->text(ref);
+  const bool stays_short = text.size() < text_ref::long_size;
+  // An overwrite that fits takes the old text's place; a long text keeps its
+  // size prefix, so only one that stays short may shrink into a short one's place.
+  if (text.size() <= old.size() && (stays_short || ref.size == text_ref::long_size)) {
+    char* place = pool.data() + ref.offset();
+    std::char_traits<char>::move(place, text.data(), text.size());
+    if (ref.size == text_ref::long_size) {
+      const std::uint64_t size = text.size();
+      std::memcpy(place - sizeof size, &size, sizeof size);
+    } else {
+      ref.size = static_cast<std::uint32_t>(text.size());
+    }
+    return;
+  }
+  ref = store_text(text);
+}
+
+// --- life cycle ------------------------------------------------------------
 
 simple_graph::simple_graph(bool directed, bool allow_parallel_edges)
     : directed_(directed), allow_parallel_edges_(allow_parallel_edges) {}
@@ -77,38 +132,18 @@ simple_graph::simple_graph(bool directed, bool allow_parallel_edges)
 simple_graph::simple_graph(const simple_graph& other)
     : directed_(other.directed_),
       allow_parallel_edges_(other.allow_parallel_edges_),
-      vertices_(other.vertices_),
-      edges_(other.edges_),
-      graph_values_(other.graph_values_),
-      values_(other.values_),
-      pool_(other.pool_),
-      keys_{other.keys_[0], other.keys_[1], other.keys_[2], other.keys_[3]},
-      edge_ports_(other.edge_ports_),
-      parents_(other.parents_),
-      subgraphs_(other.subgraphs_),
-      members_(other.members_),
-      hyperedges_(other.hyperedges_),
-      hyperedge_ends_(other.hyperedge_ends_),
-      lookups_(other.lookups_ ? std::make_unique<lookup_tables>(*other.lookups_) : nullptr) {}
+      keep_data_whitespace_(other.keep_data_whitespace_),
+      storage_(other.storage_ ? std::make_unique<storage>(*other.storage_) : nullptr) {}
 
 simple_graph::simple_graph(simple_graph&& other) noexcept
     : directed_(other.directed_),
       allow_parallel_edges_(other.allow_parallel_edges_),
-      vertices_(std::move(other.vertices_)),
-      edges_(std::move(other.edges_)),
-      graph_values_(other.graph_values_),
-      values_(std::move(other.values_)),
-      pool_(std::move(other.pool_)),
-      keys_{std::move(other.keys_[0]), std::move(other.keys_[1]), std::move(other.keys_[2]),
-            std::move(other.keys_[3])},
-      edge_ports_(std::move(other.edge_ports_)),
-      parents_(std::move(other.parents_)),
-      subgraphs_(std::move(other.subgraphs_)),
-      members_(std::move(other.members_)),
-      hyperedges_(std::move(other.hyperedges_)),
-      hyperedge_ends_(std::move(other.hyperedge_ends_)),
-      lookups_(std::move(other.lookups_)) {
-  other.clear();
+      keep_data_whitespace_(other.keep_data_whitespace_),
+      storage_(std::move(other.storage_)) {
+  if (storage_) {
+    storage_->graphml.reset();
+    storage_->graphviz.reset();
+  }
 }
 
 simple_graph& simple_graph::operator=(const simple_graph& other) {
@@ -118,93 +153,182 @@ simple_graph& simple_graph::operator=(const simple_graph& other) {
 
 simple_graph& simple_graph::operator=(simple_graph&& other) noexcept {
   if (this == &other) return *this;
-  clear();
   directed_ = other.directed_;
   allow_parallel_edges_ = other.allow_parallel_edges_;
-  vertices_ = std::move(other.vertices_);
-  edges_ = std::move(other.edges_);
-  graph_values_ = other.graph_values_;
-  values_ = std::move(other.values_);
-  pool_ = std::move(other.pool_);
-  for (int domain = 0; domain < 4; ++domain) keys_[domain] = std::move(other.keys_[domain]);
-  edge_ports_ = std::move(other.edge_ports_);
-  parents_ = std::move(other.parents_);
-  subgraphs_ = std::move(other.subgraphs_);
-  members_ = std::move(other.members_);
-  hyperedges_ = std::move(other.hyperedges_);
-  hyperedge_ends_ = std::move(other.hyperedge_ends_);
-  lookups_ = std::move(other.lookups_);
-  other.clear();
+  keep_data_whitespace_ = other.keep_data_whitespace_;
+  storage_ = std::move(other.storage_);
+  if (storage_) {
+    storage_->graphml.reset();
+    storage_->graphviz.reset();
+  }
   return *this;
 }
 
 simple_graph::~simple_graph() = default;
 
-void simple_graph::clear() noexcept {
-  vertices_.clear();
-  edges_.clear();
-  graph_values_ = property_run();
-  values_.clear();
-  pool_.clear();
-  for (int domain = 0; domain < domain_count; ++domain) {
-    keys_[domain].clear();
-    key_hint_[domain] = 0;
-  }
-  lookups_.reset();
-  edge_ports_.clear();
-  parents_.clear();
-  subgraphs_.clear();
-  members_.clear();
-  hyperedges_.clear();
-  hyperedge_ends_.clear();
-  if (graphml_adapter_) graphml_adapter_->clear();
-  if (graphviz_adapter_) graphviz_adapter_->clear();
+simple_graph::storage& simple_graph::data() {
+  if (!storage_) storage_ = std::make_unique<storage>();
+  return *storage_;
 }
 
-simple_graph::text_ref simple_graph::store_text(std::string_view text) {
-  if (text.size() > std::numeric_limits<std::uint32_t>::max())
-    throw std::length_error("simple_graph: a text longer than 4 GiB");
-  const text_ref ref{pool_.size(), static_cast<std::uint32_t>(text.size())};
-  pool_.append(text.data(), text.size());
-  return ref;
+const simple_graph::storage& simple_graph::data() const {
+  return storage_ ? *storage_ : empty_storage();
 }
+
+void simple_graph::clear() noexcept {
+  if (!storage_) return;
+  // The adapters stay (the reader interfaces handed out remain valid), emptied.
+  std::unique_ptr<graphml_adapter> graphml = std::move(storage_->graphml);
+  std::unique_ptr<graphviz_adapter> graphviz = std::move(storage_->graphviz);
+  std::unique_ptr<simple_graph_detail::lookup_caches> caches = std::move(storage_->caches);
+  storage& kept = *storage_;
+  kept.vertices.clear();
+  kept.edges.clear();
+  kept.edge_ids.clear();
+  kept.graph_values = property_run();
+  kept.values.clear();
+  kept.pool.clear();
+  for (int domain = 0; domain < simple_graph_detail::domain_count; ++domain) {
+    kept.keys[domain].clear();
+    kept.key_hint[domain] = 0;
+    kept.columns[domain].clear();
+  }
+  kept.value_positions.clear();
+  kept.edge_ports.clear();
+  kept.parents.clear();
+  kept.subgraphs.clear();
+  kept.members.clear();
+  kept.hyperedges.clear();
+  kept.hyperedge_ends.clear();
+  if (graphml) graphml->clear();
+  if (graphviz) graphviz->clear();
+  if (caches) {
+    caches->names.clear();
+    caches->names_indexed = 0;
+    caches->edges_indexed = static_cast<std::size_t>(-1);
+  }
+  kept.graphml = std::move(graphml);
+  kept.graphviz = std::move(graphviz);
+  kept.caches = std::move(caches);
+}
+
+void simple_graph::reserve_text(std::size_t bytes) {
+  std::string& pool = data().pool;
+  pool.reserve(pool.size() + bytes);
+}
+
+// --- reading ---------------------------------------------------------------
+
+std::size_t simple_graph::vertex_count() const noexcept { return data().vertices.size(); }
+std::size_t simple_graph::edge_count() const noexcept { return data().edges.size(); }
+
+std::string_view simple_graph::vertex_name(std::size_t vertex) const {
+  const storage& stored = data();
+  return stored.text(stored.vertices.at(vertex).name);
+}
+
+std::size_t simple_graph::edge_source(std::size_t edge) const { return data().edges.at(edge).source; }
+std::size_t simple_graph::edge_target(std::size_t edge) const { return data().edges.at(edge).target; }
+
+std::string_view simple_graph::edge_id(std::size_t edge) const {
+  const storage& stored = data();
+  if (edge >= stored.edges.size()) throw std::out_of_range("simple_graph: no such edge");
+  return edge < stored.edge_ids.size() ? stored.text(stored.edge_ids[edge]) : std::string_view();
+}
+
+property_list simple_graph::graph_properties() const noexcept {
+  const property_run& run = data().graph_values;
+  return property_list(*this, property_domain::graph, run.first, run.count);
+}
+
+property_list simple_graph::vertex_properties(std::size_t vertex) const {
+  const property_run& run = data().vertices.at(vertex).properties;
+  return property_list(*this, property_domain::vertex, run.first, run.count);
+}
+
+property_list simple_graph::edge_properties(std::size_t edge) const {
+  const property_run& run = data().edges.at(edge).properties;
+  return property_list(*this, property_domain::edge, run.first, run.count);
+}
+
+const std::vector<property_key>& simple_graph::keys(property_domain domain) const noexcept {
+  return data().keys[static_cast<int>(domain)];
+}
+
+property_ref simple_graph::property_at(property_domain domain, std::uint64_t entry) const {
+  const storage& stored = data();
+  const stored_value& value = stored.values[entry];
+  return property_ref{value.column, &stored.keys[static_cast<int>(domain)][value.column],
+                      stored.text(value.text), static_cast<value_kind>(value.kind)};
+}
+
+property_ref property_list::at(std::size_t position) const {
+  if (position >= count) throw std::out_of_range("simple_graph: no such property");
+  return graph->property_at(domain, first + position);
+}
+
+std::optional<property_ref> property_list::find_property(std::string_view name) const noexcept {
+  const simple_graph::storage& stored = graph->data();
+  const std::vector<property_key>& columns = stored.keys[static_cast<int>(domain)];
+  for (std::uint64_t entry = first; entry < first + count; ++entry)
+    if (columns[stored.values[entry].column].name == name) return graph->property_at(domain, entry);
+  return std::nullopt;
+}
+
+std::optional<std::string_view> property_list::find(std::string_view name) const noexcept {
+  const std::optional<property_ref> found = find_property(name);
+  if (!found) return std::nullopt;
+  return found->value;
+}
+
+// --- building --------------------------------------------------------------
 
 std::size_t simple_graph::add_vertex(std::string_view name) {
-  const text_ref stored = store_text(name);
-  vertices_.push_back(simple_graph_detail::vertex_record{stored, {}});
-  return vertices_.size() - 1;
+  storage& stored = data();
+  if (stored.vertices.size() == max_vertices)
+    throw std::length_error("simple_graph: too many vertices");
+  simple_graph_detail::vertex_record record;
+  record.name = stored.store_text(name);
+  stored.vertices.push_back(record);
+  return stored.vertices.size() - 1;
 }
 
 std::size_t simple_graph::add_edge(std::size_t source, std::size_t target) {
-  if (source >= vertices_.size() || target >= vertices_.size())
+  storage& stored = data();
+  if (source >= stored.vertices.size() || target >= stored.vertices.size())
     throw std::out_of_range("simple_graph::add_edge: no such vertex");
-  edges_.push_back(simple_graph_detail::edge_record{source, target, {}, {}});
-  return edges_.size() - 1;
+  stored.edges.push_back(simple_graph_detail::edge_record{
+      static_cast<std::uint32_t>(source), static_cast<std::uint32_t>(target), property_run()});
+  return stored.edges.size() - 1;
 }
 
 void simple_graph::set_edge_id(std::size_t edge, std::string_view id) {
-  edges_.at(edge).id = store_text(id);
-}
-
-simple_graph::lookup_tables& simple_graph::lookups() {
-  if (!lookups_) lookups_ = std::make_unique<lookup_tables>();
-  return *lookups_;
+  storage& stored = data();
+  if (edge >= stored.edges.size()) throw std::out_of_range("simple_graph: no such edge");
+  if (stored.edge_ids.size() <= edge) {
+    // Readers give ids edge after edge: grow like a vector, not one at a time.
+    if (stored.edge_ids.capacity() <= edge)
+      stored.edge_ids.reserve(std::max<std::size_t>(edge + 1, 2 * stored.edge_ids.capacity()));
+    stored.edge_ids.resize(edge + 1);
+  }
+  stored.edge_ids[edge] = stored.store_text(id);
 }
 
 std::uint32_t simple_graph::key_index(property_domain domain, std::string_view name,
                                       std::string_view type) {
+  storage& stored = data();
   const int slot = static_cast<int>(domain);
-  std::vector<property_key>& columns = keys_[slot];
+  std::vector<property_key>& columns = stored.keys[slot];
   const auto count = static_cast<std::uint32_t>(columns.size());
-  const std::uint32_t hint = key_hint_[slot];
+  const std::uint32_t hint = stored.key_hint[slot];
   if (hint < count && columns[hint].name == name && columns[hint].type == type) {
-    key_hint_[slot] = hint + 1;
+    stored.key_hint[slot] = hint + 1;
     return hint;
   }
-  simple_graph_detail::column_index& index = lookups().columns[slot];
+  simple_graph_detail::column_index& index = stored.columns[slot];
   const simple_graph_detail::column_index::probe known = index.find(columns, name, type);
   if (known.column != simple_graph_detail::column_index::npos) {
-    key_hint_[slot] = known.column + 1;
+    stored.key_hint[slot] = known.column + 1;
     return known.column;
   }
   if (count == max_columns) throw std::length_error("simple_graph: too many columns");
@@ -215,17 +339,19 @@ std::uint32_t simple_graph::key_index(property_domain domain, std::string_view n
     columns.pop_back();
     throw;
   }
-  key_hint_[slot] = count + 1;
+  stored.key_hint[slot] = count + 1;
   return count;
 }
 
+namespace {
+
 // The position of a column's value in an element's run, or npos.
-std::uint32_t simple_graph::value_position(property_domain domain, std::size_t element,
-                                           const property_run& run, std::uint32_t column) {
-  const stored_value* entries = values_.data() + run.first;
+std::uint32_t value_position(simple_graph_detail::value_index& index, owner_key owner,
+                             const std::vector<stored_value>& values, const property_run& run,
+                             std::uint32_t column) {
+  const stored_value* entries = values.data() + run.first;
   const auto count = static_cast<std::uint32_t>(run.count);
-  const std::uint32_t position =
-      lookups().values.find(owner_of(domain, element), entries, count, column);
+  const std::uint32_t position = index.find(owner, entries, count, column);
   if (position == value_index::npos || (position < count && entries[position].column == column))
     return position;
   // Recorded before an append that failed: the run itself decides.
@@ -234,189 +360,236 @@ std::uint32_t simple_graph::value_position(property_domain domain, std::size_t e
   return value_index::npos;
 }
 
-void simple_graph::set_value(property_domain domain, std::size_t element, property_run& run,
-                             std::uint32_t column, std::string_view value, value_kind kind) {
-  const std::uint32_t position = value_position(domain, element, run, column);
+}  // namespace
+
+void simple_graph::set_value(property_domain domain, std::size_t element, std::uint32_t column,
+                             std::string_view value, value_kind kind) {
+  storage& stored = data();
+  property_run& run = domain == property_domain::graph    ? stored.graph_values
+                      : domain == property_domain::vertex ? stored.vertices.at(element).properties
+                      : domain == property_domain::edge   ? stored.edges.at(element).properties
+                                                          : stored.subgraphs.at(element).properties;
+  const owner_key owner = owner_of(domain, element);
+  const std::uint32_t position = value_position(stored.value_positions, owner, stored.values, run, column);
   if (position != value_index::npos) {
-    stored_value& entry = values_[run.first + position];
-    if (value.size() <= entry.size) {
-      // An overwrite that fits takes the old text's place in the pool.
-      std::char_traits<char>::move(pool_.data() + entry.offset, value.data(), value.size());
-      entry.size = static_cast<std::uint32_t>(value.size());
-    } else {
-      const text_ref stored = store_text(value);
-      entry.offset = stored.offset;
-      entry.size = stored.size;
-    }
+    stored_value& entry = stored.values[run.first + position];
+    stored.replace_text(entry.text, value);
     entry.kind = static_cast<std::uint32_t>(kind);
     return;
   }
-  reserve_for_run(values_, run);
-  const text_ref stored = store_text(value);
-  // Recorded first: the append below cannot fail.
-  lookups().values.record(owner_of(domain, element), column, static_cast<std::uint32_t>(run.count));
+  reserve_for_run(stored.values, run);
   stored_value entry;
-  entry.offset = stored.offset;
-  entry.size = stored.size;
+  entry.text = stored.store_text(value);
   entry.column = column;
   entry.kind = static_cast<std::uint32_t>(kind);
-  append_to_run(values_, run, entry);
+  // Recorded first: the append below cannot fail.
+  stored.value_positions.record(owner, column, static_cast<std::uint32_t>(run.count));
+  append_to_run(stored.values, run, entry);
 }
 
 void simple_graph::set_graph_property(std::string_view name, std::string_view value,
                                       std::string_view type, value_kind kind) {
-  set_value(property_domain::graph, 0, graph_values_, key_index(property_domain::graph, name, type),
-            value, kind);
+  set_value(property_domain::graph, 0, key_index(property_domain::graph, name, type), value, kind);
 }
 
 void simple_graph::set_vertex_property(std::size_t vertex, std::string_view name,
                                        std::string_view value, std::string_view type,
                                        value_kind kind) {
-  property_run& run = vertices_.at(vertex).properties;
-  set_value(property_domain::vertex, vertex, run, key_index(property_domain::vertex, name, type), value,
+  if (vertex >= vertex_count()) throw std::out_of_range("simple_graph: no such vertex");
+  set_value(property_domain::vertex, vertex, key_index(property_domain::vertex, name, type), value,
             kind);
 }
 
 void simple_graph::set_edge_property(std::size_t edge, std::string_view name,
                                      std::string_view value, std::string_view type,
                                      value_kind kind) {
-  property_run& run = edges_.at(edge).properties;
-  set_value(property_domain::edge, edge, run, key_index(property_domain::edge, name, type), value, kind);
+  if (edge >= edge_count()) throw std::out_of_range("simple_graph: no such edge");
+  set_value(property_domain::edge, edge, key_index(property_domain::edge, name, type), value, kind);
 }
 
-const simple_graph_detail::edge_ports_record* simple_graph::find_ports(
-    std::size_t edge) const noexcept {
-  const auto at = std::lower_bound(
-      edge_ports_.begin(), edge_ports_.end(), edge,
-      [](const simple_graph_detail::edge_ports_record& entry, std::size_t wanted) {
-        return entry.edge < wanted;
-      });
-  return at != edge_ports_.end() && at->edge == edge ? &*at : nullptr;
+// --- ports, parents, subgraphs, hyperedges ---------------------------------
+
+namespace {
+
+using ports_iterator = std::vector<simple_graph_detail::edge_ports_record>::const_iterator;
+
+ports_iterator ports_at(const std::vector<simple_graph_detail::edge_ports_record>& ports,
+                        std::size_t edge) {
+  return std::lower_bound(ports.begin(), ports.end(), edge,
+                          [](const simple_graph_detail::edge_ports_record& entry, std::size_t wanted) {
+                            return entry.edge < wanted;
+                          });
 }
 
-edge_port simple_graph::port_of(const simple_graph_detail::port_record& record) const {
+}  // namespace
+
+bool simple_graph::edge_has_ports(std::size_t edge) const noexcept {
+  const auto& ports = data().edge_ports;
+  const auto at = ports_at(ports, edge);
+  return at != ports.end() && at->edge == edge;
+}
+
+namespace {
+
+edge_port port_of(const simple_graph::storage& stored, const simple_graph_detail::port_record& record) {
   edge_port port;
   port.location_count = record.location_count;
   for (std::uint32_t part = 0; part < record.location_count; ++part)
-    port.location[part] = text(record.location[part]);
-  port.angle = text(record.angle);
+    port.location[part] = stored.text(record.location[part]);
+  port.angle = stored.text(record.angle);
   return port;
 }
 
+}  // namespace
+
 edge_port simple_graph::edge_source_port(std::size_t edge) const {
-  if (edge >= edges_.size()) throw std::out_of_range("simple_graph: no such edge");
-  const auto* record = find_ports(edge);
-  return record != nullptr ? port_of(record->source) : edge_port();
+  if (edge >= edge_count()) throw std::out_of_range("simple_graph: no such edge");
+  const storage& stored = data();
+  const auto at = ports_at(stored.edge_ports, edge);
+  return at != stored.edge_ports.end() && at->edge == edge ? port_of(stored, at->source) : edge_port();
 }
 
 edge_port simple_graph::edge_target_port(std::size_t edge) const {
-  if (edge >= edges_.size()) throw std::out_of_range("simple_graph: no such edge");
-  const auto* record = find_ports(edge);
-  return record != nullptr ? port_of(record->target) : edge_port();
-}
-
-simple_graph_detail::port_record simple_graph::store_port(const edge_port& port) {
-  if (port.location_count > 2) throw std::invalid_argument("simple_graph: a port has at most two parts");
-  simple_graph_detail::port_record record;
-  record.location_count = static_cast<std::uint32_t>(port.location_count);
-  for (std::size_t part = 0; part < port.location_count; ++part)
-    record.location[part] = store_text(port.location[part]);
-  record.angle = store_text(port.angle);
-  return record;
+  if (edge >= edge_count()) throw std::out_of_range("simple_graph: no such edge");
+  const storage& stored = data();
+  const auto at = ports_at(stored.edge_ports, edge);
+  return at != stored.edge_ports.end() && at->edge == edge ? port_of(stored, at->target) : edge_port();
 }
 
 void simple_graph::set_edge_ports(std::size_t edge, const edge_port& source,
                                   const edge_port& target) {
-  if (edge >= edges_.size()) throw std::out_of_range("simple_graph: no such edge");
-  const auto at = std::lower_bound(
-      edge_ports_.begin(), edge_ports_.end(), edge,
-      [](const simple_graph_detail::edge_ports_record& entry, std::size_t wanted) {
-        return entry.edge < wanted;
-      });
-  const bool known = at != edge_ports_.end() && at->edge == edge;
+  if (edge >= edge_count()) throw std::out_of_range("simple_graph: no such edge");
+  if (source.location_count > 2 || target.location_count > 2)
+    throw std::invalid_argument("simple_graph: a port has at most two parts");
+  storage& stored = data();
+  auto& ports = stored.edge_ports;
+  const auto at = ports.begin() + (ports_at(ports, edge) - ports.cbegin());
+  const bool known = at != ports.end() && at->edge == edge;
   if (source.empty() && target.empty()) {
-    if (known) edge_ports_.erase(at);
+    if (known) ports.erase(at);
     return;
   }
+  const auto store_port = [&stored](const edge_port& port) {
+    simple_graph_detail::port_record record;
+    record.location_count = static_cast<std::uint32_t>(port.location_count);
+    for (std::size_t part = 0; part < port.location_count; ++part)
+      record.location[part] = stored.store_text(port.location[part]);
+    record.angle = stored.store_text(port.angle);
+    return record;
+  };
   // Readers set ports right after creating the edge: mostly an append.
   const simple_graph_detail::edge_ports_record record{edge, store_port(source), store_port(target)};
   if (known) *at = record;
-  else edge_ports_.insert(at, record);
+  else ports.insert(at, record);
 }
 
 std::optional<std::size_t> simple_graph::vertex_parent(std::size_t vertex) const {
-  if (vertex >= vertices_.size()) throw std::out_of_range("simple_graph: no such vertex");
-  if (vertex >= parents_.size() || parents_[vertex] == static_cast<std::size_t>(-1))
-    return std::nullopt;
-  return parents_[vertex];
+  const storage& stored = data();
+  if (vertex >= stored.vertices.size()) throw std::out_of_range("simple_graph: no such vertex");
+  if (vertex >= stored.parents.size() || stored.parents[vertex] == no_parent) return std::nullopt;
+  return stored.parents[vertex];
 }
 
+bool simple_graph::has_vertex_parents() const noexcept { return !data().parents.empty(); }
+
 void simple_graph::set_vertex_parent(std::size_t vertex, std::size_t parent) {
-  if (vertex >= vertices_.size() || parent >= vertices_.size())
+  if (vertex >= vertex_count() || parent >= vertex_count())
     throw std::out_of_range("simple_graph::set_vertex_parent: no such vertex");
-  if (parents_.size() <= vertex) parents_.resize(vertex + 1, static_cast<std::size_t>(-1));
-  parents_[vertex] = parent;
+  std::vector<std::size_t>& parents = data().parents;
+  if (parents.size() <= vertex) parents.resize(vertex + 1, no_parent);
+  parents[vertex] = parent;
+}
+
+std::size_t simple_graph::subgraph_count() const noexcept { return data().subgraphs.size(); }
+
+std::string_view simple_graph::subgraph_name(std::size_t subgraph) const {
+  const storage& stored = data();
+  return stored.text(stored.subgraphs.at(subgraph).name);
+}
+
+property_list simple_graph::subgraph_properties(std::size_t subgraph) const {
+  const property_run& run = data().subgraphs.at(subgraph).properties;
+  return property_list(*this, property_domain::subgraph, run.first, run.count);
+}
+
+std::size_t simple_graph::subgraph_member_count(std::size_t subgraph) const {
+  return data().subgraphs.at(subgraph).members.count;
 }
 
 std::size_t simple_graph::add_subgraph(std::string_view name) {
-  const text_ref stored = store_text(name);
-  subgraphs_.push_back(simple_graph_detail::subgraph_record{stored, {}, {}});
-  return subgraphs_.size() - 1;
+  storage& stored = data();
+  simple_graph_detail::subgraph_record record;
+  record.name = stored.store_text(name);
+  stored.subgraphs.push_back(record);
+  return stored.subgraphs.size() - 1;
 }
 
 void simple_graph::set_subgraph_property(std::size_t subgraph, std::string_view name,
                                          std::string_view value, value_kind kind) {
-  property_run& run = subgraphs_.at(subgraph).properties;
-  set_value(property_domain::subgraph, subgraph, run, key_index(property_domain::subgraph, name, {}),
+  if (subgraph >= subgraph_count()) throw std::out_of_range("simple_graph: no such subgraph");
+  set_value(property_domain::subgraph, subgraph, key_index(property_domain::subgraph, name, {}),
             value, kind);
 }
 
 void simple_graph::add_subgraph_member(std::size_t subgraph, subgraph_member member) {
-  if (member.index >= (member.is_subgraph ? subgraphs_.size() : vertices_.size()))
+  storage& stored = data();
+  if (member.index >= (member.is_subgraph ? stored.subgraphs.size() : stored.vertices.size()))
     throw std::out_of_range("simple_graph::add_subgraph_member: no such member");
-  property_run& run = subgraphs_.at(subgraph).members;
-  reserve_for_run(members_, run);
+  property_run& run = stored.subgraphs.at(subgraph).members;
+  reserve_for_run(stored.members, run);
   simple_graph_detail::member_record entry;
   entry.index = member.index;
   entry.is_subgraph = member.is_subgraph ? 1 : 0;
-  append_to_run(members_, run, entry);
+  append_to_run(stored.members, run, entry);
 }
 
 subgraph_member simple_graph::subgraph_member_at(std::size_t subgraph,
                                                  std::size_t position) const {
-  const property_run& run = subgraphs_.at(subgraph).members;
+  const storage& stored = data();
+  const property_run& run = stored.subgraphs.at(subgraph).members;
   if (position >= run.count) throw std::out_of_range("simple_graph: no such subgraph member");
-  const simple_graph_detail::member_record& entry = members_[run.first + position];
+  const simple_graph_detail::member_record& entry = stored.members[run.first + position];
   return subgraph_member{static_cast<std::size_t>(entry.index), entry.is_subgraph != 0};
 }
 
+std::size_t simple_graph::hyperedge_count() const noexcept { return data().hyperedges.size(); }
+
+std::size_t simple_graph::hyperedge_size(std::size_t hyperedge) const {
+  return static_cast<std::size_t>(data().hyperedges.at(hyperedge).count);
+}
+
 std::size_t simple_graph::add_hyperedge(const std::vector<hyperedge_end>& ends) {
+  storage& stored = data();
   for (const hyperedge_end& end : ends)
-    if (end.vertex >= vertices_.size())
+    if (end.vertex >= stored.vertices.size())
       throw std::out_of_range("simple_graph::add_hyperedge: no such vertex");
   // Ends left by a failure below are unused gaps.
-  const simple_graph_detail::hyperedge_record record{hyperedge_ends_.size(), ends.size()};
+  const simple_graph_detail::hyperedge_record record{stored.hyperedge_ends.size(), ends.size()};
   for (const hyperedge_end& end : ends)
-    hyperedge_ends_.push_back(simple_graph_detail::hyperedge_end_record{end.vertex, store_text(end.port)});
-  hyperedges_.push_back(record);
-  return hyperedges_.size() - 1;
+    stored.hyperedge_ends.push_back(
+        simple_graph_detail::hyperedge_end_record{end.vertex, stored.store_text(end.port)});
+  stored.hyperedges.push_back(record);
+  return stored.hyperedges.size() - 1;
 }
 
 hyperedge_end simple_graph::hyperedge_end_at(std::size_t hyperedge, std::size_t position) const {
-  const simple_graph_detail::hyperedge_record& record = hyperedges_.at(hyperedge);
+  const storage& stored = data();
+  const simple_graph_detail::hyperedge_record& record = stored.hyperedges.at(hyperedge);
   if (position >= record.count) throw std::out_of_range("simple_graph: no such hyperedge end");
-  const auto& end = hyperedge_ends_[record.first + position];
-  return hyperedge_end{end.vertex, text(end.port)};
+  const auto& end = stored.hyperedge_ends[record.first + position];
+  return hyperedge_end{end.vertex, stored.text(end.port)};
 }
 
 mutate_graph& simple_graph::graphml_builder() {
-  if (!graphml_adapter_) graphml_adapter_ = std::make_unique<graphml_adapter>(*this);
-  return *graphml_adapter_;
+  storage& stored = data();
+  if (!stored.graphml) stored.graphml = std::make_unique<graphml_adapter>(*this);
+  return *stored.graphml;
 }
 
 detail::graph::mutate_graph& simple_graph::graphviz_builder() {
-  if (!graphviz_adapter_) graphviz_adapter_ = std::make_unique<graphviz_adapter>(*this);
-  return *graphviz_adapter_;
+  storage& stored = data();
+  if (!stored.graphviz) stored.graphviz = std::make_unique<graphviz_adapter>(*this);
+  return *stored.graphviz;
 }
 
 }  // namespace vorlix

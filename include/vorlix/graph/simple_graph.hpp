@@ -39,87 +39,23 @@ struct property_key {
 };
 
 // One property of an element, as the graph hands it out. The views stay valid
-// until the graph is next changed.
-struct property_ref {
+// until the graph is next changed. The typed readings parse the text as the
+// GraphML types write it, blanks around it allowed: as_int a decimal integer
+// (int, long), as_double a decimal or exponent number, INF or NaN in any case
+// (float, double), as_bool true or false in any case, or 1 or 0 (boolean). A
+// text that is not one throws std::invalid_argument naming the property and
+// the text.
+struct VORLIX_API property_ref {
   std::uint32_t column;  // index into keys(domain)
   const property_key* key;
   std::string_view value;
   value_kind kind;
   const std::string& name() const noexcept { return key->name; }
   const std::string& type() const noexcept { return key->type; }
+  long long as_int() const;
+  double as_double() const;
+  bool as_bool() const;
 };
-
-class simple_graph;
-
-namespace simple_graph_detail {
-
-struct stored_value {
-  std::uint64_t offset;  // into the text pool
-  std::uint32_t size;
-  std::uint32_t column : 30;
-  std::uint32_t kind : 2;  // a value_kind
-};
-
-// Where an element's properties (or a subgraph's members) are: a run of
-// entries in one vector, in 8 bytes.
-struct property_run {
-  static constexpr std::uint64_t max_count = (std::uint64_t{1} << 24) - 1;
-  std::uint64_t first : 40;
-  std::uint64_t count : 24;
-};
-
-struct text_ref {
-  std::uint64_t offset = 0;
-  std::uint32_t size = 0;
-};
-
-struct vertex_record {
-  text_ref name;
-  property_run properties;
-};
-
-struct edge_record {
-  std::size_t source;
-  std::size_t target;
-  text_ref id;
-  property_run properties;
-};
-
-struct port_record {
-  text_ref location[2];
-  text_ref angle;
-  std::uint32_t location_count = 0;
-};
-
-// Only edges that have a port at either end have one, in edge order.
-struct edge_ports_record {
-  std::size_t edge;
-  port_record source;
-  port_record target;
-};
-
-struct subgraph_record {
-  text_ref name;
-  property_run properties;
-  property_run members;
-};
-
-struct member_record {
-  std::uint64_t index : 63;  // a vertex or a subgraph
-  std::uint64_t is_subgraph : 1;
-};
-
-struct hyperedge_record {
-  std::uint64_t first;  // into the end vector
-  std::uint64_t count;
-};
-
-struct hyperedge_end_record {
-  std::size_t vertex;
-  text_ref port;
-};
-
-}  // namespace simple_graph_detail
 
 // One end of an edge as written: a DOT port (up to two location parts after
 // ':' and an angle after '@') or a GraphML port name (one location part). The
@@ -143,6 +79,8 @@ struct hyperedge_end {
   std::string_view port;
 };
 
+class simple_graph;
+
 // The properties of one element, in the order of their first assignment.
 class VORLIX_API property_list {
 public:
@@ -154,45 +92,73 @@ public:
     using pointer = void;
     using reference = property_ref;
 
-    property_ref operator*() const noexcept { return list->at_ref(at); }
+    property_ref operator*() const { return list->at(position); }
     iterator& operator++() noexcept {
-      ++at;
+      ++position;
       return *this;
     }
     iterator operator++(int) noexcept {
       iterator before = *this;
-      ++at;
+      ++position;
       return before;
     }
-    friend bool operator==(const iterator& a, const iterator& b) noexcept { return a.at == b.at; }
-    friend bool operator!=(const iterator& a, const iterator& b) noexcept { return a.at != b.at; }
+    friend bool operator==(const iterator& a, const iterator& b) noexcept {
+      return a.position == b.position;
+    }
+    friend bool operator!=(const iterator& a, const iterator& b) noexcept {
+      return a.position != b.position;
+    }
 
   private:
     friend class property_list;
-    iterator(const property_list* owner, const simple_graph_detail::stored_value* entry) noexcept
-        : list(owner), at(entry) {}
+    iterator(const property_list* owner, std::size_t at) noexcept : list(owner), position(at) {}
     const property_list* list;
-    const simple_graph_detail::stored_value* at;
+    std::size_t position;
   };
 
-  iterator begin() const noexcept { return iterator(this, first); }
-  iterator end() const noexcept { return iterator(this, last); }
-  std::size_t size() const noexcept { return static_cast<std::size_t>(last - first); }
-  bool empty() const noexcept { return first == last; }
+  iterator begin() const noexcept { return iterator(this, 0); }
+  iterator end() const noexcept { return iterator(this, count); }
+  std::size_t size() const noexcept { return count; }
+  bool empty() const noexcept { return count == 0; }
+  // The property at this position, 0 <= position < size().
+  property_ref at(std::size_t position) const;
   // The value of the first property with this name.
   std::optional<std::string_view> find(std::string_view name) const noexcept;
+  // The first property with this name, with its column, type and kind.
+  std::optional<property_ref> find_property(std::string_view name) const noexcept;
 
 private:
   friend class simple_graph;
-  property_list(const simple_graph& owner, property_domain domain,
-                const simple_graph_detail::property_run& run) noexcept;
-  property_ref at_ref(const simple_graph_detail::stored_value* at) const noexcept;
+  property_list(const simple_graph& owner, property_domain domain, std::uint64_t first,
+                std::size_t count) noexcept
+      : graph(&owner), domain(domain), first(first), count(count) {}
   const simple_graph* graph;
-  const std::vector<property_key>* keys;
-  const simple_graph_detail::stored_value* first;
-  const simple_graph_detail::stored_value* last;
+  property_domain domain;
+  std::uint64_t first;  // where the element's entries start in the graph's storage
+  std::size_t count;
 };
 
+// The edges at one vertex (edge indices), in the order they were added. Valid
+// until the graph is next changed.
+class VORLIX_API edge_list {
+public:
+  using iterator = const std::size_t*;
+  iterator begin() const noexcept { return first; }
+  iterator end() const noexcept { return last; }
+  std::size_t size() const noexcept { return static_cast<std::size_t>(last - first); }
+  bool empty() const noexcept { return first == last; }
+  std::size_t operator[](std::size_t position) const noexcept { return first[position]; }
+
+private:
+  friend class simple_graph;
+  edge_list(const std::size_t* begin, const std::size_t* end) noexcept : first(begin), last(end) {}
+  const std::size_t* first;
+  const std::size_t* last;
+};
+
+// Nothing of the graph's storage is part of its interface. Indices are stable
+// until clear(). A graph may be read from several threads at once while
+// nobody changes it: the lookups build their indexes once, under a lock.
 class VORLIX_API simple_graph {
 public:
   explicit simple_graph(bool directed, bool allow_parallel_edges = true);
@@ -205,63 +171,66 @@ public:
   bool directed() const noexcept { return directed_; }
   bool allows_parallel_edges() const noexcept { return allow_parallel_edges_; }
   void set_directed(bool directed) noexcept { directed_ = directed; }
-  // Drops every vertex, edge, property and column; directedness stays.
+  // GraphML reads into this graph ask for keep_data_whitespace: data texts as
+  // the XML gives them instead of trimmed and collapsed. Off by default.
+  void set_keep_data_whitespace(bool keep) noexcept { keep_data_whitespace_ = keep; }
+  bool keeps_data_whitespace() const noexcept { return keep_data_whitespace_; }
+  // Drops every vertex, edge, property and column; directedness and the
+  // options stay.
   void clear() noexcept;
   // Room for this many more bytes of names and values without reallocation.
-  void reserve_text(std::size_t bytes) { pool_.reserve(pool_.size() + bytes); }
+  void reserve_text(std::size_t bytes);
 
-  std::size_t vertex_count() const noexcept { return vertices_.size(); }
-  std::size_t edge_count() const noexcept { return edges_.size(); }
+  std::size_t vertex_count() const noexcept;
+  std::size_t edge_count() const noexcept;
   // The GraphML node id or DOT node name.
-  std::string_view vertex_name(std::size_t vertex) const { return text(vertices_.at(vertex).name); }
-  std::size_t edge_source(std::size_t edge) const { return edges_.at(edge).source; }
-  std::size_t edge_target(std::size_t edge) const { return edges_.at(edge).target; }
+  std::string_view vertex_name(std::size_t vertex) const;
+  std::size_t edge_source(std::size_t edge) const;
+  std::size_t edge_target(std::size_t edge) const;
   // The GraphML edge id; empty when the document gives none.
-  std::string_view edge_id(std::size_t edge) const { return text(edges_.at(edge).id); }
+  std::string_view edge_id(std::size_t edge) const;
 
-  property_list graph_properties() const noexcept {
-    return property_list(*this, property_domain::graph, graph_values_);
-  }
-  property_list vertex_properties(std::size_t vertex) const {
-    return property_list(*this, property_domain::vertex, vertices_.at(vertex).properties);
-  }
-  property_list edge_properties(std::size_t edge) const {
-    return property_list(*this, property_domain::edge, edges_.at(edge).properties);
-  }
-  const std::vector<property_key>& keys(property_domain domain) const noexcept {
-    return keys_[static_cast<int>(domain)];
-  }
+  // The vertex with this name (the first one, when names repeat).
+  std::optional<std::size_t> find_vertex(std::string_view name) const;
+  // Directed: the edges leaving (out) or entering (in) the vertex. Undirected:
+  // both are the edges with the vertex at either end, a self-loop once.
+  edge_list out_edges(std::size_t vertex) const;
+  edge_list in_edges(std::size_t vertex) const;
+  // The end of the edge that is not this vertex (the vertex, for a self-loop).
+  std::size_t opposite(std::size_t edge, std::size_t vertex) const;
+  // Directed: out and in edges, the degree their sum. Undirected: all three
+  // are the edge ends at the vertex. A self-loop counts twice in the degree.
+  std::size_t out_degree(std::size_t vertex) const;
+  std::size_t in_degree(std::size_t vertex) const;
+  std::size_t degree(std::size_t vertex) const;
+
+  property_list graph_properties() const noexcept;
+  property_list vertex_properties(std::size_t vertex) const;
+  property_list edge_properties(std::size_t edge) const;
+  const std::vector<property_key>& keys(property_domain domain) const noexcept;
 
   // Edge ports; an end without a port is empty.
-  bool edge_has_ports(std::size_t edge) const noexcept { return find_ports(edge) != nullptr; }
+  bool edge_has_ports(std::size_t edge) const noexcept;
   edge_port edge_source_port(std::size_t edge) const;
   edge_port edge_target_port(std::size_t edge) const;
 
   // The vertex whose GraphML node element holds the graph this vertex was read
   // in; none for a vertex of a top-level graph.
   std::optional<std::size_t> vertex_parent(std::size_t vertex) const;
-  bool has_vertex_parents() const noexcept { return !parents_.empty(); }
+  bool has_vertex_parents() const noexcept;
 
   // DOT subgraphs (every scope but the root, anonymous ones under the reader's
   // generated names), in the order the reader first named them; each with its
   // graph attributes and its members in delivered order.
-  std::size_t subgraph_count() const noexcept { return subgraphs_.size(); }
-  std::string_view subgraph_name(std::size_t subgraph) const {
-    return text(subgraphs_.at(subgraph).name);
-  }
-  property_list subgraph_properties(std::size_t subgraph) const {
-    return property_list(*this, property_domain::subgraph, subgraphs_.at(subgraph).properties);
-  }
-  std::size_t subgraph_member_count(std::size_t subgraph) const {
-    return subgraphs_.at(subgraph).members.count;
-  }
+  std::size_t subgraph_count() const noexcept;
+  std::string_view subgraph_name(std::size_t subgraph) const;
+  property_list subgraph_properties(std::size_t subgraph) const;
+  std::size_t subgraph_member_count(std::size_t subgraph) const;
   subgraph_member subgraph_member_at(std::size_t subgraph, std::size_t position) const;
 
   // GraphML hyperedges, in document order, each with its ends in endpoint order.
-  std::size_t hyperedge_count() const noexcept { return hyperedges_.size(); }
-  std::size_t hyperedge_size(std::size_t hyperedge) const {
-    return static_cast<std::size_t>(hyperedges_.at(hyperedge).count);
-  }
+  std::size_t hyperedge_count() const noexcept;
+  std::size_t hyperedge_size(std::size_t hyperedge) const;
   hyperedge_end hyperedge_end_at(std::size_t hyperedge, std::size_t position) const;
 
   // Building by hand; the readers use the same operations.
@@ -286,9 +255,13 @@ public:
   void add_subgraph_member(std::size_t subgraph, subgraph_member member);
   std::size_t add_hyperedge(const std::vector<hyperedge_end>& ends);
 
-  // The reader interfaces, owned by the graph and valid while it lives.
+  // The reader interfaces, owned by the graph and valid while it lives (a
+  // copy or a moved-to graph makes its own).
   mutate_graph& graphml_builder();
   detail::graph::mutate_graph& graphviz_builder();
+
+  // Defined inside the library only.
+  struct storage;
 
 private:
   friend class property_list;
@@ -296,58 +269,18 @@ private:
   class graphviz_adapter;
   friend class graphml_adapter;
   friend class graphviz_adapter;
-  using stored_value = simple_graph_detail::stored_value;
-  using property_run = simple_graph_detail::property_run;
-  using text_ref = simple_graph_detail::text_ref;
-  static constexpr std::uint32_t max_columns = (1u << 30) - 1;
 
-  std::string_view text(const text_ref& ref) const noexcept {
-    return std::string_view(pool_.data() + ref.offset, ref.size);
-  }
-  struct lookup_tables;  // columns by name, and the values of elements with many
-  lookup_tables& lookups();
-  text_ref store_text(std::string_view text);
-  std::uint32_t value_position(property_domain domain, std::size_t element, const property_run& run,
-                               std::uint32_t column);
-  void set_value(property_domain domain, std::size_t element, property_run& run,
-                 std::uint32_t column, std::string_view value, value_kind kind);
-  const simple_graph_detail::edge_ports_record* find_ports(std::size_t edge) const noexcept;
-  edge_port port_of(const simple_graph_detail::port_record& record) const;
-  simple_graph_detail::port_record store_port(const edge_port& port);
+  storage& data();              // made on first change
+  const storage& data() const;  // an empty one until then
+  property_ref property_at(property_domain domain, std::uint64_t entry) const;
+  void set_value(property_domain domain, std::size_t element, std::uint32_t column,
+                 std::string_view value, value_kind kind);
 
   bool directed_;
   bool allow_parallel_edges_;
-  std::vector<simple_graph_detail::vertex_record> vertices_;
-  std::vector<simple_graph_detail::edge_record> edges_;
-  property_run graph_values_ = property_run();
-  std::vector<stored_value> values_;  // the runs of every element, with gaps left by moves
-  std::string pool_;                  // every name, id and value text
-  std::vector<property_key> keys_[4];
-  std::uint32_t key_hint_[4] = {0, 0, 0, 0};  // where the next column lookup starts
-  std::vector<simple_graph_detail::edge_ports_record> edge_ports_;  // by edge
-  std::vector<std::size_t> parents_;  // empty, or one per vertex up to the last with a parent
-  std::vector<simple_graph_detail::subgraph_record> subgraphs_;
-  std::vector<simple_graph_detail::member_record> members_;  // runs, as values_
-  std::vector<simple_graph_detail::hyperedge_record> hyperedges_;
-  std::vector<simple_graph_detail::hyperedge_end_record> hyperedge_ends_;
-  std::unique_ptr<lookup_tables> lookups_;  // made on first use
-  std::unique_ptr<graphml_adapter> graphml_adapter_;
-  std::unique_ptr<graphviz_adapter> graphviz_adapter_;
+  bool keep_data_whitespace_ = false;
+  std::unique_ptr<storage> storage_;
 };
-
-inline property_list::property_list(const simple_graph& owner, property_domain domain,
-                                    const simple_graph_detail::property_run& run) noexcept
-    : graph(&owner),
-      keys(&owner.keys(domain)),
-      first(owner.values_.data() + run.first),
-      last(owner.values_.data() + run.first + run.count) {}
-
-inline property_ref property_list::at_ref(
-    const simple_graph_detail::stored_value* at) const noexcept {
-  return property_ref{at->column, &(*keys)[at->column],
-                      std::string_view(graph->pool_.data() + at->offset, at->size),
-                      static_cast<value_kind>(at->kind)};
-}
 
 // Read a whole document into the graph, taking its directedness from the
 // document (the first graph element's edgedefault; the DOT header). When the

@@ -1,0 +1,159 @@
+// simple_graph's storage, private to the library. Texts are appended to one
+// pool and referred to by 8-byte references (a text of 16 MiB or more keeps
+// its size in the pool, before its bytes); property entries (and subgraph
+// members) sit in runs in one vector each, a run moving to the end of its
+// vector when it must grow and is not last. Vertices and edges are 16 bytes
+// each; edge ids, ports, parents and hyperedges take room only in graphs that
+// have them. The lookup indexes are built on first use, under a lock.
+#ifndef VORLIX_SRC_SIMPLE_GRAPH_GRAPH_STORAGE_HPP
+#define VORLIX_SRC_SIMPLE_GRAPH_GRAPH_STORAGE_HPP
+
+#include <vorlix/graph/simple_graph.hpp>
+
+#include "simple_graph/adapters.hpp"
+#include "simple_graph/column_index.hpp"
+#include "simple_graph/value_index.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace vorlix {
+
+namespace simple_graph_detail {
+
+constexpr int domain_count = 4;
+
+// A text in the pool, in 8 bytes kept 4-aligned so that records pack tight.
+struct text_ref {
+  static constexpr std::uint32_t long_size = 0xFFFFFFu;  // the size is in the pool
+  std::uint32_t offset_low = 0;
+  std::uint32_t offset_high : 8;
+  std::uint32_t size : 24;
+  text_ref() noexcept : offset_high(0), size(0) {}
+  std::uint64_t offset() const noexcept {
+    return (static_cast<std::uint64_t>(offset_high) << 32) | offset_low;
+  }
+};
+constexpr std::uint64_t max_pool_size = std::uint64_t{1} << 40;
+
+// A value: its text, column and how it was written, in 12 bytes.
+struct stored_value {
+  text_ref text;
+  std::uint32_t column : 30;
+  std::uint32_t kind : 2;  // a value_kind
+};
+
+// Where an element's properties (or a subgraph's members) are: a run of
+// entries in one vector, in 8 bytes.
+struct property_run {
+  static constexpr std::uint64_t max_count = (std::uint64_t{1} << 24) - 1;
+  std::uint64_t first : 40;
+  std::uint64_t count : 24;
+  property_run() noexcept : first(0), count(0) {}
+};
+
+struct vertex_record {
+  text_ref name;
+  property_run properties;
+};
+
+// Vertex indices are 32 bits inside: 2^32 - 1 vertices at most.
+struct edge_record {
+  std::uint32_t source;
+  std::uint32_t target;
+  property_run properties;
+};
+
+struct port_record {
+  text_ref location[2];
+  text_ref angle;
+  std::uint32_t location_count = 0;
+};
+
+// Only edges that have a port at either end have one, in edge order.
+struct edge_ports_record {
+  std::size_t edge;
+  port_record source;
+  port_record target;
+};
+
+struct subgraph_record {
+  text_ref name;
+  property_run properties;
+  property_run members;
+};
+
+struct member_record {
+  std::uint64_t index : 63;  // a vertex or a subgraph
+  std::uint64_t is_subgraph : 1;
+};
+
+struct hyperedge_record {
+  std::uint64_t first;  // into the end vector
+  std::uint64_t count;
+};
+
+struct hyperedge_end_record {
+  std::size_t vertex;
+  text_ref port;
+};
+
+// Built from the graph when a lookup needs them, and again after it changed.
+struct lookup_caches {
+  std::mutex lock;
+  vertex_name_index names;  // the first vertex of each name
+  std::size_t names_indexed = 0;
+  // Adjacency in compressed rows: the edges of vertex v are
+  // edges[offsets[v] .. offsets[v + 1]); for undirected graphs out and in are one.
+  std::size_t edges_indexed = static_cast<std::size_t>(-1);
+  std::size_t vertices_indexed = 0;
+  bool directed_indexed = false;
+  std::vector<std::size_t> out_offsets, out_edges, in_offsets, in_edges;
+};
+
+}  // namespace simple_graph_detail
+
+struct simple_graph::storage {
+  using text_ref = simple_graph_detail::text_ref;
+  using property_run = simple_graph_detail::property_run;
+  using stored_value = simple_graph_detail::stored_value;
+
+  std::vector<simple_graph_detail::vertex_record> vertices;
+  std::vector<simple_graph_detail::edge_record> edges;
+  std::vector<text_ref> edge_ids;  // empty, or one per edge up to the last with an id
+  property_run graph_values;
+  std::vector<stored_value> values;  // the runs of every element, with gaps left by moves
+  std::string pool;                  // every name, id and value text
+  std::vector<property_key> keys[simple_graph_detail::domain_count];
+  std::uint32_t key_hint[simple_graph_detail::domain_count] = {0, 0, 0, 0};  // the next column lookup starts here
+  simple_graph_detail::column_index columns[simple_graph_detail::domain_count];
+  simple_graph_detail::value_index value_positions;
+  std::vector<simple_graph_detail::edge_ports_record> edge_ports;  // by edge
+  std::vector<std::size_t> parents;  // empty, or one per vertex up to the last with a parent
+  std::vector<simple_graph_detail::subgraph_record> subgraphs;
+  std::vector<simple_graph_detail::member_record> members;  // runs, as values
+  std::vector<simple_graph_detail::hyperedge_record> hyperedges;
+  std::vector<simple_graph_detail::hyperedge_end_record> hyperedge_ends;
+
+  // Not copied: a copy builds its own on first use.
+  std::unique_ptr<simple_graph_detail::lookup_caches> caches =
+      std::make_unique<simple_graph_detail::lookup_caches>();
+  std::unique_ptr<graphml_adapter> graphml;
+  std::unique_ptr<graphviz_adapter> graphviz;
+
+  storage() = default;
+  // The data of another graph, without its caches and adapters.
+  explicit storage(const storage& other);
+
+  std::string_view text(const text_ref& ref) const noexcept;
+  text_ref store_text(std::string_view text);
+  // Replaces a stored text, in its old place when the new one fits there.
+  void replace_text(text_ref& ref, std::string_view text);
+};
+
+}  // namespace vorlix
+
+#endif
