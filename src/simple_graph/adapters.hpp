@@ -109,7 +109,8 @@ public:
   void assign_edge_property(const std::string& name, const detail::graph::edge_id& edge,
                             const std::string& value) override;
   void assign_graph_property(const std::string& name, const std::string& value) override;
-  void graph_done() override {}
+  // A later read never names this read's edges: their numbers can go.
+  void graph_done() override { std::vector<std::pair<std::int32_t, std::size_t>>().swap(edge_numbers); }
   void assign_node_value(const std::string& name, const std::string& node,
                          const std::string& value, detail::graph::value_kind kind) override;
   void assign_edge_value(const std::string& name, const detail::graph::edge_id& edge,
