@@ -115,7 +115,7 @@ TEST(ReadWithRetry, GraphmlRestartsWithTheDeclaredThenTheOtherDirectedness) {
                                                    "vertex", "edge"}));
 }
 
-TEST(ReadWithRetry, GraphmlStreamThatCannotSeekIsHeldAndReadAgain) {
+TEST(ReadWithRetry, GraphmlStreamThatCannotSeekIsParsedOnceAndLoadedAgain) {
   restart_recording_graph graph;
   one_way_buffer buffer(mixed_edges);
   std::istream in(&buffer);
