@@ -23,6 +23,7 @@ using simple_graph_detail::value_index;
 
 constexpr int owner_domain_shift = 62;
 constexpr std::uint32_t max_columns = (1u << 30) - 1;
+constexpr std::uint32_t few_columns = 16;
 constexpr std::size_t max_vertices = std::numeric_limits<std::uint32_t>::max();
 constexpr std::size_t no_parent = static_cast<std::size_t>(-1);
 
@@ -325,6 +326,13 @@ std::uint32_t simple_graph::key_index(property_domain domain, std::string_view n
     stored.key_hint[slot] = hint + 1;
     return hint;
   }
+  // A few columns are scanned: cheaper than hashing the name.
+  if (count <= few_columns)
+    for (std::uint32_t at = 0; at < count; ++at)
+      if (columns[at].name == name && columns[at].type == type) {
+        stored.key_hint[slot] = at + 1;
+        return at;
+      }
   simple_graph_detail::column_index& index = stored.columns[slot];
   const simple_graph_detail::column_index::probe known = index.find(columns, name, type);
   if (known.column != simple_graph_detail::column_index::npos) {
@@ -351,7 +359,8 @@ std::uint32_t value_position(simple_graph_detail::value_index& index, owner_key 
                              std::uint32_t column) {
   const stored_value* entries = values.data() + run.first;
   const auto count = static_cast<std::uint32_t>(run.count);
-  const std::uint32_t position = index.find(owner, entries, count, column);
+  const std::uint32_t position =
+      index.find(owner, entries, count, column, run.first + run.count == values.size());
   if (position == value_index::npos || (position < count && entries[position].column == column))
     return position;
   // Recorded before an append that failed: the run itself decides.

@@ -53,7 +53,7 @@ void value_index::record(owner_key owner, std::uint32_t column, std::uint32_t po
   if (current.owner == owner) {
     current.reserve(column + 1);
     current.set(column, position);
-  } else {
+  } else if (position > scanned_run && indexed_find(owner, indexed_mark) != npos) {
     indexed_insert(owner, column, position);
   }
 }

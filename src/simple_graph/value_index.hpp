@@ -1,9 +1,9 @@
 // Where each column's value sits in an element's run, found in constant time
 // however many properties the element has. Readers fill one element at a
-// time, so the element being filled is followed in a table by column (one
-// word per column of its domain, no hashing). An element met again later is
-// scanned when its run is short; a long one is indexed once in a hash table
-// by (owner, column) and kept there. Positions are within the run, so they
+// time: a short run is scanned; a long one being filled (the last run of its
+// vector) is followed in a table by column (two words per column of its
+// domain, no hashing); a long one met again later is indexed once in a hash
+// table by (owner, column) and kept there. Positions are within the run, so they
 // stay true when the run moves. Every answer is checked against the run by
 // the caller: an entry recorded before a failed append is then ignored.
 #ifndef VORLIX_SRC_SIMPLE_GRAPH_VALUE_INDEX_HPP
@@ -25,9 +25,10 @@ public:
   static constexpr std::uint32_t scanned_run = 16;
 
   // The position of `column` in the run of `owner` (its entries
-  // `entries[0..count)`), or npos.
+  // `entries[0..count)`, the last run of its vector or not), or npos.
   template <class Entry>
-  std::uint32_t find(owner_key owner, const Entry* entries, std::uint32_t count, std::uint32_t column);
+  std::uint32_t find(owner_key owner, const Entry* entries, std::uint32_t count, std::uint32_t column,
+                     bool run_is_last);
   // Records that `column` is about to be appended to `owner`'s run at `position`.
   void record(owner_key owner, std::uint32_t column, std::uint32_t position);
   void clear() noexcept;
@@ -74,11 +75,16 @@ private:
 
 template <class Entry>
 std::uint32_t value_index::find(owner_key owner, const Entry* entries, std::uint32_t count,
-                                std::uint32_t column) {
+                                std::uint32_t column, bool run_is_last) {
   filling& current = filled[owner >> domain_shift];
   if (current.owner == owner) return current.get(column);
   if (count <= scanned_run) {
-    // A short run: scan it, and follow this element from now on.
+    for (std::uint32_t at = 0; at < count; ++at)
+      if (entries[at].column == column) return at;
+    return npos;
+  }
+  if (run_is_last && indexed_find(owner, indexed_mark) == npos) {
+    // A long run being filled: follow this element from now on.
     std::uint32_t widest = column;
     for (std::uint32_t at = 0; at < count; ++at)
       if (entries[at].column > widest) widest = entries[at].column;
