@@ -1,8 +1,9 @@
 // Options may come before, between or after the files; "--" ends the options
-// and "-" is a file (standard input). Each command accepts only its own options.
+// and "-" is a file (standard input). Each command accepts only its own
+// options; an option's value follows it ("--to dot") or an '=' ("--to=dot").
 #include "command_line.hpp"
 
-#include "input_format.hpp"
+#include <algorithm>
 
 namespace vorlix::cli {
 
@@ -11,9 +12,10 @@ namespace {
 const char* const program_help =
     "Usage: vorlix-graph COMMAND [OPTIONS] FILE...\n"
     "\n"
-    "Reads GraphML and DOT files. FILE '-' is standard input. The format comes\n"
-    "from the extension (.graphml, .xml: GraphML; .gv, .dot: DOT), otherwise\n"
-    "from the content.\n"
+    "Reads GraphML and DOT files, also gzip- or bzip2-compressed. FILE '-' is\n"
+    "standard input. The format comes from the extension (.graphml, .xml:\n"
+    "GraphML; .gv, .dot: DOT) and the content, which wins where it plainly\n"
+    "says otherwise.\n"
     "\n"
     "Commands:\n"
     "  info      per file: format, directedness, counts, properties, read speed\n"
@@ -21,15 +23,27 @@ const char* const program_help =
     "  convert   write the graph as GraphML, DOT or JSON (-o OUT)\n"
     "  check     read every file and report ok or the error, one line per file\n"
     "\n"
+    "Options of every command:\n"
+    "  --from graphml|dot   read as this format whatever the name and content say\n"
+    "  --graph N            GraphML: only the N-th top-level graph; DOT: the N-th\n"
+    "                       graph of a file that holds several (the first is 0)\n"
+    "  --keep-whitespace    GraphML data texts exactly as written\n"
+    "\n"
     "'vorlix-graph COMMAND --help' describes a command.\n"
     "Exit status: 0 success, 1 a file failed to read, 2 usage error.\n";
 
 const char* const info_help =
-    "Usage: vorlix-graph info FILE...\n"
+    "Usage: vorlix-graph info [--json] [--stats] FILE...\n"
     "\n"
     "Reads each file and prints its format, whether it is directed, the number\n"
     "of vertices and edges, the property names with their declared types, its\n"
-    "size, and the read time with the throughput in MB/s.\n";
+    "size, and the read time with the throughput in MB/s. A DOT file holding\n"
+    "several graphs is reported graph by graph.\n"
+    "\n"
+    "  --json    one JSON object per line instead of text\n"
+    "  --stats   also connected components (weakly and strongly connected for a\n"
+    "            directed graph), degree minimum/median/maximum, self-loops,\n"
+    "            parallel edges and isolated vertices\n";
 
 const char* const dump_help =
     "Usage: vorlix-graph dump [--json] FILE\n"
@@ -43,22 +57,25 @@ const char* const dump_help =
     "  --json   node-link JSON in the same order\n";
 
 const char* const convert_help =
-    "Usage: vorlix-graph convert -o OUT FILE\n"
+    "Usage: vorlix-graph convert -o OUT [--to FORMAT] FILE\n"
     "\n"
     "Reads FILE and writes it to OUT in the format of OUT's extension: .graphml\n"
     "or .xml (GraphML), .gv or .dot (DOT), .json (node-link JSON). Reading a\n"
     "GraphML or DOT result back gives the same graph. DOT subgraphs and ports\n"
     "stay in DOT; GraphML nested graphs, ports and hyperedges stay in GraphML;\n"
-    "nested graphs become DOT clusters.\n"
+    "nested graphs become DOT clusters. OUT is replaced only once it is\n"
+    "written whole, so a failed write leaves an existing OUT as it was.\n"
     "\n"
-    "  -o, --output OUT   the file to write\n";
+    "  -o, --output OUT       the file to write; '-' is standard output\n"
+    "  --to graphml|dot|json  the format to write, whatever OUT's extension\n";
 
 const char* const check_help =
     "Usage: vorlix-graph check FILE...\n"
     "\n"
     "Reads every file and prints one line per file: 'FILE: ok', or the file,\n"
-    "the line and column where known, the error class and its message. Exits\n"
-    "with 1 when any file failed.\n";
+    "the line and column where known, the error class and its message. A DOT\n"
+    "file holding several graphs gets one line per graph. Exits with 1 when\n"
+    "any file failed.\n";
 
 command_kind command_named(const std::string& name) {
   if (name == "info") return command_kind::info;
@@ -77,6 +94,56 @@ const char* command_name(command_kind command) {
     case command_kind::none: break;
   }
   return "vorlix-graph";
+}
+
+unsigned long graph_number(const std::string& text) {
+  const bool digits = !text.empty() && text.size() <= 9 &&
+                      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (!digits) throw usage_error("--graph takes a number (0 for the first graph), not '" + text + "'");
+  return std::stoul(text);
+}
+
+// Walks the arguments, handing out option values.
+class argument_walk {
+public:
+  explicit argument_walk(const std::vector<std::string>& arguments) : arguments(arguments) {}
+
+  bool done() const { return at >= arguments.size(); }
+  const std::string& next() { return arguments[at++]; }
+
+  // True when argument is the option `name`, as "NAME VALUE" or "NAME=VALUE".
+  bool take_value(const std::string& argument, const std::string& name, const char* what,
+                  std::string& value) {
+    if (argument == name) {
+      if (done()) throw usage_error("option '" + name + "' needs " + what);
+      value = next();
+      return true;
+    }
+    if (argument.size() > name.size() && argument.compare(0, name.size(), name) == 0 &&
+        argument[name.size()] == '=') {
+      value = argument.substr(name.size() + 1);
+      return true;
+    }
+    return false;
+  }
+
+private:
+  const std::vector<std::string>& arguments;
+  std::size_t at = 1;
+};
+
+void check_files(const command_line& line) {
+  if (line.files.empty()) throw usage_error(std::string(command_name(line.command)) + " needs a file");
+  const bool single = line.command == command_kind::dump || line.command == command_kind::convert;
+  if (single && line.files.size() > 1)
+    throw usage_error(std::string(command_name(line.command)) + " takes one file");
+  if (std::count(line.files.begin(), line.files.end(), "-") > 1)
+    throw usage_error("standard input ('-') is named more than once");
+  if (line.command != command_kind::convert) return;
+  if (line.output.empty()) throw usage_error("convert needs -o OUT");
+  if (!line.to && !output_format_of_name(line.output))
+    throw usage_error("cannot tell the format of '" + line.output +
+                      "': use .graphml, .xml, .gv, .dot or .json, or --to graphml|dot|json");
 }
 
 }  // namespace
@@ -107,40 +174,44 @@ command_line parse_command_line(const std::vector<std::string>& arguments) {
   }
   if (!first.empty() && first[0] == '-') throw usage_error("unknown option '" + first + "'");
   line.command = command_named(first);
+  const bool info = line.command == command_kind::info;
+  const bool convert = line.command == command_kind::convert;
 
+  argument_walk walk(arguments);
   bool options_ended = false;
-  for (std::size_t at = 1; at < arguments.size(); ++at) {
-    const std::string& argument = arguments[at];
+  while (!walk.done()) {
+    const std::string& argument = walk.next();
     const bool is_option = !options_ended && argument.size() > 1 && argument[0] == '-';
+    std::string value;
     if (!is_option) {
       line.files.push_back(argument);
     } else if (argument == "--") {
       options_ended = true;
     } else if (argument == "--help" || argument == "-h") {
       line.help = true;
-    } else if (argument == "--json" && line.command == command_kind::dump) {
+    } else if (argument == "--json" && (info || line.command == command_kind::dump)) {
       line.json = true;
-    } else if ((argument == "-o" || argument == "--output") &&
-               line.command == command_kind::convert) {
-      if (++at == arguments.size()) throw usage_error("option '" + argument + "' needs a file");
-      line.output = arguments[at];
-    } else if (argument.rfind("--output=", 0) == 0 && line.command == command_kind::convert) {
-      line.output = argument.substr(9);
+    } else if (argument == "--stats" && info) {
+      line.stats = true;
+    } else if (argument == "--keep-whitespace") {
+      line.keep_whitespace = true;
+    } else if (walk.take_value(argument, "--from", "a format", value)) {
+      line.from = input_format_named(value);
+      if (!line.from) throw usage_error("--from takes graphml or dot, not '" + value + "'");
+    } else if (walk.take_value(argument, "--graph", "a number", value)) {
+      line.graph_index = graph_number(value);
+    } else if (convert && walk.take_value(argument, "--to", "a format", value)) {
+      line.to = output_format_named(value);
+      if (!line.to) throw usage_error("--to takes graphml, dot or json, not '" + value + "'");
+    } else if (convert && (walk.take_value(argument, "-o", "a file", value) ||
+                           walk.take_value(argument, "--output", "a file", value))) {
+      line.output = value;
     } else {
       throw usage_error(std::string("unknown option '") + argument + "' for " +
                         command_name(line.command));
     }
   }
-  if (line.help) return line;
-  if (line.files.empty()) throw usage_error(std::string(command_name(line.command)) + " needs a file");
-  const bool single = line.command == command_kind::dump || line.command == command_kind::convert;
-  if (single && line.files.size() > 1)
-    throw usage_error(std::string(command_name(line.command)) + " takes one file");
-  if (line.command == command_kind::convert && line.output.empty())
-    throw usage_error("convert needs -o OUT");
-  if (line.command == command_kind::convert && !format_of_extension(line.output))
-    throw usage_error("cannot tell the format of '" + line.output +
-                      "': use .graphml, .xml, .gv, .dot or .json");
+  if (!line.help) check_files(line);
   return line;
 }
 

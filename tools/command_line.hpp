@@ -3,6 +3,11 @@
 #ifndef VORLIX_TOOLS_COMMAND_LINE_HPP
 #define VORLIX_TOOLS_COMMAND_LINE_HPP
 
+#include "input_format.hpp"
+
+#include <vorlix/graph/read_file.hpp>
+
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,8 +20,13 @@ struct command_line {
   command_kind command = command_kind::none;
   bool help = false;        // --help: print the command's help (or the program's)
   bool version = false;     // --version
-  bool json = false;        // dump --json
-  std::string output;       // convert -o OUT
+  bool json = false;        // dump --json, info --json
+  bool stats = false;       // info --stats
+  bool keep_whitespace = false;                 // --keep-whitespace
+  std::optional<graph_file_format> from;        // --from graphml|dot
+  std::optional<output_format> to;              // convert --to graphml|dot|json
+  unsigned long graph_index = all_graphs;       // --graph N
+  std::string output;       // convert -o OUT ("-": standard output)
   std::vector<std::string> files;
 };
 

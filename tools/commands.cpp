@@ -1,125 +1,107 @@
 // The four commands. Each input is read completely before anything about it is
-// printed or written, so a failed read leaves no partial output file.
+// printed or written, and convert replaces OUT only with a whole new file, so
+// a failed read or write leaves no partial output.
 #include "commands.hpp"
 
 #include "canonical_graph.hpp"
 #include "command_line.hpp"
 #include "error_report.hpp"
+#include "info_report.hpp"
+#include "message_text.hpp"
+#include "output_file.hpp"
 #include "text_dump.hpp"
-#include "writers/escaping.hpp"
+#include "version.hpp"
 
 #include <vorlix/graph/write.hpp>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
 
 namespace vorlix::cli {
 
 namespace {
 
-const char* const program_version = "vorlix-graph 0.1.0\n";
-
-void print_error(program_context& context, const std::string& file, const error_report& report) {
-  context.err << "vorlix-graph: " << format_report(display_name(file), report) << '\n';
+// The name of one graph of an input: the input's, with the graph's position
+// when the file holds several.
+std::string graph_name(const std::string& file, std::size_t index, std::size_t count) {
+  std::string name = display_name(file);
+  if (count > 1) name += " (graph " + std::to_string(index) + ")";
+  return name;
 }
 
-void print_columns(std::ostream& out, const char* label, const std::vector<property_key>& keys) {
-  out << "  " << label << ':';
-  if (keys.empty()) out << " none";
-  const char* separator = " ";
-  for (const property_key& key : keys) {
-    out << separator << write_detail::json_string(key.name);
-    if (!key.type.empty()) out << " (" << key.type << ')';
-    separator = ", ";
-  }
-  out << '\n';
-}
-
-void print_info(std::ostream& out, const std::string& file, const loaded_graph& loaded) {
-  const simple_graph& graph = loaded.graph;
-  out << display_name(file) << '\n'
-      << "  format: " << format_name(loaded.format) << '\n'
-      << "  directed: " << (graph.directed() ? "yes" : "no") << '\n'
-      << "  vertices: " << graph.vertex_count() << '\n'
-      << "  edges: " << graph.edge_count() << '\n';
-  // Structure lines only where there is some.
-  std::size_t nested = 0;
-  if (graph.has_vertex_parents())
-    for (std::size_t vertex = 0; vertex < graph.vertex_count(); ++vertex)
-      nested += graph.vertex_parent(vertex).has_value();
-  if (nested != 0) out << "  vertices in nested graphs: " << nested << '\n';
-  if (graph.hyperedge_count() != 0) out << "  hyperedges: " << graph.hyperedge_count() << '\n';
-  if (graph.subgraph_count() != 0) out << "  subgraphs: " << graph.subgraph_count() << '\n';
-  print_columns(out, "graph properties", graph.keys(property_domain::graph));
-  print_columns(out, "vertex properties", graph.keys(property_domain::vertex));
-  print_columns(out, "edge properties", graph.keys(property_domain::edge));
-  if (!graph.keys(property_domain::subgraph).empty())
-    print_columns(out, "subgraph properties", graph.keys(property_domain::subgraph));
-  char timing[96];
-  const double megabytes = static_cast<double>(loaded.bytes) / 1e6;
-  if (loaded.seconds > 0)
-    std::snprintf(timing, sizeof timing, "%.3f s, %.1f MB/s", loaded.seconds,
-                  megabytes / loaded.seconds);
-  else
-    std::snprintf(timing, sizeof timing, "%.3f s", loaded.seconds);
-  out << "  bytes: " << loaded.bytes << '\n' << "  read time: " << timing << '\n';
+void print_error(program_context& context, const std::string& name, const error_report& report) {
+  context.err << "vorlix-graph: " << printable(format_report(name, report)) << '\n';
 }
 
 // Reads every file in turn; a failure is reported through on_error and the
-// next file is read. Returns the exit status.
+// next file is read. on_graph returns false when it failed. Returns the exit status.
 template <class OnGraph, class OnError>
-int for_each_input(program_context& context, const std::vector<std::string>& files,
+int for_each_input(program_context& context, const command_line& line, bool each_graph,
                    const OnGraph& on_graph, const OnError& on_error) {
+  input_options options;
+  options.read.format = line.from;
+  options.read.graph_index = line.graph_index;
+  options.keep_whitespace = line.keep_whitespace;
+  options.each_graph = each_graph;
   int status = exit_success;
-  for (const std::string& file : files) {
-    std::optional<loaded_graph> loaded;
+  for (const std::string& file : line.files) {
+    std::size_t count = 1;
+    std::size_t failed_index = 0;
     try {
-      loaded = load_graph(file, context.in, context.progress);
+      load_graphs(file, context.in, context.progress, options,
+                  [&](const loaded_graph& loaded) {
+                    count = loaded.count;
+                    if (!on_graph(file, loaded)) status = exit_read_failure;
+                  },
+                  failed_index);
     } catch (...) {
-      on_error(file, describe_current_exception());
+      on_error(graph_name(file, failed_index, failed_index == 0 ? 1 : count),
+               describe_current_exception());
       status = exit_read_failure;
-      continue;
     }
-    if (!on_graph(file, *loaded)) status = exit_read_failure;
   }
   return status;
 }
 
-void write_output(const std::string& path, const simple_graph& graph) {
-  const std::optional<graph_format> format = format_of_extension(path);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw input_error(std::string("cannot write: ") + std::strerror(errno));
-  switch (*format) {
-    case graph_format::graphml: write_graphml(out, graph); break;
-    case graph_format::dot: write_graphviz(out, graph); break;
-    case graph_format::json: write_json(out, graph); break;
+void write_graph(std::ostream& out, output_format format, const simple_graph& graph) {
+  switch (format) {
+    case output_format::graphml: write_graphml(out, graph); break;
+    case output_format::dot: write_graphviz(out, graph); break;
+    case output_format::json: write_json(out, graph); break;
   }
-  out.flush();
-  if (!out) throw input_error(std::string("cannot write: ") + std::strerror(errno));
+}
+
+void write_output(const command_line& line, program_context& context, const simple_graph& graph) {
+  const output_format format = line.to ? *line.to : *output_format_of_name(line.output);
+  if (line.output == "-") {
+    write_graph(context.out, format, graph);
+    context.out.flush();
+    if (!context.out) throw input_error("cannot write to standard output");
+    return;
+  }
+  output_file out(line.output);
+  write_graph(out.stream(), format, graph);
+  out.commit();
 }
 
 int run_command(const command_line& line, program_context& context) {
-  const auto report_error = [&](const std::string& file, const error_report& report) {
-    print_error(context, file, report);
+  const auto report_error = [&](const std::string& name, const error_report& report) {
+    print_error(context, name, report);
   };
   switch (line.command) {
     case command_kind::info: {
       bool first = true;
+      const info_options options{line.json, line.stats};
       return for_each_input(
-          context, line.files,
+          context, line, true,
           [&](const std::string& file, const loaded_graph& loaded) {
-            if (!first) context.out << '\n';
+            if (!first && !line.json) context.out << '\n';
             first = false;
-            print_info(context.out, file, loaded);
+            print_info(context.out, printable(display_name(file)), loaded, options);
             return true;
           },
           report_error);
     }
     case command_kind::dump:
       return for_each_input(
-          context, line.files,
+          context, line, false,
           [&](const std::string&, const loaded_graph& loaded) {
             if (line.json) write_json(context.out, canonical_copy(loaded.graph));
             else write_text_dump(context.out, loaded.graph);
@@ -128,12 +110,12 @@ int run_command(const command_line& line, program_context& context) {
           report_error);
     case command_kind::convert:
       return for_each_input(
-          context, line.files,
+          context, line, false,
           [&](const std::string&, const loaded_graph& loaded) {
             try {
-              write_output(line.output, loaded.graph);
+              write_output(line, context, loaded.graph);
             } catch (...) {
-              print_error(context, line.output, describe_current_exception());
+              print_error(context, display_name(line.output), describe_current_exception());
               return false;
             }
             return true;
@@ -141,13 +123,13 @@ int run_command(const command_line& line, program_context& context) {
           report_error);
     case command_kind::check:
       return for_each_input(
-          context, line.files,
-          [&](const std::string& file, const loaded_graph&) {
-            context.out << display_name(file) << ": ok\n";
+          context, line, true,
+          [&](const std::string& file, const loaded_graph& loaded) {
+            context.out << printable(graph_name(file, loaded.index, loaded.count)) << ": ok\n";
             return true;
           },
-          [&](const std::string& file, const error_report& report) {
-            context.out << format_report(display_name(file), report) << '\n';
+          [&](const std::string& name, const error_report& report) {
+            context.out << printable(format_report(name, report)) << '\n';
           });
     case command_kind::none: break;
   }
@@ -161,12 +143,12 @@ int run_program(const std::vector<std::string>& arguments, program_context& cont
   try {
     line = parse_command_line(arguments);
   } catch (const usage_error& error) {
-    context.err << "vorlix-graph: " << error.what() << "\n"
+    context.err << "vorlix-graph: " << printable(error.what()) << "\n"
                 << "Try 'vorlix-graph --help'.\n";
     return exit_usage;
   }
   if (line.version) {
-    context.out << program_version;
+    context.out << "vorlix-graph " << program_version << '\n';
     return exit_success;
   }
   if (line.help) {

@@ -4,6 +4,7 @@
 
 #include <vorlix/graph/graphml.hpp>
 #include <vorlix/graph/graphviz.hpp>
+#include <vorlix/graph/read_file.hpp>
 
 #include <new>
 
@@ -53,6 +54,8 @@ error_report describe_current_exception() {
     named("undirected_graph_error", error);
   } catch (const bad_parallel_edge& error) {
     named("bad_parallel_edge", error);
+  } catch (const graph_format_error& error) {
+    named("graph_format_error", error);
   } catch (const graph_exception& error) {
     named("graph_exception", error);
   } catch (const regex_error& error) {

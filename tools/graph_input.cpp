@@ -1,9 +1,10 @@
-// The input is pulled in chunks through one stream buffer: the GraphML reader
-// takes its bytes from it directly, DOT text is gathered into a string first.
-// The progress line is drawn only on a terminal and only for large inputs.
+// The input's bytes pass a counting buffer (the stored bytes: progress and the
+// "bytes" figure), then a decoder when the first bytes say gzip or bzip2, then
+// a second counter (the text's bytes), then the library's file reader.
 #include "graph_input.hpp"
 
 #include "error_report.hpp"
+#include "input_format.hpp"
 
 #include <cerrno>
 #include <chrono>
@@ -11,22 +12,23 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
-#include <streambuf>
+#include <memory>
 #include <vector>
 
 namespace vorlix::cli {
 
 namespace {
 
+constexpr std::size_t chunk_size = std::size_t{1} << 20;
+
 class counting_buffer final : public std::streambuf {
 public:
   counting_buffer(std::streambuf& source, std::uint64_t expected, const std::string& name,
-                  const progress_settings& progress)
-      : source(source), expected(expected), name(name), progress(progress), chunk(1 << 20) {}
+                  const progress_settings* progress)
+      : source(source), expected(expected), name(name), progress(progress), chunk(chunk_size) {}
 
   ~counting_buffer() override {
-    if (shown) *progress.terminal << "\r\033[K" << std::flush;
+    if (shown) *progress->terminal << "\r\033[K" << std::flush;
   }
 
   std::uint64_t consumed() const { return total; }
@@ -53,10 +55,10 @@ protected:
 
 private:
   void report(bool finished) {
-    if (progress.terminal == nullptr || finished_shown) return;
+    if (progress == nullptr || progress->terminal == nullptr || finished_shown) return;
     const std::uint64_t size = expected != 0 ? expected : total;
-    if (size <= progress.threshold) return;
-    std::ostream& out = *progress.terminal;
+    if (size <= progress->threshold) return;
+    std::ostream& out = *progress->terminal;
     char line[160];
     if (finished) {
       std::snprintf(line, sizeof line, "%.1f MB read, parsing", static_cast<double>(total) / 1e6);
@@ -75,7 +77,7 @@ private:
   std::streambuf& source;
   std::uint64_t expected;
   const std::string& name;
-  const progress_settings& progress;
+  const progress_settings* progress;
   std::vector<char> chunk;
   std::uint64_t total = 0;
   bool shown = false;
@@ -92,11 +94,12 @@ std::uint64_t file_size(std::filebuf& file) {
 
 std::string display_name(const std::string& path) { return path == "-" ? "<stdin>" : path; }
 
-loaded_graph load_graph(const std::string& path, std::istream& standard_input,
-                        const progress_settings& progress) {
+void load_graphs(const std::string& path, std::istream& standard_input,
+                 const progress_settings& progress, const input_options& options,
+                 const loaded_callback& on_loaded, std::size_t& failed_index) {
   const auto start = std::chrono::steady_clock::now();
-  const std::optional<graph_format> named = format_of_extension(path);
-  if (named == graph_format::json) throw input_error("JSON is written, not read");
+  failed_index = 0;
+  if (names_json(path)) throw input_error("JSON is written, not read");
   std::filebuf file;
   std::streambuf* source = standard_input.rdbuf();
   std::uint64_t expected = 0;
@@ -109,31 +112,30 @@ loaded_graph load_graph(const std::string& path, std::istream& standard_input,
     expected = file_size(file);
   }
   const std::string name = display_name(path);
-  counting_buffer buffer(*source, expected, name, progress);
+  counting_buffer stored(*source, expected, name, &progress);
+  const auto [first, size] = stored.peek();
+  const compression compressed = compression_of(first, size);
+  // Without a decoder the library sees the compressed bytes and says what they are.
+  const std::unique_ptr<std::streambuf> decoder = decompressing_buffer(compressed, stored);
+  counting_buffer text(decoder ? *decoder : stored, 0, name, nullptr);
+  std::istream in(&text);
 
-  loaded_graph result;
-  if (named) {
-    result.format = *named;
+  simple_graph graph(true);
+  const std::string name_for_format = path == "-" ? std::string() : path;
+  const auto deliver = [&](const simple_graph& read, std::size_t index,
+                           const graph_read_result& result) {
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    on_loaded(loaded_graph{read, result.format, result.note, compressed, stored.consumed(),
+                           text.consumed(), seconds, index, result.graph_count});
+    failed_index = index + 1;
+  };
+  if (options.each_graph) {
+    read_each_graph(in, name_for_format, graph, options.read, deliver);
   } else {
-    const auto [first, size] = buffer.peek();
-    result.format = format_of_content(first, size);
+    const graph_read_result result = read_graph(in, name_for_format, graph, options.read);
+    deliver(graph, options.read.graph_index == all_graphs ? 0 : options.read.graph_index, result);
   }
-
-  if (result.format == graph_format::graphml) {
-    std::istream in(&buffer);
-    read_graphml(in, result.graph);
-  } else {
-    std::string text;
-    text.reserve(static_cast<std::size_t>(expected));
-    char block[1 << 16];
-    for (std::streamsize got; (got = buffer.sgetn(block, sizeof block)) > 0;)
-      text.append(block, static_cast<std::size_t>(got));
-    read_graphviz(text, result.graph);
-  }
-  result.bytes = buffer.consumed();
-  result.seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return result;
 }
 
 }  // namespace vorlix::cli

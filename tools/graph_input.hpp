@@ -1,14 +1,19 @@
 // Loading one input (a file, or "-" for standard input) into a simple_graph:
-// its format, size and read time. Bytes come through a counting stream buffer
-// that also drives the progress line.
+// gzip and bzip2 are decompressed by content, the library's file reader picks
+// the format, and a DOT file holding several graphs can be read graph by
+// graph. Bytes come through a counting stream buffer that drives the progress
+// line.
 #ifndef VORLIX_TOOLS_GRAPH_INPUT_HPP
 #define VORLIX_TOOLS_GRAPH_INPUT_HPP
 
-#include "input_format.hpp"
+#include "decompression.hpp"
 
+#include <vorlix/graph/read_file.hpp>
 #include <vorlix/graph/simple_graph.hpp>
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -20,20 +25,35 @@ struct progress_settings {
   std::uint64_t threshold = std::uint64_t{16} << 20;  // inputs larger than this show progress
 };
 
-struct loaded_graph {
-  simple_graph graph{true};
-  graph_format format = graph_format::graphml;
-  std::uint64_t bytes = 0;
-  double seconds = 0;
+struct input_options {
+  graph_read_options read;
+  bool keep_whitespace = false;
+  bool each_graph = false;  // every graph of a DOT file holding several, in turn
 };
+
+struct loaded_graph {
+  const simple_graph& graph;
+  graph_file_format format;
+  std::string note;             // content and name disagree
+  compression compressed;       // how the file was compressed
+  std::uint64_t bytes;          // as stored (compressed when it is)
+  std::uint64_t text_bytes;     // after decompression
+  double seconds;               // the read so far, from opening the file
+  std::size_t index;            // the graph's position in a DOT file of several
+  std::size_t count;            // how many graphs the file holds (DOT; 1 for GraphML)
+};
+
+using loaded_callback = std::function<void(const loaded_graph&)>;
 
 // The name errors and reports use for an input.
 std::string display_name(const std::string& path);
 
-// Reads the input; throws what the reader throws, or input_error when the file
-// cannot be opened.
-loaded_graph load_graph(const std::string& path, std::istream& standard_input,
-                        const progress_settings& progress);
+// Reads the input, calling on_loaded once per graph; throws what the reader
+// throws, or input_error when the file cannot be opened or decompressed.
+// failed_index tells, after a throw, which graph of several failed.
+void load_graphs(const std::string& path, std::istream& standard_input,
+                 const progress_settings& progress, const input_options& options,
+                 const loaded_callback& on_loaded, std::size_t& failed_index);
 
 }  // namespace vorlix::cli
 

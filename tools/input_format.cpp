@@ -1,42 +1,45 @@
-// Format detection. Only the extension's letters are compared, without case;
-// the content test skips a UTF-8 byte order mark and ASCII blanks.
+// Extensions are compared without regard to case; compressed inputs are the
+// library's business (format_of_name looks through .gz and .bz2).
 #include "input_format.hpp"
 
 namespace vorlix::cli {
 
-const char* format_name(graph_format format) {
-  switch (format) {
-    case graph_format::graphml: return "GraphML";
-    case graph_format::dot: return "DOT";
-    case graph_format::json: return "JSON";
-  }
-  return "unknown";
-}
-
-std::optional<graph_format> format_of_extension(const std::string& path) {
+namespace {
+std::string lowered_extension(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   const std::size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::nullopt;
-  std::string extension;
-  for (std::size_t at = dot + 1; at < path.size(); ++at) {
-    const char c = path[at];
-    extension += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  }
-  if (extension == "graphml" || extension == "xml") return graph_format::graphml;
-  if (extension == "gv" || extension == "dot") return graph_format::dot;
-  if (extension == "json") return graph_format::json;
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  std::string extension = path.substr(dot + 1);
+  for (char& c : extension) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return extension;
+}
+}  // namespace
+
+const char* format_name(graph_file_format format) {
+  return format == graph_file_format::graphml ? "GraphML" : "DOT";
+}
+
+bool names_json(const std::string& path) { return lowered_extension(path) == "json"; }
+
+std::optional<output_format> output_format_of_name(const std::string& path) {
+  const std::string extension = lowered_extension(path);
+  if (extension == "graphml" || extension == "xml") return output_format::graphml;
+  if (extension == "gv" || extension == "dot") return output_format::dot;
+  if (extension == "json") return output_format::json;
   return std::nullopt;
 }
 
-graph_format format_of_content(const char* first, std::size_t size) {
-  std::size_t at = 0;
-  if (size >= 3 && static_cast<unsigned char>(first[0]) == 0xEF &&
-      static_cast<unsigned char>(first[1]) == 0xBB && static_cast<unsigned char>(first[2]) == 0xBF)
-    at = 3;
-  while (at < size && (first[at] == ' ' || first[at] == '\t' || first[at] == '\n' ||
-                       first[at] == '\r'))
-    ++at;
-  return at < size && first[at] == '<' ? graph_format::graphml : graph_format::dot;
+std::optional<graph_file_format> input_format_named(const std::string& word) {
+  if (word == "graphml") return graph_file_format::graphml;
+  if (word == "dot") return graph_file_format::dot;
+  return std::nullopt;
+}
+
+std::optional<output_format> output_format_named(const std::string& word) {
+  if (word == "graphml") return output_format::graphml;
+  if (word == "dot") return output_format::dot;
+  if (word == "json") return output_format::json;
+  return std::nullopt;
 }
 
 }  // namespace vorlix::cli

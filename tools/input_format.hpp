@@ -1,22 +1,25 @@
-// Which reader a file needs: by its extension first, then by its first bytes
-// (a GraphML document starts with '<' after blanks; DOT text never does).
+// Format names as the program shows and takes them, and the format of an
+// output file by its extension (the library decides the input's).
 #ifndef VORLIX_TOOLS_INPUT_FORMAT_HPP
 #define VORLIX_TOOLS_INPUT_FORMAT_HPP
 
-#include <cstddef>
+#include <vorlix/graph/read_file.hpp>
+
 #include <optional>
 #include <string>
 
 namespace vorlix::cli {
 
-enum class graph_format { graphml, dot, json };
+enum class output_format { graphml, dot, json };
 
-const char* format_name(graph_format format);
-// The format an extension names (".graphml", ".xml", ".gv", ".dot", ".json"),
-// compared without regard to case.
-std::optional<graph_format> format_of_extension(const std::string& path);
-// The format of text that starts with these bytes (a prefix of the input).
-graph_format format_of_content(const char* first, std::size_t size);
+const char* format_name(graph_file_format format);  // "GraphML", "DOT"
+// ".json" (without regard to case): the one format written but not read.
+bool names_json(const std::string& path);
+// The output format an extension names (".graphml", ".xml", ".gv", ".dot", ".json").
+std::optional<output_format> output_format_of_name(const std::string& path);
+// "graphml", "dot" (and "json" for output), as --from and --to take them.
+std::optional<graph_file_format> input_format_named(const std::string& word);
+std::optional<output_format> output_format_named(const std::string& word);
 
 }  // namespace vorlix::cli
 

@@ -14,9 +14,9 @@ file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 
-foreach(expected include/vorlix/graph/simple_graph.hpp lib/libvorlix_graph.so
-        lib/cmake/vorlix_graph/vorlix_graph-config-version.cmake
-        lib/pkgconfig/vorlix_graph.pc bin/vorlix-graph)
+foreach(expected include/vorlix/graph/simple_graph.hpp ${LIBDIR}/libvorlix_graph.so
+        ${LIBDIR}/cmake/vorlix_graph/vorlix_graph-config-version.cmake
+        ${LIBDIR}/pkgconfig/vorlix_graph.pc bin/vorlix-graph)
   if(NOT EXISTS ${prefix}/${expected})
     message(FATAL_ERROR "not installed: ${expected}")
   endif()
@@ -36,13 +36,17 @@ if(MODE STREQUAL "find_package")
   run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
   set(consumer ${WORK_DIR}/build/consumer)
 else()
-  set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
+  set(ENV{PKG_CONFIG_PATH} ${prefix}/${LIBDIR}/pkgconfig)
   run(pkg-config --cflags --libs vorlix_graph)
   string(STRIP "${run_output}" flags)
+  # Plain paths, without "pkgconfig/../..".
+  if(NOT flags STREQUAL "-I${prefix}/include -L${prefix}/${LIBDIR} -lvorlix_graph")
+    message(FATAL_ERROR "unexpected pkg-config flags: ${flags}")
+  endif()
   separate_arguments(flags UNIX_COMMAND "${flags}")
   separate_arguments(compile_flags UNIX_COMMAND "${CXX_FLAGS} ${LINKER_FLAGS}")
   run(${CXX} -std=c++17 ${compile_flags} ${SOURCE_DIR}/examples/consumer/main.cpp ${flags}
-      -Wl,-rpath,${prefix}/lib -o ${consumer})
+      -Wl,-rpath,${prefix}/${LIBDIR} -o ${consumer})
 endif()
 
 run(${consumer} ${SOURCE_DIR}/examples/small.graphml)

@@ -1,7 +1,7 @@
 // The vorlix-graph program run in-process: its commands, outputs, exit codes,
 // error lines and the progress line, on files written to a temporary folder
 // and on standard input.
-#include "commands.hpp"
+#include "program_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,45 +13,8 @@
 
 namespace {
 
+using namespace program_test;
 namespace fs = std::filesystem;
-
-struct outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-outcome run(const std::vector<std::string>& arguments, const std::string& input = "",
-            bool terminal = false, std::uint64_t threshold = std::uint64_t{16} << 20) {
-  std::istringstream in(input);
-  std::ostringstream out;
-  std::ostringstream err;
-  vorlix::cli::program_context context{in, out, err, {}};
-  context.progress.threshold = threshold;
-  if (terminal) context.progress.terminal = &err;
-  const int status = vorlix::cli::run_program(arguments, context);
-  return {status, out.str(), err.str()};
-}
-
-class Program : public ::testing::Test {
-protected:
-  void SetUp() override {
-    folder = fs::path(::testing::TempDir()) /
-             ("vorlix_program_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-  }
-  void TearDown() override { fs::remove_all(folder); }
-
-  std::string file(const std::string& name, const std::string& text) {
-    const fs::path path = folder / name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path.string();
-  }
-  std::string path(const std::string& name) const { return (folder / name).string(); }
-
-  fs::path folder;
-};
 
 const std::string two_roads =
     "<graphml>\n"
@@ -252,9 +215,9 @@ TEST_F(Program, HelpForTheProgramAndEachCommand) {
       {{"--help"}, "Usage: vorlix-graph COMMAND [OPTIONS] FILE...\n"},
       {{"-h"}, "Usage: vorlix-graph COMMAND [OPTIONS] FILE...\n"},
       {{"help", "dump"}, "Usage: vorlix-graph dump [--json] FILE\n"},
-      {{"info", "--help"}, "Usage: vorlix-graph info FILE...\n"},
+      {{"info", "--help"}, "Usage: vorlix-graph info [--json] [--stats] FILE...\n"},
       {{"dump", "x.dot", "--help"}, "Usage: vorlix-graph dump [--json] FILE\n"},
-      {{"convert", "-h"}, "Usage: vorlix-graph convert -o OUT FILE\n"},
+      {{"convert", "-h"}, "Usage: vorlix-graph convert -o OUT [--to FORMAT] FILE\n"},
       {{"check", "--help"}, "Usage: vorlix-graph check FILE...\n"},
   };
   for (const auto& c : cases) {
@@ -275,12 +238,23 @@ TEST_F(Program, UsageErrorsExitWithTwo) {
       {{"show", "x"}, "unknown command 'show'"},
       {{"--frobnicate"}, "unknown option '--frobnicate'"},
       {{"info"}, "info needs a file"},
-      {{"info", "--json", "x.dot"}, "unknown option '--json' for info"},
+      {{"dump", "--stats", "x.dot"}, "unknown option '--stats' for dump"},
+      {{"check", "--to", "dot", "x.dot"}, "unknown option '--to' for check"},
+      {{"check", "-", "x.dot", "-"}, "standard input ('-') is named more than once"},
+      {{"check", "--graph", "first", "x.dot"},
+       "--graph takes a number (0 for the first graph), not 'first'"},
+      {{"check", "--graph"}, "option '--graph' needs a number"},
+      {{"check", "--from=xml", "x.dot"}, "--from takes graphml or dot, not 'xml'"},
+      {{"convert", "--to", "svg", "-o", "-", "x.dot"}, "--to takes graphml, dot or json, not 'svg'"},
+      {{"convert", "-o", "-", "x.dot"},
+       "cannot tell the format of '-': use .graphml, .xml, .gv, .dot or .json, or --to "
+       "graphml|dot|json"},
       {{"dump", "a.dot", "b.dot"}, "dump takes one file"},
       {{"convert", "a.dot"}, "convert needs -o OUT"},
       {{"convert", "a.dot", "-o"}, "option '-o' needs a file"},
       {{"convert", "-o", "out.txt", "a.dot"},
-       "cannot tell the format of 'out.txt': use .graphml, .xml, .gv, .dot or .json"},
+       "cannot tell the format of 'out.txt': use .graphml, .xml, .gv, .dot or .json, or --to "
+       "graphml|dot|json"},
   };
   for (const auto& c : cases) {
     const outcome result = run(c.arguments);

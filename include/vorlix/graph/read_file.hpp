@@ -1,0 +1,74 @@
+// Reading a graph file whose format is not known in advance: from a path or a
+// stream, the format taken from the name (.graphml, .xml; .gv, .dot) and the
+// content, which wins when it plainly says otherwise. Input that is neither
+// format (empty, binary, compressed, other XML) is refused with a plain message.
+#ifndef VORLIX_GRAPH_READ_FILE_HPP
+#define VORLIX_GRAPH_READ_FILE_HPP
+
+#include <vorlix/config.hpp>
+#include <vorlix/graph/exceptions.hpp>
+#include <vorlix/graph/simple_graph.hpp>
+
+#include <cstddef>
+#include <functional>
+#include <istream>
+#include <optional>
+#include <string>
+
+namespace vorlix {
+
+enum class graph_file_format { graphml, dot };
+
+// The input is not a graph this reader can read; what() says what it is.
+class VORLIX_API graph_format_error : public graph_exception {
+public:
+  explicit graph_format_error(const std::string& message);
+  ~graph_format_error() override;
+  const char* what() const noexcept override;
+
+private:
+  std::string message_text;
+};
+
+struct graph_read_options {
+  // Read as this format whatever the name and content say.
+  std::optional<graph_file_format> format;
+  // GraphML: the graph_index of read_graphml. DOT: the zero-based position of
+  // one graph among the graph statements of the text; all_graphs reads a text
+  // that holds one (read_each_graph reads every one).
+  unsigned long graph_index = all_graphs;
+};
+
+struct graph_read_result {
+  graph_file_format format = graph_file_format::graphml;
+  // Set when the content contradicts the name, saying how it was read.
+  std::string note;
+  // DOT: the number of graph statements in the text; GraphML: 1.
+  std::size_t graph_count = 1;
+};
+
+// The format a name gives, by its last extension (without regard to case;
+// .gz and .bz2 are looked through, .graphmlz is GraphML).
+VORLIX_API std::optional<graph_file_format> format_of_name(const std::string& name);
+
+VORLIX_API graph_read_result read_graph_file(const std::string& path, simple_graph& graph,
+                                             const graph_read_options& options = {});
+// name: the file name the stream came from, for its extension; may be empty.
+VORLIX_API graph_read_result read_graph(std::istream& in, const std::string& name,
+                                        simple_graph& graph,
+                                        const graph_read_options& options = {});
+
+// Reads every graph in turn, as Graphviz's tools do: for a DOT text with
+// several graph statements (and graph_index all_graphs) one graph each, for
+// anything else the one graph read_graph reads. on_graph gets each graph with
+// its position; its graph is cleared before the next read.
+using graph_callback =
+    std::function<void(const simple_graph& graph, std::size_t index, const graph_read_result&)>;
+VORLIX_API graph_read_result read_each_graph(std::istream& in, const std::string& name,
+                                             simple_graph& graph,
+                                             const graph_read_options& options,
+                                             const graph_callback& on_graph);
+
+}  // namespace vorlix
+
+#endif

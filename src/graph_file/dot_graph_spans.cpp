@@ -1,0 +1,122 @@
+// A scan for braces at depth zero that steps over what may hold a brace:
+// quoted strings (with their backslash escapes), HTML strings (with nested
+// angle brackets), comments (//, /* */ and '#' lines). Everything else is
+// passed byte by byte; the DOT reader does the real parsing afterwards.
+#include "graph_file/dot_graph_spans.hpp"
+
+namespace vorlix::graph_file_detail {
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+class span_scanner {
+public:
+  explicit span_scanner(std::string_view text) : text(text) {}
+
+  std::vector<text_span> scan() {
+    std::vector<text_span> spans;
+    skip_blanks_and_comments();
+    while (at < text.size()) {
+      const std::size_t first = at;
+      int depth = 0;
+      bool opened = false;
+      while (at < text.size()) {
+        if (skip_comment()) continue;
+        const char c = text[at];
+        if (c == '"') {
+          skip_quoted();
+        } else if (c == '<') {
+          skip_html();
+        } else {
+          ++at;
+          if (c == '{') {
+            ++depth;
+            opened = true;
+          } else if (c == '}' && --depth == 0 && opened) {
+            break;
+          }
+        }
+      }
+      if (depth != 0 || !opened) {
+        // Unbalanced: leave the rest to the reader, attached to the last graph.
+        if (!spans.empty()) spans.back().last = text.size();
+        else spans.push_back({first, text.size()});
+        return spans;
+      }
+      spans.push_back({first, at});
+      skip_blanks_and_comments();
+      // A ';' between graphs belongs to neither (the reader takes none after one).
+      if (at < text.size() && text[at] == ';') {
+        ++at;
+        skip_blanks_and_comments();
+      }
+    }
+    return spans;
+  }
+
+private:
+  bool at_line_start() const { return at == 0 || text[at - 1] == '\n'; }
+
+  bool skip_comment() {
+    if (text.compare(at, 2, "//") == 0 || (text[at] == '#' && at_line_start())) {
+      const std::size_t end = text.find('\n', at);
+      at = end == std::string_view::npos ? text.size() : end;
+      return true;
+    }
+    if (text.compare(at, 2, "/*") == 0) {
+      const std::size_t end = text.find("*/", at + 2);
+      at = end == std::string_view::npos ? text.size() : end + 2;
+      return true;
+    }
+    return false;
+  }
+
+  void skip_blanks_and_comments() {
+    while (at < text.size()) {
+      if (is_blank(text[at])) ++at;
+      else if (!skip_comment()) return;
+    }
+  }
+
+  void skip_quoted() {
+    for (++at; at < text.size(); ++at) {
+      if (text[at] == '\\') ++at;
+      else if (text[at] == '"') break;
+    }
+    ++at;
+  }
+
+  void skip_html() {
+    int depth = 0;
+    for (; at < text.size(); ++at) {
+      if (text[at] == '<') ++depth;
+      else if (text[at] == '>' && --depth == 0) break;
+    }
+    ++at;
+  }
+
+  std::string_view text;
+  std::size_t at = 0;
+};
+
+}  // namespace
+
+std::vector<text_span> dot_graph_spans(std::string_view text) { return span_scanner(text).scan(); }
+
+std::string text_of_span(std::string_view text, const text_span& span) {
+  std::string result;
+  const std::size_t line_start = text.rfind('\n', span.first == 0 ? 0 : span.first - 1);
+  std::size_t newlines = 0;
+  for (std::size_t at = 0; at < span.first; ++at) newlines += text[at] == '\n';
+  const std::size_t column = line_start == std::string_view::npos || span.first == 0
+                                 ? span.first
+                                 : span.first - line_start - 1;
+  result.reserve(newlines + column + (span.last - span.first));
+  result.append(newlines, '\n');
+  result.append(column, ' ');
+  result.append(text.substr(span.first, span.last - span.first));
+  return result;
+}
+
+}  // namespace vorlix::graph_file_detail

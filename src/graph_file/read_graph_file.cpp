@@ -1,0 +1,195 @@
+// The file reader: the first bytes are taken from the stream and classified,
+// then served again ahead of the rest, so that GraphML streams into its
+// reader without a second copy of the input. DOT text is taken whole and cut
+// into its graph statements when it holds several.
+#include "graph_file/dot_graph_spans.hpp"
+#include "graph_file/format_detection.hpp"
+
+#include <vorlix/exception/wrapexcept.hpp>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <streambuf>
+#include <system_error>
+#include <vector>
+
+namespace vorlix {
+
+graph_format_error::graph_format_error(const std::string& message) : message_text(message) {}
+graph_format_error::~graph_format_error() = default;
+const char* graph_format_error::what() const noexcept { return message_text.c_str(); }
+
+template class wrapexcept<graph_format_error>;
+
+namespace {
+
+using namespace graph_file_detail;
+
+constexpr std::size_t chunk_size = std::size_t{64} << 10;
+
+// Serves a held prefix, then the rest of another buffer.
+class prefixed_buffer final : public std::streambuf {
+public:
+  prefixed_buffer(std::string prefix, std::streambuf& rest) : prefix(std::move(prefix)), rest(rest) {
+    char* first = this->prefix.data();
+    setg(first, first, first + this->prefix.size());
+  }
+
+protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    chunk.resize(chunk_size);
+    const std::streamsize got = rest.sgetn(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    if (got <= 0) return traits_type::eof();
+    setg(chunk.data(), chunk.data(), chunk.data() + got);
+    return traits_type::to_int_type(*gptr());
+  }
+
+  std::streamsize xsgetn(char* out, std::streamsize count) override {
+    std::streamsize done = 0;
+    const std::streamsize held = egptr() - gptr();
+    if (held > 0) {
+      done = std::min(held, count);
+      std::memcpy(out, gptr(), static_cast<std::size_t>(done));
+      gbump(static_cast<int>(done));
+    }
+    if (done < count) {
+      const std::streamsize got = rest.sgetn(out + done, count - done);
+      if (got > 0) done += got;
+    }
+    return done;
+  }
+
+private:
+  std::string prefix;
+  std::streambuf& rest;
+  std::vector<char> chunk;
+};
+
+std::string take_head(std::streambuf& source, bool& complete) {
+  std::string head(detection_window, '\0');
+  std::size_t filled = 0;
+  while (filled < head.size()) {
+    const std::streamsize got = source.sgetn(head.data() + filled,
+                                             static_cast<std::streamsize>(head.size() - filled));
+    if (got <= 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  complete = filled < head.size();
+  head.resize(filled);
+  return head;
+}
+
+std::string take_rest(std::string text, std::streambuf& source) {
+  char block[chunk_size];
+  for (std::streamsize got; (got = source.sgetn(block, sizeof block)) > 0;)
+    text.append(block, static_cast<std::size_t>(got));
+  return text;
+}
+
+// The DOT graphs of a text: graph_index chooses one, all_graphs every one.
+// each: every graph in turn when there are several; otherwise several graphs
+// and all_graphs is an error.
+template <class OnGraph>
+void read_dot_graphs(const std::string& text, simple_graph& graph, const graph_read_options& options,
+                     bool each, graph_read_result& result, const OnGraph& on_graph) {
+  const std::vector<text_span> spans = dot_graph_spans(text);
+  result.graph_count = spans.size();
+  if (spans.size() <= 1 && options.graph_index == all_graphs) {
+    read_graphviz(text, graph);
+    on_graph(0);
+    return;
+  }
+  if (!each && options.graph_index == all_graphs)
+    throw_without_location(graph_format_error(
+        "the DOT text holds " + std::to_string(spans.size()) +
+        " graphs: choose one by its index (0 to " + std::to_string(spans.size() - 1) + ")"));
+  const auto read_span = [&](std::size_t index) {
+    graph.clear();
+    read_graphviz(text_of_span(text, spans[index]), graph);
+    on_graph(index);
+  };
+  if (options.graph_index != all_graphs) {
+    if (options.graph_index >= spans.size())
+      throw_without_location(graph_format_error(
+          "no graph " + std::to_string(options.graph_index) + ": the DOT text holds " +
+          std::to_string(spans.size()) + (spans.size() == 1 ? " graph" : " graphs") +
+          " (the first is 0)"));
+    read_span(static_cast<std::size_t>(options.graph_index));
+    return;
+  }
+  for (std::size_t index = 0; index < spans.size(); ++index) read_span(index);
+}
+
+template <class OnGraph>
+graph_read_result read_stream(std::istream& in, const std::string& name, simple_graph& graph,
+                              const graph_read_options& options, bool each,
+                              const OnGraph& on_graph) {
+  std::streambuf& source = *in.rdbuf();
+  bool complete = false;
+  std::string head = take_head(source, complete);
+  const format_decision decision =
+      decide_format(classify_content(head, complete), format_of_name(name), options.format);
+  graph_read_result result;
+  result.format = decision.format;
+  result.note = decision.note;
+  if (decision.format == graph_file_format::dot) {
+    const std::string text = complete ? std::move(head) : take_rest(std::move(head), source);
+    read_dot_graphs(text, graph, options, each, result, [&](std::size_t index) { on_graph(index, result); });
+    return result;
+  }
+  prefixed_buffer buffer(std::move(head), source);
+  std::istream stream(&buffer);
+  read_graphml(stream, graph, options.graph_index);
+  on_graph(0, result);
+  return result;
+}
+
+}  // namespace
+
+std::optional<graph_file_format> format_of_name(const std::string& name) {
+  const std::size_t slash = name.find_last_of('/');
+  std::string base = name.substr(slash == std::string::npos ? 0 : slash + 1);
+  for (char& c : base) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  const auto strip = [&](const char* suffix) {
+    const std::size_t length = std::strlen(suffix);
+    if (base.size() > length && base.compare(base.size() - length, length, suffix) == 0) {
+      base.resize(base.size() - length);
+      return true;
+    }
+    return false;
+  };
+  if (strip(".graphmlz")) return graph_file_format::graphml;
+  if (!strip(".gz")) strip(".bz2");
+  if (strip(".graphml") || strip(".xml")) return graph_file_format::graphml;
+  if (strip(".gv") || strip(".dot")) return graph_file_format::dot;
+  return std::nullopt;
+}
+
+graph_read_result read_graph(std::istream& in, const std::string& name, simple_graph& graph,
+                             const graph_read_options& options) {
+  return read_stream(in, name, graph, options, false, [](std::size_t, const graph_read_result&) {});
+}
+
+graph_read_result read_each_graph(std::istream& in, const std::string& name, simple_graph& graph,
+                                  const graph_read_options& options,
+                                  const graph_callback& on_graph) {
+  return read_stream(in, name, graph, options, true,
+                     [&](std::size_t index, const graph_read_result& result) {
+                       on_graph(graph, index, result);
+                     });
+}
+
+graph_read_result read_graph_file(const std::string& path, simple_graph& graph,
+                                  const graph_read_options& options) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored))
+    throw_without_location(std::system_error(EISDIR, std::generic_category(), path));
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw_without_location(std::system_error(errno, std::generic_category(), path));
+  return read_graph(in, path, graph, options);
+}
+
+}  // namespace vorlix

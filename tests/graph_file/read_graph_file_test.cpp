@@ -1,0 +1,199 @@
+// The file reader: the format from the name and the content, the plain
+// refusals, the note when content and name disagree, and DOT texts holding
+// several graphs read one at a time with whole-file line numbers.
+#include <vorlix/graph/read_file.hpp>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vorlix::graph_file_format;
+using vorlix::graph_read_options;
+using vorlix::simple_graph;
+using namespace std::string_literals;
+
+vorlix::graph_read_result read_text(const std::string& text, const std::string& name,
+                                    simple_graph& graph, const graph_read_options& options = {}) {
+  std::istringstream in(text);
+  return vorlix::read_graph(in, name, graph, options);
+}
+
+// The message of the graph_format_error a read throws, or "" when it reads.
+std::string refusal(const std::string& text, const std::string& name,
+                    const graph_read_options& options = {}) {
+  simple_graph graph(true);
+  try {
+    read_text(text, name, graph, options);
+  } catch (const vorlix::graph_format_error& error) {
+    return error.what();
+  }
+  return "";
+}
+
+const std::string small_graphml =
+    "<?xml version='1.0'?>\n<!-- a comment -->\n<graphml><graph edgedefault='undirected'>"
+    "<node id='a'/><node id='b'/><edge source='a' target='b'/></graph></graphml>\n";
+
+TEST(FormatOfName, Extensions) {
+  const std::vector<std::pair<std::string, std::optional<graph_file_format>>> cases = {
+      {"a.graphml", graph_file_format::graphml}, {"A.XML", graph_file_format::graphml},
+      {"dir.dot/a.gv", graph_file_format::dot},  {"a.DOT", graph_file_format::dot},
+      {"a.graphml.gz", graph_file_format::graphml}, {"a.dot.bz2", graph_file_format::dot},
+      {"a.graphmlz", graph_file_format::graphml}, {"a.gz", std::nullopt},
+      {"a.txt", std::nullopt}, {"graphml", std::nullopt}, {"", std::nullopt},
+  };
+  for (const auto& [name, expected] : cases) EXPECT_EQ(vorlix::format_of_name(name), expected) << name;
+}
+
+TEST(FileReaderRefusals, PlainMessages) {
+  const std::vector<std::tuple<const char*, std::string, std::string, std::string>> cases = {
+      {"empty", "", "x.graphml", "empty input: no GraphML or DOT text"},
+      {"blank", " \n\t\n", "", "only white space: no GraphML or DOT text"},
+      {"gzip", "\x1F\x8B\x08\x00"s, "x.graphml",
+       "gzip-compressed data: this reader takes GraphML or DOT text; decompress it first"},
+      {"bzip2", "BZh91AY&SY", "x.dot",
+       "bzip2-compressed data: this reader takes GraphML or DOT text; decompress it first"},
+      {"binary", "\x7F" "ELF\x02\x01\x01\0\0\0"s, "", "binary data, not GraphML or DOT text"},
+      {"other XML", "<?xml version='1.0'?><svg><g/></svg>", "x.xml",
+       "XML whose root element is 'svg', not GraphML or DOT"},
+      {"prefixed GraphML", "<g:graphml xmlns:g='http://graphml.graphdrawing.org/xmlns'/>", "",
+       "GraphML with a namespace prefix ('g:graphml'): the reader takes GraphML elements "
+       "without a prefix"},
+      {"unknown text", "hello world", "", "neither GraphML nor DOT: the text starts with 'hello'"},
+      {"unknown punctuation", "{ a }", "", "neither GraphML nor DOT: the text starts with '{'"},
+  };
+  for (const auto& [label, text, name, expected] : cases) EXPECT_EQ(refusal(text, name), expected) << label;
+}
+
+TEST(FileReaderDetection, ContentThatContradictsTheNameIsReadByContentWithANote) {
+  simple_graph graph(true);
+  vorlix::graph_read_result result = read_text(small_graphml, "x.dot", graph);
+  EXPECT_EQ(result.format, graph_file_format::graphml);
+  EXPECT_EQ(result.note, "the name says DOT, the content is GraphML; read as GraphML");
+  EXPECT_EQ(graph.edge_count(), 1u);
+  EXPECT_FALSE(graph.directed());
+
+  result = read_text("/* c */ strict digraph { a -> b }", "x.graphml", graph);
+  EXPECT_EQ(result.format, graph_file_format::dot);
+  EXPECT_EQ(result.note, "the name says GraphML, the content is DOT; read as DOT");
+
+  result = read_text("digraph { a -> b }", "x.gv", graph);
+  EXPECT_EQ(result.note, "");
+}
+
+TEST(FileReaderDetection, TextWithoutAHeaderGetsTheReaderOfItsName) {
+  simple_graph graph(true);
+  try {
+    read_text("\na -> b", "x.dot", graph);
+    FAIL() << "read";
+  } catch (const vorlix::bad_graphviz_syntax& error) {
+    EXPECT_EQ(error.line(), 2u);
+  }
+}
+
+TEST(FileReaderDetection, ForcedFormatSkipsDetectionButNotRefusals) {
+  graph_read_options options;
+  options.format = graph_file_format::dot;
+  simple_graph graph(true);
+  EXPECT_THROW(read_text(small_graphml, "", graph, options), vorlix::bad_graphviz_syntax);
+  EXPECT_EQ(refusal("", "", options), "empty input: no GraphML or DOT text");
+}
+
+// Longer than the detection window, so the stream is served from the held
+// prefix and then from the rest.
+TEST(FileReaderStreaming, LargeGraphmlReadsAsTheReaderReadsIt) {
+  std::string text = "<graphml><graph edgedefault='directed'>";
+  for (int index = 0; index < 20000; ++index)
+    text += "<node id='n" + std::to_string(index) + "'/>";
+  text += "<edge source='n0' target='n19999'/></graph></graphml>";
+  ASSERT_GT(text.size(), std::size_t{200} << 10);
+  simple_graph through_file_reader(false);
+  read_text(text, "", through_file_reader);
+  simple_graph direct(false);
+  std::istringstream in(text);
+  vorlix::read_graphml(in, direct);
+  EXPECT_EQ(through_file_reader.vertex_count(), 20000u);
+  EXPECT_EQ(through_file_reader.vertex_count(), direct.vertex_count());
+  EXPECT_EQ(through_file_reader.vertex_name(19999), "n19999");
+  EXPECT_EQ(through_file_reader.edge_count(), 1u);
+}
+
+const std::string three_graphs =
+    "digraph one { a -> b [label=\"}\"] }\n"
+    "/* } */ graph two { c -- d; x [label=<<b>}</b>>] } ;\n"
+    "# } a line comment\n"
+    "digraph three {\n  e -> f\n  g -> ;\n}\n";
+
+TEST(DotGraphs, EachGraphInTurn) {
+  std::istringstream in(three_graphs);
+  simple_graph graph(true);
+  std::vector<std::string> seen;
+  graph_read_options options;
+  try {
+    vorlix::read_each_graph(in, "x.dot", graph, options,
+                            [&](const simple_graph& one, std::size_t index,
+                                const vorlix::graph_read_result& result) {
+                              seen.push_back(std::to_string(index) + ":" +
+                                             std::string(one.vertex_name(0)) +
+                                             (one.directed() ? " directed" : " undirected") + " of " +
+                                             std::to_string(result.graph_count));
+                            });
+    FAIL() << "the third graph is broken";
+  } catch (const vorlix::bad_graphviz_syntax& error) {
+    // Line and column of the whole file.
+    EXPECT_EQ(error.line(), 6u);
+    EXPECT_EQ(error.column(), 8u);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"0:a directed of 3", "1:c undirected of 3"}));
+}
+
+TEST(DotGraphs, OneChosenByIndex) {
+  graph_read_options options;
+  options.graph_index = 1;
+  simple_graph graph(true);
+  const vorlix::graph_read_result result = read_text(three_graphs, "x.dot", graph, options);
+  EXPECT_EQ(result.graph_count, 3u);
+  EXPECT_FALSE(graph.directed());
+  ASSERT_EQ(graph.vertex_count(), 3u);
+  EXPECT_EQ(graph.vertex_properties(2).find("label"), "<<b>}</b>>");
+
+  options.graph_index = 3;
+  EXPECT_EQ(refusal(three_graphs, "x.dot", options),
+            "no graph 3: the DOT text holds 3 graphs (the first is 0)");
+  EXPECT_EQ(refusal(three_graphs, "x.dot"),
+            "the DOT text holds 3 graphs: choose one by its index (0 to 2)");
+  options.graph_index = 0;
+  EXPECT_EQ(refusal("graph { a }", "", options), "");
+}
+
+TEST(DotGraphs, AnUnclosedGraphIsLeftToTheReader) {
+  simple_graph graph(true);
+  try {
+    read_text("graph { a }\ngraph { b \"}\"", "", graph);
+    FAIL() << "read";
+  } catch (const vorlix::bad_graphviz_syntax& error) {
+    EXPECT_EQ(error.line(), 2u);
+  }
+}
+
+TEST(FileReaderPaths, MissingFileAndDirectory) {
+  simple_graph graph(true);
+  EXPECT_THROW(vorlix::read_graph_file("/nonexistent/x.graphml", graph), std::system_error);
+  EXPECT_THROW(vorlix::read_graph_file(std::filesystem::temp_directory_path().string(), graph),
+               std::system_error);
+  const std::string path =
+      (std::filesystem::temp_directory_path() / "vorlix_file_reader_test.gv").string();
+  std::ofstream(path) << "graph { a -- b }";
+  const vorlix::graph_read_result result = vorlix::read_graph_file(path, graph);
+  std::filesystem::remove(path);
+  EXPECT_EQ(result.format, graph_file_format::dot);
+  EXPECT_EQ(graph.edge_count(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+// The figures of info --stats, each computed in time linear in the vertices
+// and edges: connected components (weakly and strongly connected ones for a
+// directed graph), degree minimum/median/maximum, self-loops, parallel edges
+// and isolated vertices.
+#ifndef VORLIX_TOOLS_GRAPH_STATS_HPP
+#define VORLIX_TOOLS_GRAPH_STATS_HPP
+
+#include <vorlix/graph/simple_graph.hpp>
+
+#include <cstddef>
+
+namespace vorlix::cli {
+
+struct graph_stats {
+  std::size_t components = 0;         // weakly connected ones when directed
+  std::size_t strong_components = 0;  // directed graphs only
+  std::size_t degree_min = 0;
+  double degree_median = 0;
+  std::size_t degree_max = 0;
+  std::size_t self_loops = 0;
+  std::size_t parallel_edges = 0;  // edges repeating an earlier edge's ends
+  std::size_t isolated = 0;
+};
+
+graph_stats compute_stats(const simple_graph& graph);
+
+}  // namespace vorlix::cli
+
+#endif
