@@ -1,6 +1,6 @@
-// simple_graph's storage, private to the library. Texts are appended to one
-// pool and referred to by 8-byte references (a text of 16 MiB or more keeps
-// its size in the pool, before its bytes); property entries (and subgraph
+// simple_graph's storage, private to the library. Texts are appended to a
+// pool of blocks and referred to by 8-byte references (a text of 16 MiB or
+// more keeps its size in the pool, before its bytes); property entries (and subgraph
 // members) sit in runs in one vector each, a run moving to the end of its
 // vector when it must grow and is not last. Vertices and edges are 16 bytes
 // each; edge ids, ports, parents and hyperedges take room only in graphs that
@@ -12,6 +12,7 @@
 
 #include "simple_graph/adapters.hpp"
 #include "simple_graph/column_index.hpp"
+#include "simple_graph/text_pool.hpp"
 #include "simple_graph/value_index.hpp"
 
 #include <cstdint>
@@ -37,7 +38,6 @@ struct text_ref {
     return (static_cast<std::uint64_t>(offset_high) << 32) | offset_low;
   }
 };
-constexpr std::uint64_t max_pool_size = std::uint64_t{1} << 40;
 
 // A value: its text, column and how it was written, in 12 bytes.
 struct stored_value {
@@ -126,7 +126,7 @@ struct simple_graph::storage {
   std::vector<text_ref> edge_ids;  // empty, or one per edge up to the last with an id
   property_run graph_values;
   std::vector<stored_value> values;  // the runs of every element, with gaps left by moves
-  std::string pool;                  // every name, id and value text
+  simple_graph_detail::text_pool pool;  // every name, id and value text
   std::vector<property_key> keys[simple_graph_detail::domain_count];
   std::uint32_t key_hint[simple_graph_detail::domain_count] = {0, 0, 0, 0};  // the next column lookup starts here
   simple_graph_detail::column_index columns[simple_graph_detail::domain_count];
@@ -150,6 +150,9 @@ struct simple_graph::storage {
 
   std::string_view text(const text_ref& ref) const noexcept;
   text_ref store_text(std::string_view text);
+  // Gives back the spare room of the big vectors: a read is done, and the
+  // reader's own memory is gone, so the copies raise no peak.
+  void trim_after_read() noexcept;
   // Replaces a stored text, in its old place when the new one fits there.
   void replace_text(text_ref& ref, std::string_view text);
 };

@@ -2,7 +2,7 @@
 // the document declares, and a mismatch the reader still finds costs one more
 // load of the parsed document (or DOT text) after the graph is cleared: the
 // retry of directedness.hpp.
-#include "simple_graph/adapters.hpp"
+#include "simple_graph/graph_storage.hpp"
 
 #include <vorlix/graph/directedness.hpp>
 
@@ -24,12 +24,14 @@ restart_graph restart_of(simple_graph& graph) {
 
 void read_graphml(std::istream& in, simple_graph& graph, unsigned long graph_index) {
   read_graphml_with_retry(in, graph.graphml_builder(), graph_index, restart_of(graph));
+  graph.data().trim_after_read();
 }
 
 void read_graphviz(const std::string& text, simple_graph& graph) {
   // Names and values are mostly pieces of the text: one allocation for them.
   graph.reserve_text(text.size());
   read_graphviz_with_retry(text, graph.graphviz_builder(), restart_of(graph));
+  graph.data().trim_after_read();
 }
 
 void read_graphviz(std::istream& in, simple_graph& graph) {

@@ -31,16 +31,29 @@ owner_key owner_of(property_domain domain, std::size_t element) noexcept {
   return (static_cast<owner_key>(domain) << owner_domain_shift) | static_cast<owner_key>(element);
 }
 
-// Makes room for one more entry of a run (doubling, so that moves stay
-// amortised), so that append_to_run cannot throw.
+// Room for `needed` entries, growing by half: the spare room and the peak of
+// a reallocation (old and new held at once) stay smaller than with doubling,
+// and appends stay amortised constant.
+template <class Entry>
+void grow_to(std::vector<Entry>& entries, std::size_t needed) {
+  if (needed > entries.capacity())
+    entries.reserve(std::max<std::size_t>(needed, entries.capacity() + entries.capacity() / 2));
+}
+
+// Makes room for one more entry of a run, so that append_to_run cannot throw.
 template <class Entry>
 void reserve_for_run(std::vector<Entry>& entries, const property_run& run) {
   if (run.count == property_run::max_count)
     throw std::length_error("simple_graph: too many entries on one element");
   const std::uint64_t needed = entries.size() + run.count + 1;
   if (needed >= (std::uint64_t{1} << 40)) throw std::length_error("simple_graph: too many entries");
-  if (needed > entries.capacity())
-    entries.reserve(std::max<std::size_t>(needed, 2 * entries.capacity()));
+  grow_to(entries, static_cast<std::size_t>(needed));
+}
+
+// Gives back spare room of more than an eighth, once a read is done.
+template <class Entry>
+void trim(std::vector<Entry>& entries) {
+  if (entries.capacity() - entries.size() > entries.size() / 8) entries.shrink_to_fit();
 }
 
 template <class Entry>
@@ -83,20 +96,22 @@ simple_graph::storage::storage(const storage& other)
       hyperedge_ends(other.hyperedge_ends) {}
 
 std::string_view simple_graph::storage::text(const text_ref& ref) const noexcept {
-  const std::uint64_t offset = ref.offset();
+  const char* start = pool.at(ref.offset());
   std::uint64_t size = ref.size;
-  if (size == text_ref::long_size) std::memcpy(&size, pool.data() + offset - sizeof size, sizeof size);
-  return std::string_view(pool.data() + offset, static_cast<std::size_t>(size));
+  if (size == text_ref::long_size) std::memcpy(&size, start - sizeof size, sizeof size);
+  return std::string_view(start, static_cast<std::size_t>(size));
 }
 
 text_ref simple_graph::storage::store_text(std::string_view text) {
   const bool long_text = text.size() >= text_ref::long_size;
   const std::uint64_t size = text.size();
-  const std::uint64_t offset = pool.size() + (long_text ? sizeof size : 0);
-  if (offset + size >= simple_graph_detail::max_pool_size)
-    throw std::length_error("simple_graph: more than 1 TiB of text");
-  if (long_text) pool.append(reinterpret_cast<const char*>(&size), sizeof size);
-  pool.append(text.data(), text.size());
+  std::uint64_t offset;
+  if (long_text) {
+    offset = pool.append(reinterpret_cast<const char*>(&size), sizeof size, text.data(), text.size()) +
+             sizeof size;
+  } else {
+    offset = pool.append(text.data(), text.size(), nullptr, 0);
+  }
   text_ref ref;
   ref.offset_low = static_cast<std::uint32_t>(offset);
   ref.offset_high = static_cast<std::uint32_t>(offset >> 32);
@@ -110,7 +125,7 @@ void simple_graph::storage::replace_text(text_ref& ref, std::string_view text) {
   // An overwrite that fits takes the old text's place; a long text keeps its
   // size prefix, so only one that stays short may shrink into a short one's place.
   if (text.size() <= old.size() && (stays_short || ref.size == text_ref::long_size)) {
-    char* place = pool.data() + ref.offset();
+    char* place = pool.at(ref.offset());
     std::char_traits<char>::move(place, text.data(), text.size());
     if (ref.size == text_ref::long_size) {
       const std::uint64_t size = text.size();
@@ -213,9 +228,20 @@ void simple_graph::clear() noexcept {
   kept.caches = std::move(caches);
 }
 
+void simple_graph::storage::trim_after_read() noexcept {
+  // shrink_to_fit may fail to allocate; the graph is whole either way.
+  try {
+    trim(vertices);
+    trim(edges);
+    trim(edge_ids);
+    trim(values);
+    trim(members);
+  } catch (...) {
+  }
+}
+
 void simple_graph::reserve_text(std::size_t bytes) {
-  std::string& pool = data().pool;
-  pool.reserve(pool.size() + bytes);
+  data().pool.reserve(bytes);
 }
 
 // --- reading ---------------------------------------------------------------
@@ -290,6 +316,7 @@ std::size_t simple_graph::add_vertex(std::string_view name) {
     throw std::length_error("simple_graph: too many vertices");
   simple_graph_detail::vertex_record record;
   record.name = stored.store_text(name);
+  grow_to(stored.vertices, stored.vertices.size() + 1);
   stored.vertices.push_back(record);
   return stored.vertices.size() - 1;
 }
@@ -298,6 +325,7 @@ std::size_t simple_graph::add_edge(std::size_t source, std::size_t target) {
   storage& stored = data();
   if (source >= stored.vertices.size() || target >= stored.vertices.size())
     throw std::out_of_range("simple_graph::add_edge: no such vertex");
+  grow_to(stored.edges, stored.edges.size() + 1);
   stored.edges.push_back(simple_graph_detail::edge_record{
       static_cast<std::uint32_t>(source), static_cast<std::uint32_t>(target), property_run()});
   return stored.edges.size() - 1;
@@ -308,8 +336,7 @@ void simple_graph::set_edge_id(std::size_t edge, std::string_view id) {
   if (edge >= stored.edges.size()) throw std::out_of_range("simple_graph: no such edge");
   if (stored.edge_ids.size() <= edge) {
     // Readers give ids edge after edge: grow like a vector, not one at a time.
-    if (stored.edge_ids.capacity() <= edge)
-      stored.edge_ids.reserve(std::max<std::size_t>(edge + 1, 2 * stored.edge_ids.capacity()));
+    grow_to(stored.edge_ids, edge + 1);
     stored.edge_ids.resize(edge + 1);
   }
   stored.edge_ids[edge] = stored.store_text(id);
@@ -374,17 +401,20 @@ std::uint32_t value_position(simple_graph_detail::value_index& index, owner_key 
 void simple_graph::set_value(property_domain domain, std::size_t element, std::uint32_t column,
                              std::string_view value, value_kind kind) {
   storage& stored = data();
-  property_run& run = domain == property_domain::graph    ? stored.graph_values
-                      : domain == property_domain::vertex ? stored.vertices.at(element).properties
-                      : domain == property_domain::edge   ? stored.edges.at(element).properties
-                                                          : stored.subgraphs.at(element).properties;
+  property_run& run = domain == property_domain::vertex ? stored.vertices.at(element).properties
+                      : domain == property_domain::edge ? stored.edges.at(element).properties
+                      : domain == property_domain::graph ? stored.graph_values
+                                                         : stored.subgraphs.at(element).properties;
   const owner_key owner = owner_of(domain, element);
-  const std::uint32_t position = value_position(stored.value_positions, owner, stored.values, run, column);
-  if (position != value_index::npos) {
-    stored_value& entry = stored.values[run.first + position];
-    stored.replace_text(entry.text, value);
-    entry.kind = static_cast<std::uint32_t>(kind);
-    return;
+  if (run.count != 0) {
+    const std::uint32_t position =
+        value_position(stored.value_positions, owner, stored.values, run, column);
+    if (position != value_index::npos) {
+      stored_value& entry = stored.values[run.first + position];
+      stored.replace_text(entry.text, value);
+      entry.kind = static_cast<std::uint32_t>(kind);
+      return;
+    }
   }
   reserve_for_run(stored.values, run);
   stored_value entry;

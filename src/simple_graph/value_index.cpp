@@ -48,7 +48,7 @@ void value_index::filling::start(owner_key next) noexcept {
   }
 }
 
-void value_index::record(owner_key owner, std::uint32_t column, std::uint32_t position) {
+void value_index::record_long(owner_key owner, std::uint32_t column, std::uint32_t position) {
   filling& current = filled[owner >> domain_shift];
   if (current.owner == owner) {
     current.reserve(column + 1);

@@ -30,7 +30,11 @@ public:
   std::uint32_t find(owner_key owner, const Entry* entries, std::uint32_t count, std::uint32_t column,
                      bool run_is_last);
   // Records that `column` is about to be appended to `owner`'s run at `position`.
-  void record(owner_key owner, std::uint32_t column, std::uint32_t position);
+  void record(owner_key owner, std::uint32_t column, std::uint32_t position) {
+    // A short run that is not followed needs nothing.
+    if (position > scanned_run || filled[owner >> domain_shift].owner == owner)
+      record_long(owner, column, position);
+  }
   void clear() noexcept;
 
 private:
@@ -63,6 +67,7 @@ private:
     std::uint32_t position = 0;
   };
 
+  void record_long(owner_key owner, std::uint32_t column, std::uint32_t position);
   std::uint32_t indexed_find(owner_key owner, std::uint32_t column) const noexcept;
   void indexed_insert(owner_key owner, std::uint32_t column, std::uint32_t position);
   std::size_t home(owner_key owner, std::uint32_t column) const noexcept;

@@ -265,6 +265,8 @@ public:
 
 private:
   friend class property_list;
+  friend VORLIX_API void read_graphml(std::istream&, simple_graph&, unsigned long);
+  friend VORLIX_API void read_graphviz(const std::string&, simple_graph&);
   class graphml_adapter;
   class graphviz_adapter;
   friend class graphml_adapter;
