@@ -15,7 +15,9 @@ constexpr const char* skip =
     "|(?:^#.*?$)"
     "|(?:[\\\\][\\n])"
     ")*";
-constexpr const char* identifier = "\\A([[:alpha:]_](?:\\w*))";
+// Letters, '_', digits and every byte from 128 to 255, whatever the locale
+// says of those: UTF-8 and other multi-byte names are written bare.
+constexpr const char* identifier = "\\A([[:alpha:]_\\x80-\\xff](?:[\\w\\x80-\\xff]*))";
 constexpr const char* punctuation = "\\A([][{};=,:+()@]|[-][>-])";
 constexpr const char* number = "\\A([-]?(?:(?:\\.\\d+)|(?:\\d+(?:\\.\\d*)?)))";
 constexpr const char* quoted = "\\A(\"(?:[^\"\\\\]|(?:[\\\\].))*\")";

@@ -259,10 +259,9 @@ const char* line_end(const char* from, const char* end) {
   return from;
 }
 
-// The backtracking stacks of the skip and tag patterns overflow after some
-// tens of thousands of repetitions or quoted values (an error that passes
-// through to the caller); longer runs are left to the patterns so that they
-// end exactly as the patterns end.
+// The tag pattern's backtracking stack overflows after some tens of thousands
+// of quoted values (an error that passes through to the caller); tags with
+// more choices are left to the pattern so that they end exactly as it ends.
 constexpr unsigned fast_choices = 4096;
 
 }  // namespace
@@ -270,12 +269,13 @@ constexpr unsigned fast_choices = 4096;
 // The skip pattern's repetition, alternatives in its order: blanks, a line
 // comment, a block comment, a # line where ^ holds (the search's start or
 // after a line break), a backslash and a line feed; it stops where none
-// matches, an unclosed block comment included.
+// matches, an unclosed block comment included. Cut here however long the run
+// is: the pattern's own stack would give out after some tens of thousands of
+// pieces, and a valid text must read.
 const char* dot_scanner::skip_end() {
   const char* const from = cursor_;
   const char* at = from;
-  for (unsigned repetitions = 0; at != input_end_; ++repetitions) {
-    if (repetitions == fast_choices) return nullptr;
+  while (at != input_end_) {
     if (kinds_of(*at) & is_blank) {
       ++at;
       while (at != input_end_ && (kinds_of(*at) & is_blank)) ++at;
@@ -485,14 +485,7 @@ token dot_scanner::next_token() {
 }
 
 token dot_scanner::cut_raw() {
-  if (cursor_ != input_end_ && (kinds_of(*cursor_) & may_skip)) {
-    const char* skipped = skip_end();
-    if (skipped == nullptr) {
-      match_here(skip_pattern_);
-      skipped = found_[0].second;
-    }
-    cursor_ = skipped;
-  }
+  if (cursor_ != input_end_ && (kinds_of(*cursor_) & may_skip)) cursor_ = skip_end();
   token result;
   result.offset = static_cast<std::size_t>(cursor_ - text_.data());
   if (cursor_ == input_end_) {
@@ -520,6 +513,11 @@ token dot_scanner::cut_raw() {
     cursor_ += 2;
     result.kind = punctuation_kind(result.text);
   } else if (const char* numeral = (bits & may_be_number) ? number_end() : nullptr) {
+    // "1e-05" would split into 1, e and -05: refused where the numeral ends.
+    if (numeral != input_end_ && (kinds_of(*numeral) & may_be_identifier)) {
+      cursor_ = numeral;
+      lex_fail("Badly delimited number");
+    }
     result.text.assign(cursor_, numeral);
     cursor_ = numeral;
     result.kind = token_kind::identifier;

@@ -84,8 +84,7 @@ public:
 
 private:
   token cut_raw();
-  // The end of the skip pattern's match at the cursor, or null when the run
-  // is long enough that the pattern itself must decide (its stack is bounded).
+  // The end of the skip pattern's match at the cursor.
   const char* skip_end();
   // The end of the quoted pattern's match at an opening quote, or null where
   // the pattern must decide (no closing quote: it fails); tells whether

@@ -50,8 +50,18 @@ private:
         cut.push_back("eof" + at);
         return;
       }
-      if (search_here(identifier_) || search_here(punctuation_) || search_here(number_)) {
+      if (search_here(identifier_) || search_here(punctuation_)) {
         cut.push_back(at + " " + found_.str(1));
+      } else if (search_here(number_)) {
+        // A numeral directly followed by what starts an identifier is refused.
+        const std::string numeral = found_.str(1);
+        cursor_ = found_[0].second;
+        if (search_here(identifier_)) {
+          cut.push_back("invalid");
+          return;
+        }
+        cut.push_back(at + " " + numeral);
+        continue;
       } else if (search_here(quoted_)) {
         const std::string quoted = found_.str(1);
         cut.push_back(at + " quoted:" + unescaped(quoted.substr(1, quoted.size() - 2)));
@@ -194,9 +204,8 @@ void cut_fragments(unsigned seed, int count) {
 TEST(ScannerPatterns, FragmentsCutAsByThePatterns) { cut_fragments(7, 40000); }
 
 // Long runs: a quoted string of every byte and escape over many lines, one
-// left open, long comments of each kind, and more skipped pieces in a row
-// than the scanner counts itself, up to where the skip pattern's stack gives
-// out.
+// left open, long comments of each kind, and many skipped pieces in a row
+// (short of where the skip pattern's own stack gives out; longer runs below).
 TEST(ScannerPatterns, LongRunsCutAsByThePatterns) {
   std::string every;
   for (int code = 0; code < 256; ++code) {
@@ -210,7 +219,7 @@ TEST(ScannerPatterns, LongRunsCutAsByThePatterns) {
   std::string blocks;
   for (int n = 0; n < 5000; ++n) blocks += n % 2 ? "/* x */" : "#x\n// y\n \\\n";
   std::string stack;
-  for (int n = 0; n < 40000; ++n) stack += "/**/";
+  for (int n = 0; n < 20000; ++n) stack += "/**/";
   // Tags inside an HTML string: its first '>' outside them ends it.
   std::string tag = "<<b";
   for (int n = 0; n < 5000; ++n) tag += n % 3 ? " x='1'" : " y=\"/>\"/";
@@ -243,6 +252,22 @@ private:
     return entries;
   }
 };
+
+// Past some tens of thousands of pieces the skip pattern runs out of stack;
+// the scanner cuts such runs itself, as the pattern cuts shorter ones.
+TEST(ScannerPatterns, SkippedRunsOfAnyLengthAreCut) {
+  std::string pieces;
+  for (int n = 0; n < 40000; ++n) pieces += "/**/";
+  EXPECT_EQ(pattern_cutter(pieces + "x").all(),
+            std::vector<std::string>{"engine: Ran out of stack space trying to match the regular expression."});
+  EXPECT_EQ(scanned(pieces + "x"), (std::vector<std::string>{"@160000 x", "eof@160001"}));
+  EXPECT_EQ(scanned("x" + pieces), (std::vector<std::string>{"@0 x", "eof@160001"}));
+  std::string lines = "a";
+  for (int n = 0; n < 1000000; ++n) lines += n % 3 == 0 ? "// c\n" : n % 3 == 1 ? "# c\n" : "/* c */\n";
+  EXPECT_EQ(scanned(lines + "b"),
+            (std::vector<std::string>{"@0 a", "@" + std::to_string(lines.size()) + " b",
+                                      "eof@" + std::to_string(lines.size() + 1)}));
+}
 
 TEST(ScannerPatterns, FragmentsCutAsByThePatternsInAnotherLocale) {
   const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new other_letters));

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <locale>
+#include <stdexcept>
+#include <vector>
 #include <streambuf>
 #include <string>
 
@@ -59,7 +62,13 @@ const scan_case token_cases[] = {
      "<right_paren> ')' | <at> '@' | <dash-greater> '->' | <dash-dash> '--' | <eof> ''"},
     {"numerals", "-5 -.5 1. .5", "<identifier> '-5' | <identifier> '-.5' | <identifier> '1.' | <identifier> '.5' | <eof> ''"},
     {"numeral_stops_at_second_point", "1.2.3", "<identifier> '1.2' | <identifier> '.3' | <eof> ''"},
-    {"digits_then_letters", "12ab", "<identifier> '12' | <identifier> 'ab' | <eof> ''"},
+    {"numeral_then_separator", "1,2;3]-4", "<identifier> '1' | <comma> ',' | <identifier> '2' | <semicolon> ';' | "
+     "<identifier> '3' | <right_bracket> ']' | <identifier> '-4' | <eof> ''"},
+    // Bytes 128 to 255 are identifier bytes, as letters are.
+    {"utf8_names_bare", "Z\xC3\xBCrich -- \xD0\x9D\xD0\xB0\xD0\xB7",
+     "<identifier> 'Z\xC3\xBCrich' | <dash-dash> '--' | <identifier> '\xD0\x9D\xD0\xB0\xD0\xB7' | <eof> ''"},
+    {"high_byte_starts_identifier", "\xE9t\xE9 _\xFF" "1", "<identifier> '\xE9t\xE9' | <identifier> '_\xFF" "1' | <eof> ''"},
+    {"byte_order_mark_elsewhere", "a\xEF\xBB\xBF", "<identifier> 'a\xEF\xBB\xBF' | <eof> ''"},
     {"dashes_before_digits", "--5", "<dash-dash> '--' | <identifier> '5' | <eof> ''"},
     {"escaped_quote_loses_backslash", R"("a\"b")", "<identifier> 'a\"b' | <eof> ''"},
     {"other_escapes_stay", R"("a\nb\\c")", "<identifier> 'a\\nb\\\\c' | <eof> ''"},
@@ -105,7 +114,11 @@ const scan_case error_cases[] = {
     {"unterminated_quote", "a \"bc", "Invalid character (char is '\"')"},
     {"unterminated_block_comment", "a /* x", "Invalid character (char is '/')"},
     {"backslash_carriage_return", "a\\\r\nb", "Invalid character (char is '\\')"},
-    {"byte_order_mark_elsewhere", "a\xEF\xBB\xBF", "Invalid character (char is '\xEF')"},
+    // A numeral runs into a letter, '_' or a byte of 128 or more: refused where it ends.
+    {"unquoted_exponent", "weight=7.38668800442932e-05", "Badly delimited number (char is 'e')"},
+    {"digits_then_letters", "12ab", "Badly delimited number (char is 'a')"},
+    {"fraction_then_underscore", "-.5_x", "Badly delimited number (char is '_')"},
+    {"numeral_then_high_byte", "1\xC3\xA9", "Badly delimited number (char is '\xC3')"},
     {"stray_closing_bracket", "<<b>x</b>> >", "Invalid character (char is '>')"},
     {"plus_then_identifier", "\"a\" + b;", "Must have quoted string after string concatenation (char is ';')"},
     {"plus_then_end", "\"a\" + b", "Must have quoted string after string concatenation (at end of input)"},
@@ -183,6 +196,41 @@ public:
 private:
   std::locale previous_;
 };
+
+// '$' a letter in a locale built here, beside the system's UTF-8 locale.
+class dollar_letter : public std::ctype<char> {
+public:
+  dollar_letter() : std::ctype<char>(table()) {}
+
+private:
+  static const mask* table() {
+    static mask entries[table_size];
+    std::copy(classic_table(), classic_table() + table_size, entries);
+    entries[static_cast<unsigned char>('$')] = alpha | print;
+    return entries;
+  }
+};
+
+TEST(Scanner, HighBytesAreIdentifierBytesInEveryLocale) {
+  std::vector<std::locale> locales{std::locale::classic(),
+                                   std::locale(std::locale::classic(), new dollar_letter)};
+  try {
+    locales.emplace_back("C.UTF-8");
+  } catch (const std::runtime_error&) {
+    // not installed here: the two others still run
+  }
+  for (const std::locale& locale : locales) {
+    global_locale_guard guard(locale);
+    SCOPED_TRACE(locale.name());
+    EXPECT_EQ(tokens_of("Z\xC3\xBCrich\x80\xFF \xD0\x9D"),
+              "<identifier> 'Z\xC3\xBCrich\x80\xFF' | <identifier> '\xD0\x9D' | <eof> ''");
+    EXPECT_EQ(lexical_error("9\xC3"), "Badly delimited number (char is '\xC3')");
+  }
+  // Below 128 the locale still decides.
+  global_locale_guard guard(locales[1]);
+  EXPECT_EQ(tokens_of("$\xC3$"), "<identifier> '$\xC3$' | <eof> ''");
+  EXPECT_EQ(lexical_error("1$"), "Badly delimited number (char is '$')");
+}
 
 TEST(ToText, WritesIntegersWithTheGlobalLocalesGrouping) {
   EXPECT_EQ(to_text(1234567), "1234567");
