@@ -1,9 +1,9 @@
 // Read time over worst-case shapes at growing sizes: every reader's time must
 // grow linearly with its input (the fitted complexity is printed as O(N) and
 // the time per byte stays flat). Input shapes are those of the heap bounds.
-// (DOT edge statements between subgraphs are the exception the guarantees
-// state: their ends cost the members reachable from them.) The simple_graph
-// rows fit the time against the properties delivered.
+// DOT edge statements naming subgraphs cost the edges they make: a subgraph's
+// members are expanded once and kept until its member lists change.
+// The simple_graph rows fit the time against the properties delivered.
 #include <vorlix/graph/graphml.hpp>
 #include <vorlix/graph/graphviz.hpp>
 #include <vorlix/graph/simple_graph.hpp>
@@ -157,8 +157,25 @@ void simple_graph_graphml_defaults_over_nodes(benchmark::State& state) {
                        state.range(0) * state.range(0));
 }
 
+// N/16 uses of a subgraph holding one member written N/16 times.
+void dot_references_to_repeated_members(benchmark::State& state) {
+  const auto count = static_cast<std::size_t>(state.range(0)) / 16;
+  measure_dot(state, "digraph{subgraph s{" + repeated("a ", count) + "}" + repeated("x->subgraph s;", count) + "}");
+}
+
+// N/48 uses of the last of a chain of N/48 subgraphs, each holding the one before.
+void dot_references_to_a_subgraph_chain(benchmark::State& state) {
+  const auto count = static_cast<std::size_t>(state.range(0)) / 48;
+  std::string text = "digraph{subgraph s0{a}";
+  for (std::size_t i = 0; i < count; ++i)
+    text += "subgraph s" + std::to_string(i + 1) + "{subgraph s" + std::to_string(i) + "}";
+  measure_dot(state, text + repeated("x->subgraph s" + std::to_string(count) + ";", count) + "}");
+}
+
 }  // namespace
 
+BENCHMARK(dot_references_to_repeated_members)->RangeMultiplier(4)->Range(1 << 12, 1 << 22)->Complexity(benchmark::oN);
+BENCHMARK(dot_references_to_a_subgraph_chain)->RangeMultiplier(4)->Range(1 << 12, 1 << 22)->Complexity(benchmark::oN);
 BENCHMARK(dot_edge_chain)->RangeMultiplier(4)->Range(1 << 10, 1 << 18)->Complexity(benchmark::oN);
 BENCHMARK(dot_anonymous_subgraphs)->RangeMultiplier(4)->Range(1 << 10, 1 << 18)->Complexity(benchmark::oN);
 BENCHMARK(dot_nested_braces)->RangeMultiplier(4)->Range(1 << 12, 1 << 20)->Complexity(benchmark::oN);

@@ -1,9 +1,7 @@
-// The document's own structures: attribute lists folded into name order, the
-// node table's open-addressing index, and the name order in which the nodes
-// of a document are delivered.
+// The document's own structures: attribute lists folded into name order,
+// defaults logs and their expansion, the node table's open-addressing index,
+// and the name order in which the nodes of a document are delivered.
 #include "graphviz/dot_document.hpp"
-
-#include "hash/keyed_hash.hpp"
 
 #include <algorithm>
 #include <functional>
@@ -62,8 +60,69 @@ void attribute_list::assign_all(std::vector<attribute_entry>& written) {
   written.clear();
 }
 
+void defaults_log::append(attribute_entry entry) {
+  attribute_entry& kept = entries_.emplace_back(std::move(entry));
+  if (!names_.insert(kept.name).second) ++rewrites_;
+}
+
+bool defaults_log::mostly_rewritten() const {
+  // Short logs are left alone: compacting them gains nothing.
+  constexpr std::uint32_t shortest_compacted = 16;
+  return entries_.size() >= shortest_compacted && rewrites_ * 2 > entries_.size();
+}
+
+std::shared_ptr<defaults_log> defaults_log::compacted() const {
+  auto fresh = std::make_shared<defaults_log>(base_);
+  attribute_list last;
+  for (const attribute_entry& entry : entries_) last.assign(entry.name, entry.value);
+  last.normalize();
+  for (const attribute_entry& entry : last) fresh->append(entry);
+  return fresh;
+}
+
+void scope_defaults::write(attribute_entry entry) {
+  if (!owned_) {
+    log_ = std::make_shared<defaults_log>(snapshot());
+    owned_ = true;
+  }
+  log_->append(std::move(entry));
+  if (log_->mostly_rewritten()) log_ = log_->compacted();
+  length_ = log_->size();
+}
+
+const std::vector<const attribute_entry*>& defaults_expander::expand(const defaults_snapshot& snapshot) {
+  if (expanded_once_ && snapshot.log.get() == last_log_ && snapshot.length == last_length_)
+    return expanded_;
+  expanded_once_ = true;
+  last_log_ = snapshot.log.get();
+  last_length_ = snapshot.length;
+  expanded_.clear();
+  gathered_.clear();
+  // Ranked base before own, so that sorting by (name, rank) puts the winning
+  // entry of each name last.
+  chain_.clear();
+  for (const defaults_snapshot* level = &snapshot; level->log; level = &level->log->base())
+    chain_.push_back(level);
+  std::uint32_t rank = 0;
+  for (auto level_at = chain_.rbegin(); level_at != chain_.rend(); ++level_at) {
+    const defaults_snapshot* level = *level_at;
+    for (std::uint32_t index = 0; index < level->length; ++index)
+      gathered_.emplace_back(&level->log->entry(index), rank++);
+  }
+  std::sort(gathered_.begin(), gathered_.end(), [](const auto& a, const auto& b) {
+    const int order = a.first->name.compare(b.first->name);
+    return order != 0 ? order < 0 : a.second < b.second;
+  });
+  for (std::size_t index = 0; index < gathered_.size(); ++index) {
+    if (index + 1 < gathered_.size() && gathered_[index + 1].first->name == gathered_[index].first->name)
+      continue;
+    expanded_.push_back(gathered_[index].first);
+  }
+  return expanded_;
+}
+
 namespace {
-std::size_t hash_of(std::string_view name) { return hashing::keyed_hash(name); }
+std::size_t hash_of(std::string_view name) { return keyed_name_hash()(name); }
 }  // namespace
 
 node_entry* node_table_type::find_entry(std::string_view name) {

@@ -5,6 +5,8 @@
 #ifndef VORLIX_SRC_GRAPHVIZ_DOT_DOCUMENT_HPP
 #define VORLIX_SRC_GRAPHVIZ_DOT_DOCUMENT_HPP
 
+#include "hash/keyed_hash.hpp"
+
 #include <vorlix/graph/graphviz.hpp>
 
 #include <cstddef>
@@ -15,6 +17,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -62,37 +66,116 @@ private:
   std::size_t sorted_ = 0;  // entries_[0, sorted_) is sorted and unique
 };
 
-// Defaults in force when a node or edge statement was read, shared by every
-// node and edge made under them and never changed afterwards (null: none).
-// Always normalized.
-using shared_attributes = std::shared_ptr<const attribute_list>;
+// Names come from the text, so the tables over them hash with a per-process key.
+struct keyed_name_hash {
+  std::size_t operator()(std::string_view name) const { return hashing::keyed_hash(name); }
+};
+
+class defaults_log;
+
+// The defaults in force at one moment: the first `length` entries of a log
+// (null: none). Taking one copies no attribute; only the scope that owns the
+// log appends to it.
+struct defaults_snapshot {
+  std::shared_ptr<defaults_log> log;
+  std::uint32_t length = 0;
+};
+
+// The node or edge defaults one scope wrote, in writing order, over those in
+// force when the scope was made (its base). Only ever appended to, so every
+// node and edge keeps a snapshot of it instead of a copy: what the reader
+// holds grows with the text, however many nodes and edges share defaults.
+class defaults_log {
+public:
+  explicit defaults_log(defaults_snapshot base) : base_(std::move(base)) {}
+  defaults_log(const defaults_log&) = delete;  // names_ points into entries_
+  defaults_log& operator=(const defaults_log&) = delete;
+
+  void append(attribute_entry entry);
+  std::uint32_t size() const { return static_cast<std::uint32_t>(entries_.size()); }
+  // Whether most entries rewrite a name written before in this log: then the
+  // scope writes on into a log of the entries in force (compacted), so that a
+  // snapshot never holds many more entries than it delivers.
+  bool mostly_rewritten() const;
+  // A fresh log over the same base holding each name's last entry once.
+  std::shared_ptr<defaults_log> compacted() const;
+
+  const defaults_snapshot& base() const { return base_; }
+  const attribute_entry& entry(std::uint32_t at) const { return entries_[at]; }
+
+private:
+  defaults_snapshot base_;
+  std::deque<attribute_entry> entries_;  // never moved, so names_ can view them
+  std::unordered_set<std::string_view, keyed_name_hash> names_;
+  std::uint32_t rewrites_ = 0;
+};
+
+// The defaults a scope writes into, and what its nodes and edges take: until
+// the scope first writes, those in force when it was made; then its own log
+// over those.
+class scope_defaults {
+public:
+  scope_defaults() = default;
+  explicit scope_defaults(defaults_snapshot base) : log_(std::move(base.log)), length_(base.length) {}
+
+  defaults_snapshot snapshot() const { return defaults_snapshot{log_, length_}; }
+  void write(attribute_entry entry);
+
+private:
+  std::shared_ptr<defaults_log> log_;
+  std::uint32_t length_ = 0;
+  bool owned_ = false;  // log_ is this scope's own, to write into
+};
+
+// Expands snapshots into the entries in force, only while delivering: unique
+// by name, in name order, a later write (and a scope's own over its base)
+// winning. Consecutive expansions of one snapshot are computed once.
+class defaults_expander {
+public:
+  const std::vector<const attribute_entry*>& expand(const defaults_snapshot& snapshot);
+
+private:
+  const defaults_log* last_log_ = nullptr;
+  std::uint32_t last_length_ = 0;
+  bool expanded_once_ = false;
+  std::vector<const attribute_entry*> expanded_;
+  std::vector<std::pair<const attribute_entry*, std::uint32_t>> gathered_;  // entry, writing rank
+  std::vector<const defaults_snapshot*> chain_;  // deepest base first
+};
 
 // The attributes of one node: the defaults of its first mention, overridden by
 // those its node statements wrote.
 struct node_attributes {
-  shared_attributes defaults;
+  defaults_snapshot defaults;
   attribute_list own;
-  std::uint32_t last_member_of = 0;  // number of the last subgraph that listed it, 0: none
+  std::uint32_t last_member_of = 0;  // number of the last subgraph that mentioned it, 0: none
+  std::uint32_t last_listed_in = 0;  // number of the last scope whose member list took it, 0: none
 };
 
-// Visits (name, value) of the attributes in `under` overridden by those in
-// `over` (either may be null; both normalized), in name order.
+// Visits (name, value) of the attributes in force: `defaults` (unique, in name
+// order) overridden by `own`, overridden by `later` (either may be null; both
+// normalized), in name order.
 template <class Visit>
-void for_each_attribute(const attribute_list* under, const attribute_list* over, Visit&& visit) {
+void for_each_attribute(const std::vector<const attribute_entry*>& defaults, const attribute_list* own,
+                        const attribute_list* later, Visit&& visit) {
   static const attribute_list none;
-  if (under == nullptr) under = &none;
-  if (over == nullptr) over = &none;
-  auto low = under->begin();
-  auto high = over->begin();
-  while (low != under->end() || high != over->end()) {
-    if (high == over->end() || (low != under->end() && low->name < high->name)) {
-      visit(low->name, low->value);
-      ++low;
-    } else {
-      if (low != under->end() && low->name == high->name) ++low;
-      visit(high->name, high->value);
-      ++high;
-    }
+  if (own == nullptr) own = &none;
+  if (later == nullptr) later = &none;
+  auto low = defaults.begin();
+  auto middle = own->begin();
+  auto high = later->begin();
+  for (;;) {
+    const std::string* name = nullptr;
+    if (low != defaults.end()) name = &(*low)->name;
+    if (middle != own->end() && (name == nullptr || middle->name < *name)) name = &middle->name;
+    if (high != later->end() && (name == nullptr || high->name < *name)) name = &high->name;
+    if (name == nullptr) return;
+    const attribute_value* value = nullptr;
+    // Each source advances past the name; the highest that holds it wins.
+    if (low != defaults.end() && (*low)->name == *name) value = &(*low++)->value;
+    if (middle != own->end() && middle->name == *name) value = &(middle++)->value;
+    if (high != later->end() && high->name == *name) value = &(high++)->value;
+    visit(*name, *value);
   }
 }
 
@@ -110,13 +193,20 @@ struct edge_end {
   std::unique_ptr<const end_ports> ports;
 };
 
-// The attributes are the edge defaults of its statement overridden by the
-// statement's own list; every edge of a statement shares both.
+// What every edge of one edge statement shares: the edge defaults in force
+// and the statement's own list (normalized).
+struct edge_statement {
+  defaults_snapshot defaults;
+  attribute_list own;
+};
+
+// An edge's attributes are its statement's (null: none) and, in a strict
+// graph, those later statements of the same pair wrote (the document's
+// rewritten_edges).
 struct edge_record {
   edge_end source;
   edge_end target;
-  shared_attributes defaults;
-  shared_attributes own;
+  const edge_statement* statement;
 };
 
 // A node or subgraph mentioned in a subgraph's body; the name lives in the
@@ -166,6 +256,10 @@ struct dot_document {
   bool is_strict = false;
   node_table_type node_table;  // delivered in name order (nodes_in_name_order)
   std::deque<edge_record> edge_list;  // recorded order; grows without moving records
+  std::deque<edge_statement> edge_statements;  // those with attributes; never moved
+  // Per edge_list index, in a strict graph: what later statements of the same
+  // pair wrote, the last value of a name winning (normalized).
+  std::unordered_map<std::size_t, attribute_list> rewritten_edges;
   // Per scope name; the root scope "___root___" always has an entry.
   std::map<std::string, attribute_list, std::less<>> graph_attributes;
   // Every subgraph record but the root, referenced-only and anonymous ones
@@ -175,6 +269,31 @@ struct dot_document {
 };
 
 inline const char* const root_scope_name = "___root___";
+
+// Visits (name, value) of what a node is delivered, in name order.
+template <class Visit>
+void for_each_node_attribute(const node_attributes& node, defaults_expander& expander, Visit&& visit) {
+  for_each_attribute(expander.expand(node.defaults), &node.own, nullptr, visit);
+}
+
+// Visits (name, value) of what the edge at `index` of the edge list is
+// delivered, in name order.
+template <class Visit>
+void for_each_edge_attribute(const dot_document& document, std::size_t index, defaults_expander& expander,
+                             Visit&& visit) {
+  static const std::vector<const attribute_entry*> no_defaults;
+  const edge_statement* statement = document.edge_list[index].statement;
+  const attribute_list* later = nullptr;
+  if (!document.rewritten_edges.empty()) {
+    auto found = document.rewritten_edges.find(index);
+    if (found != document.rewritten_edges.end()) later = &found->second;
+  }
+  if (statement == nullptr) {
+    if (later != nullptr) for_each_attribute(no_defaults, nullptr, later, visit);
+    return;
+  }
+  for_each_attribute(expander.expand(statement->defaults), &statement->own, later, visit);
+}
 
 // The entries of node_table in ascending byte-wise order of node names.
 std::vector<const node_entry*> nodes_in_name_order(const dot_document& document);

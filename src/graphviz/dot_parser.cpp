@@ -9,12 +9,13 @@
 #include <vorlix/exception/wrapexcept.hpp>
 #include <vorlix/graph/exceptions.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -23,6 +24,15 @@ namespace vorlix::read_graphviz_detail {
 
 namespace {
 
+// Subgraph bodies nest at most this deep; deeper is a syntax error.
+constexpr std::int64_t deepest_nesting = 255;
+// An attribute list is folded into its target every so many entries, so that
+// one name written over and over holds no more than this many copies.
+constexpr std::size_t longest_unfolded_list = 4096;
+// A list that gets each name once is searched while shorter than this; a
+// longer one gets a set once a name comes back.
+constexpr std::size_t longest_searched_list = 32;
+
 // A node an edge end stands for: its name in the node table and its ports
 // (null: none, the same as empty ones).
 struct node_ref {
@@ -30,47 +40,110 @@ struct node_ref {
   const end_ports* ports;
 };
 
-// By name, then angle, then location.
-bool operator<(const node_ref& a, const node_ref& b) {
-  if (int order = a.name->compare(*b.name)) return order < 0;
-  static const end_ports none;
-  const end_ports& a_ports = a.ports != nullptr ? *a.ports : none;
-  const end_ports& b_ports = b.ports != nullptr ? *b.ports : none;
-  if (int order = a_ports.angle.compare(b_ports.angle)) return order < 0;
-  return a_ports.location < b_ports.location;
+struct scope_record;
+
+// What a node statement or a subgraph statement put into a scope: a subgraph
+// (its record) or a node (its name in the node table).
+struct scope_member {
+  scope_record* subgraph;
+  const std::string* node;
+  const void* key() const { return subgraph != nullptr ? static_cast<const void*>(subgraph) : node; }
+};
+
+// Items in order of first addition, each once. An item's marker (the number of
+// the last list that took it) answers at once unless another list took the
+// item since; then a short list is searched, a long one gets a set (edge ends
+// such as "a -> { b c }" make many short lists).
+// `seen_of(make)` gives the list's set, or null when it has none and `make`
+// is false.
+template <class Item, class KeyOf, class SeenOf>
+bool add_once(std::vector<Item>& items, SeenOf seen_of, std::uint32_t& marker, std::uint32_t list_number,
+              const Item& item, KeyOf key_of) {
+  using name_set = std::unordered_set<const void*>;
+  if (marker == list_number) return false;
+  const bool taken_elsewhere = marker != 0;
+  marker = list_number;
+  const void* key = key_of(item);
+  std::unique_ptr<name_set>* seen = seen_of(false);
+  if (seen != nullptr && *seen) {
+    if (!(*seen)->insert(key).second) return false;
+  } else if (taken_elsewhere) {
+    if (items.size() < longest_searched_list) {
+      for (const Item& earlier : items)
+        if (key_of(earlier) == key) return false;
+    } else {
+      std::unique_ptr<name_set>& made = *seen_of(true);
+      made = std::make_unique<name_set>();
+      for (const Item& earlier : items) made->insert(key_of(earlier));
+      if (!made->insert(key).second) return false;
+    }
+  }
+  items.push_back(item);
+  return true;
 }
 
 struct scope_record {
-  // Changed in place while nothing else holds them, else replaced by a copy.
-  std::shared_ptr<attribute_list> node_defaults;
-  std::shared_ptr<attribute_list> edge_defaults;
+  scope_defaults node_defaults;
+  scope_defaults edge_defaults;
   attribute_list* graph_attributes = nullptr;  // the document's entry, once written
-  // What edge expansion follows: node statements and subgraph statements only,
-  // statement order, repeats allowed.
-  std::vector<subgraph_member> member_list;
-  std::uint32_t number = 0;                     // 1, 2, ... in order of creation; root 0
-  std::uint32_t last_member_of = 0;             // as node_attributes::last_member_of
+  std::uint32_t number = 0;                    // 1 for the root, 2, 3, ... in order of creation
+  // What edge expansion follows: node statements and subgraph statements
+  // only, each member once, in order of first statement.
+  std::vector<scope_member> member_list;
+  std::uint32_t last_listed_in = 0;  // as node_attributes::last_listed_in
+  std::uint32_t last_member_of = 0;  // as node_attributes::last_member_of
+  // `watched` holds for every scope an expansion walked through since its
+  // last change, so that a change reaches every expansion that depends on it.
+  bool expanded = false;  // extras->expansion is valid
+  bool watched = false;
+  std::uint32_t walked_by = 0;  // the number of the last expansion that walked it
+  scope_record* first_listed_in = nullptr;  // the first scope whose member list holds this one
   // Every node and subgraph mentioned in the body, once each (the root: none):
   // the document's list.
   std::vector<subgraph_member>* mentions = nullptr;
-  const std::string* document_name = nullptr;        // the document's key
-  // Built for a long list once a name comes back after another subgraph listed it.
-  std::unique_ptr<std::unordered_set<const std::string*>> mentioned;
+  const std::string* document_name = nullptr;  // the document's key
+  // What most scopes never need, made on first use.
+  struct rarely_needed {
+    std::unique_ptr<std::unordered_set<const void*>> members_seen;
+    std::unique_ptr<std::unordered_set<const void*>> mentions_seen;
+    std::vector<scope_record*> also_listed_in;  // after first_listed_in
+    // The nodes reachable through member lists, in name order, each once.
+    std::vector<const std::string*> expansion;
+  };
+  std::unique_ptr<rarely_needed> extras;
+  rarely_needed& more() {
+    if (!extras) extras = std::make_unique<rarely_needed>();
+    return *extras;
+  }
+  // One of the sets in extras; null when there are no extras and `make` is false.
+  using name_set_slot = std::unique_ptr<std::unordered_set<const void*>> rarely_needed::*;
+  std::unique_ptr<std::unordered_set<const void*>>* seen(name_set_slot slot, bool make) {
+    if (!extras && !make) return nullptr;
+    return &(more().*slot);
+  }
 };
 
-// One item of an edge chain: a node with its ports (null: none) or a
-// subgraph, named by the node table or the parser's scope table.
+// One item of an edge chain: a node with its ports (null: none) or a subgraph.
 struct chain_item {
-  bool names_subgraph = false;
-  const std::string* name = nullptr;
+  scope_record* subgraph = nullptr;
+  const std::string* name = nullptr;  // the node's, in the node table
   std::unique_ptr<end_ports> ports;
 };
 
-// Subgraph bodies nest at most this deep; deeper is a syntax error.
-constexpr std::int64_t deepest_nesting = 255;
-// An attribute list is folded into its target every so many entries, so that
-// one name written over and over holds no more than this many copies.
-constexpr std::size_t longest_unfolded_list = 4096;
+// A pair of nodes of a strict graph, told by their names' addresses (node
+// table names are unique); in an undirected graph the lower address first.
+struct node_pair {
+  const std::string* first;
+  const std::string* second;
+  bool operator==(const node_pair& other) const { return first == other.first && second == other.second; }
+};
+struct node_pair_hash {
+  std::size_t operator()(const node_pair& pair) const {
+    const auto a = reinterpret_cast<std::uintptr_t>(pair.first);
+    const auto b = reinterpret_cast<std::uintptr_t>(pair.second);
+    return std::hash<std::uintptr_t>()(a * 0x9E3779B97F4A7C15u ^ b);
+  }
+};
 
 class dot_parser {
 public:
@@ -78,6 +151,7 @@ public:
     auto root = scope_table_.emplace(root_scope_name, scope_record()).first;
     current_scope_ = &root->first;
     current_record_ = &root->second;
+    current_record_->number = ++scope_count_;
     current_record_->graph_attributes = &document_.graph_attributes[root_scope_name];
   }
 
@@ -105,6 +179,7 @@ public:
     if (look().kind != token_kind::eof) syntax_fail("Wanted end of file");
     for (node_entry& entry : document_.node_table) entry.second.own.normalize();
     for (auto& scope : document_.graph_attributes) scope.second.normalize();
+    for (auto& rewritten : document_.rewritten_edges) rewritten.second.normalize();
   }
 
 private:
@@ -134,7 +209,7 @@ private:
     return written_as;
   }
 
-  [[noreturn]] void syntax_fail(const char* message) {
+  [[noreturn, gnu::noinline, gnu::cold]] void syntax_fail(const char* message) {
     const token& offending = look();
     std::string text = message;
     text += " (token is \"";
@@ -144,6 +219,10 @@ private:
     throw_without_location(bad_graphviz_syntax(text, where.line, where.column));
   }
 
+  // The functions a subgraph body recurses through (read_statements,
+  // read_statement, read_edge_chain, read_node_or_subgraph, read_subgraph)
+  // keep their frames small, so that the deepest nesting fits a small stack:
+  // the rest is done out of line.
   void read_statements() {
     while (!look_is(token_kind::right_brace)) {
       read_statement();
@@ -158,43 +237,63 @@ private:
       case token_kind::edge:
         read_default_statement();
         return;
+      case token_kind::identifier:
+        if (read_node_statement()) return;
+        break;
       case token_kind::subgraph:
       case token_kind::left_brace:
-      case token_kind::identifier:
+        if (read_subgraph_statement()) return;
         break;
       default:
         syntax_fail("Invalid start token for statement");
     }
+    read_edge_chain();
+  }
+
+  // An identifier starts a graph attribute, a node statement or an edge
+  // chain; false: the chain, whose first node is `chain_start_`.
+  [[gnu::noinline]] bool read_node_statement() {
     token first = take();
-    if (first.kind == token_kind::identifier && look_is(token_kind::equal)) {
+    if (look_is(token_kind::equal)) {
       take();
       if (!look_is(token_kind::identifier)) syntax_fail("Wanted identifier as right side of =");
       token value = take();
       scope_graph_attributes().assign(std::move(first.text),
                                       attribute_value{std::move(value.text), value.written_as});
-      return;
+      return true;
     }
-    chain_item item = read_node_or_subgraph(std::move(first));
-    if (look_is(token_kind::dash_dash) || look_is(token_kind::dash_greater)) {
-      read_edge_chain(std::move(item));
-    } else if (item.names_subgraph) {
-      current_record_->member_list.push_back({true, item.name});
-    } else {
-      if (look_is(token_kind::left_bracket))
-        read_attributes(last_node_->second.own);
-      current_record_->member_list.push_back({false, item.name});
-    }
+    chain_start_ = chain_item();
+    read_node_ref(std::move(first.text), chain_start_);
+    if (look_is(token_kind::dash_dash) || look_is(token_kind::dash_greater)) return false;
+    if (look_is(token_kind::left_bracket)) read_attributes(last_node_->second.own);
+    add_member(*current_record_, scope_member{nullptr, chain_start_.name}, last_node_->second.last_listed_in);
+    return true;
   }
 
-  void read_default_statement() {
+  // False: the subgraph starts an edge chain (as `chain_start_`).
+  bool read_subgraph_statement() {
+    scope_record* subgraph = read_subgraph(take().kind);
+    if (look_is(token_kind::dash_dash) || look_is(token_kind::dash_greater)) {
+      chain_start_ = chain_item();
+      chain_start_.subgraph = subgraph;
+      return false;
+    }
+    add_member(*current_record_, scope_member{subgraph, nullptr}, subgraph->last_listed_in);
+    return true;
+  }
+
+  [[gnu::noinline]] void read_default_statement() {
     const token keyword = take();
     if (keyword.kind == token_kind::graph) {
       read_attributes(scope_graph_attributes());
-    } else if (keyword.kind == token_kind::node) {
-      read_attributes(writable(current_record_->node_defaults));
-    } else {
-      read_attributes(writable(current_record_->edge_defaults));
+      return;
     }
+    scope_defaults& target = keyword.kind == token_kind::node ? current_record_->node_defaults
+                                                               : current_record_->edge_defaults;
+    attribute_list written;
+    read_attributes(written);
+    written.normalize();
+    for (const attribute_entry& entry : written) target.write(entry);
   }
 
   attribute_list& scope_graph_attributes() {
@@ -203,24 +302,7 @@ private:
     return *current_record_->graph_attributes;
   }
 
-  // Defaults to write into: copied first when a node, edge or scope shares them.
-  static attribute_list& writable(std::shared_ptr<attribute_list>& defaults) {
-    if (!defaults) {
-      defaults = std::make_shared<attribute_list>();
-    } else if (defaults.use_count() > 1) {
-      defaults->normalize();
-      defaults = std::make_shared<attribute_list>(*defaults);
-    }
-    return *defaults;
-  }
-
-  // Defaults as a node or edge keeps them: normalized, never written again.
-  static shared_attributes shared(const std::shared_ptr<attribute_list>& defaults) {
-    if (defaults) defaults->normalize();
-    return defaults;
-  }
-
-  void read_attributes(attribute_list& target) {
+  [[gnu::noinline]] void read_attributes(attribute_list& target) {
     for (;;) {
       if (!look_is(token_kind::left_bracket))
         syntax_fail("Wanted left bracket to start attribute list");
@@ -253,19 +335,8 @@ private:
     target.assign_all(list_read_);
   }
 
-  chain_item read_node_or_subgraph(token first) {
-    chain_item item;
-    if (first.kind == token_kind::subgraph || first.kind == token_kind::left_brace) {
-      item.names_subgraph = true;
-      item.name = read_subgraph(first.kind);
-    } else {
-      read_node_ref(std::move(first.text), item);
-    }
-    return item;
-  }
-
   // The node and its ports, into `item`; the node's entry is also last_node_.
-  void read_node_ref(std::string name, chain_item& item) {
+  [[gnu::noinline]] void read_node_ref(std::string name, chain_item& item) {
     std::unique_ptr<end_ports>& ports = item.ports;
     for (;;) {
       if (look_is(token_kind::colon)) {
@@ -320,39 +391,73 @@ private:
     node_entry* entry = document_.node_table.find_entry(name);
     if (entry == nullptr)
       entry = &document_.node_table.add(std::move(name),
-                                        node_attributes{shared(current_record_->node_defaults), {}});
+                                        node_attributes{current_record_->node_defaults.snapshot(), {}});
     return *entry;
   }
 
-  // Lists a node or subgraph once in the current subgraph's mentions. The
-  // marker answers at once unless another subgraph listed the name since; then
-  // a short list is searched, a long one gets a set (edge ends such as
-  // "a -> { b c }" make many short lists).
+  // Lists a node or subgraph once in the current subgraph's mentions.
   [[gnu::noinline]] void mention(std::uint32_t& last_member_of, subgraph_member member) {
     scope_record& scope = *current_record_;
-    if (last_member_of == scope.number) return;
-    const bool listed_elsewhere = last_member_of != 0;
-    last_member_of = scope.number;
-    std::vector<subgraph_member>& listed = *scope.mentions;
-    if (scope.mentioned) {
-      if (!scope.mentioned->insert(member.name).second) return;
-    } else if (listed_elsewhere) {
-      constexpr std::size_t longest_searched = 32;
-      if (listed.size() < longest_searched) {
-        for (const subgraph_member& earlier : listed)
-          if (earlier.name == member.name) return;
-      } else {
-        scope.mentioned = std::make_unique<std::unordered_set<const std::string*>>();
-        for (const subgraph_member& earlier : listed) scope.mentioned->insert(earlier.name);
-        if (!scope.mentioned->insert(member.name).second) return;
-      }
-    }
-    if (listed.empty()) listed.reserve(4);
-    listed.push_back(member);
+    add_once(*scope.mentions, [&](bool make) { return scope.seen(&scope_record::rarely_needed::mentions_seen, make); },
+             last_member_of,
+             scope.number, member,
+             [](const subgraph_member& item) { return static_cast<const void*>(item.name); });
   }
 
-  // The subgraph's name as the scope table holds it.
-  const std::string* read_subgraph(token_kind first) {
+  // Puts a member into a scope's member list once; a new one changes what
+  // the scope and every scope listing it expand to.
+  // `marker` is the member's last_listed_in.
+  [[gnu::noinline]] void add_member(scope_record& scope, scope_member member, std::uint32_t& marker) {
+    if (!add_once(scope.member_list,
+                  [&](bool make) { return scope.seen(&scope_record::rarely_needed::members_seen, make); }, marker,
+                  scope.number, member, [](const scope_member& item) { return item.key(); }))
+      return;
+    if (member.subgraph != nullptr) {
+      if (member.subgraph->first_listed_in == nullptr)
+        member.subgraph->first_listed_in = &scope;
+      else
+        member.subgraph->more().also_listed_in.push_back(&scope);
+    }
+    if (!scope.watched) return;
+    std::vector<scope_record*>& work_list = work_list_;
+    work_list.assign(1, &scope);
+    while (!work_list.empty()) {
+      scope_record* changed = work_list.back();
+      work_list.pop_back();
+      if (!changed->watched) continue;
+      changed->watched = false;
+      if (changed->first_listed_in != nullptr) work_list.push_back(changed->first_listed_in);
+      if (!changed->extras) continue;
+      if (changed->expanded) std::vector<const std::string*>().swap(changed->extras->expansion);
+      changed->expanded = false;
+      const std::vector<scope_record*>& also = changed->extras->also_listed_in;
+      work_list.insert(work_list.end(), also.begin(), also.end());
+    }
+  }
+
+  // The subgraph's record; its body, if any, is read.
+  scope_record* read_subgraph(token_kind first) {
+    scope_record* record = open_subgraph(first);
+    if (record == nullptr) return last_subgraph_;
+
+    const std::string* enclosing = current_scope_;
+    scope_record* enclosing_record = current_record_;
+    if (nesting_depth_ >= deepest_nesting) syntax_fail("Exceeded maximum subgraph nesting level");
+    ++nesting_depth_;
+    current_scope_ = last_subgraph_name_;
+    current_record_ = record;
+    if (first == token_kind::subgraph) take();
+    read_statements();
+    take();
+    current_scope_ = enclosing;
+    current_record_ = enclosing_record;
+    --nesting_depth_;
+    return record;
+  }
+
+  // Names the subgraph and finds or makes its record (last_subgraph_, its
+  // key last_subgraph_name_); null when it is a reference without a body.
+  [[gnu::noinline]] scope_record* open_subgraph(token_kind first) {
     std::string name;
     bool anonymous = true;
     if (first == token_kind::subgraph) {
@@ -370,9 +475,9 @@ private:
     auto found = scope_table_.lower_bound(name);
     if (found == scope_table_.end() || found->first != name) {
       scope_record fresh;
-      fresh.node_defaults = current_record_->node_defaults;
-      fresh.edge_defaults = current_record_->edge_defaults;
-      fresh.number = ++subgraph_count_;
+      fresh.node_defaults = scope_defaults(current_record_->node_defaults.snapshot());
+      fresh.edge_defaults = scope_defaults(current_record_->edge_defaults.snapshot());
+      fresh.number = ++scope_count_;
       auto listed = document_.subgraphs.emplace(name, std::vector<subgraph_member>()).first;
       fresh.mentions = &listed->second;
       fresh.document_name = &listed->first;
@@ -381,111 +486,133 @@ private:
     // The root scope, named as a subgraph, is no member of anything.
     if (current_record_->mentions != nullptr && found->second.document_name != nullptr)
       mention(found->second.last_member_of, subgraph_member{true, found->second.document_name});
-    if (!anonymous && !look_is(token_kind::left_brace)) return &found->first;
+    last_subgraph_ = &found->second;
+    last_subgraph_name_ = &found->first;
+    if (!anonymous && !look_is(token_kind::left_brace)) return nullptr;
+    return &found->second;
+  }
 
-    const std::string* enclosing = current_scope_;
-    scope_record* enclosing_record = current_record_;
-    if (nesting_depth_ >= deepest_nesting) syntax_fail("Exceeded maximum subgraph nesting level");
-    ++nesting_depth_;
-    current_scope_ = &found->first;
-    current_record_ = &found->second;
-    if (first == token_kind::subgraph) take();
-    read_statements();
+  // An edge chain from chain_start_: its items, then its attributes, then its
+  // edges pair by pair.
+  void read_edge_chain() {
+    std::vector<chain_item> chain;
+    chain.reserve(4);
+    chain.push_back(std::move(chain_start_));
+    while (edge_operator_follows()) chain.push_back(read_chain_item());
+    const edge_statement* statement = read_edge_statement();
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i) connect_pair(chain[i], chain[i + 1], statement);
+  }
+
+  // Takes the edge operator that follows, if any.
+  [[gnu::noinline]] bool edge_operator_follows() {
+    if (look_is(token_kind::dash_greater)) {
+      if (!document_.is_digraph) syntax_fail("Using -> in undirected graph");
+    } else if (look_is(token_kind::dash_dash)) {
+      if (document_.is_digraph) syntax_fail("Using -- in directed graph");
+    } else {
+      return false;
+    }
     take();
-    current_scope_ = enclosing;
-    current_record_ = enclosing_record;
-    --nesting_depth_;
-    return &found->first;
+    return true;
   }
 
   chain_item read_chain_item() {
-    if (!look_is(token_kind::subgraph) && !look_is(token_kind::left_brace) &&
-        !look_is(token_kind::identifier))
-      syntax_fail("Wanted \"subgraph\", \"{\", or identifier to start node or subgraph");
-    return read_node_or_subgraph(take());
-  }
-
-  void read_edge_chain(chain_item first) {
-    std::vector<chain_item> chain;
-    chain.reserve(4);
-    chain.push_back(std::move(first));
-    for (;;) {
-      if (look_is(token_kind::dash_greater)) {
-        if (!document_.is_digraph) syntax_fail("Using -> in undirected graph");
-      } else if (look_is(token_kind::dash_dash)) {
-        if (document_.is_digraph) syntax_fail("Using -- in directed graph");
-      } else {
-        break;
-      }
+    const token_kind kind = look().kind;
+    if (kind == token_kind::subgraph || kind == token_kind::left_brace) {
       take();
-      chain.push_back(read_chain_item());
+      chain_item item;
+      item.subgraph = read_subgraph(kind);
+      return item;
     }
-    const statement_attributes attributes{shared(current_record_->edge_defaults),
-                                          read_edge_attributes()};
-    for (std::size_t i = 0; i + 1 < chain.size(); ++i)
-      connect_pair(chain[i], chain[i + 1], attributes);
+    if (kind != token_kind::identifier)
+      syntax_fail("Wanted \"subgraph\", \"{\", or identifier to start node or subgraph");
+    chain_item item;
+    read_node_ref(take().text, item);
+    return item;
   }
 
-  struct statement_attributes {
-    shared_attributes defaults;
-    shared_attributes own;
-  };
-
-  shared_attributes read_edge_attributes() {
-    if (!look_is(token_kind::left_bracket)) return nullptr;
-    auto own = std::make_shared<attribute_list>();
-    read_attributes(*own);
-    own->normalize();
-    return own;
+  // What the statement's edges share; null when they have no attributes.
+  [[gnu::noinline]] const edge_statement* read_edge_statement() {
+    defaults_snapshot defaults = current_record_->edge_defaults.snapshot();
+    if (!look_is(token_kind::left_bracket) && !defaults.log) return nullptr;
+    edge_statement& statement = document_.edge_statements.emplace_back();
+    statement.defaults = std::move(defaults);
+    if (look_is(token_kind::left_bracket)) read_attributes(statement.own);
+    statement.own.normalize();
+    return &statement;
   }
 
-  void connect_pair(const chain_item& a, const chain_item& b,
-                    const statement_attributes& attributes) {
-    if (!a.names_subgraph && !b.names_subgraph) {
-      add_edge_record(node_ref{a.name, a.ports.get()}, node_ref{b.name, b.ports.get()}, attributes);
+  // Sources in ascending order, for each the targets in ascending order.
+  [[gnu::noinline]] void connect_pair(const chain_item& a, const chain_item& b,
+                                      const edge_statement* statement) {
+    if (a.subgraph == nullptr && b.subgraph == nullptr) {
+      add_edge_record(node_ref{a.name, a.ports.get()}, node_ref{b.name, b.ports.get()}, statement);
       return;
     }
-    const std::set<node_ref> sources = expand_members(a);
-    const std::set<node_ref> targets = expand_members(b);
-    for (const node_ref& source : sources) {
-      for (const node_ref& target : targets) add_edge_record(source, target, attributes);
+    const node_ref single_a{a.name, a.ports.get()};
+    const node_ref single_b{b.name, b.ports.get()};
+    const std::vector<const std::string*>* sources = a.subgraph ? &expansion_of(*a.subgraph) : nullptr;
+    if (sources != nullptr && sources->empty()) return;
+    const std::vector<const std::string*>* targets = b.subgraph ? &expansion_of(*b.subgraph) : nullptr;
+    const std::size_t source_count = sources ? sources->size() : 1;
+    const std::size_t target_count = targets ? targets->size() : 1;
+    for (std::size_t s = 0; s < source_count; ++s) {
+      const node_ref source = sources ? node_ref{(*sources)[s], nullptr} : single_a;
+      for (std::size_t t = 0; t < target_count; ++t)
+        add_edge_record(source, targets ? node_ref{(*targets)[t], nullptr} : single_b, statement);
     }
   }
 
-  // The nodes an edge end stands for: a node itself, or the members of a
-  // subgraph, of its member subgraphs and so on, each subgraph at most once.
-  std::set<node_ref> expand_members(const chain_item& item) const {
-    std::set<node_ref> result;
-    if (!item.names_subgraph) {
-      result.insert(node_ref{item.name, item.ports.get()});
-      return result;
-    }
-    // Scope table keys are unique, so a subgraph is told by its key's address.
-    std::unordered_set<const std::string*> visited;
-    std::vector<subgraph_member> work_list{{true, item.name}};
+  // The nodes a subgraph edge end stands for: the members of the subgraph, of
+  // its member subgraphs and so on, in name order, each once. Kept until a
+  // member list beneath changes, so a subgraph used again costs only its edges.
+  const std::vector<const std::string*>& expansion_of(scope_record& subgraph) {
+    std::vector<const std::string*>& nodes = subgraph.more().expansion;
+    if (subgraph.expanded) return nodes;
+    const std::uint32_t walk = ++walk_count_;
+    std::vector<scope_record*>& work_list = work_list_;
+    work_list.assign(1, &subgraph);
+    subgraph.walked_by = walk;
     while (!work_list.empty()) {
-      const subgraph_member next = work_list.back();
+      scope_record* next = work_list.back();
       work_list.pop_back();
-      if (!next.names_subgraph) {
-        result.insert(node_ref{next.name, nullptr});
-      } else if (visited.insert(next.name).second) {
-        auto found = scope_table_.find(*next.name);
-        if (found == scope_table_.end()) continue;
-        for (const subgraph_member& member : found->second.member_list) work_list.push_back(member);
+      next->watched = true;
+      for (const scope_member& member : next->member_list) {
+        if (member.subgraph == nullptr) {
+          nodes.push_back(member.node);
+        } else if (member.subgraph->walked_by != walk) {
+          member.subgraph->walked_by = walk;
+          work_list.push_back(member.subgraph);
+        }
       }
     }
-    return result;
+    // Node names are unique in the node table: equal names, equal addresses.
+    std::sort(nodes.begin(), nodes.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+    nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+    nodes.shrink_to_fit();
+    subgraph.expanded = true;
+    return nodes;
   }
 
-  void add_edge_record(const node_ref& source, const node_ref& target,
-                       const statement_attributes& attributes) {
+  // In a strict graph a pair already recorded (either way round when
+  // undirected) adds no edge: its statement's own attributes go to the kept
+  // edge, and self-loops are dropped.
+  void add_edge_record(const node_ref& source, const node_ref& target, const edge_statement* statement) {
     if (document_.is_strict) {
-      // Node table names are unique, so a node is told by its name's address.
       if (source.name == target.name) return;
-      if (!seen_pairs_.emplace(source.name, target.name).second) return;
+      node_pair pair{source.name, target.name};
+      if (!document_.is_digraph && std::less<const std::string*>()(pair.second, pair.first))
+        std::swap(pair.first, pair.second);
+      const auto [kept, fresh] = seen_pairs_.emplace(pair, document_.edge_list.size());
+      if (!fresh) {
+        if (statement != nullptr && !statement->own.empty()) {
+          attribute_list& rewritten = document_.rewritten_edges[kept->second];
+          for (const attribute_entry& entry : statement->own) rewritten.assign(entry.name, entry.value);
+        }
+        return;
+      }
     }
-    document_.edge_list.push_back(
-        edge_record{end_of(source), end_of(target), attributes.defaults, attributes.own});
+    document_.edge_list.push_back(edge_record{end_of(source), end_of(target), statement});
   }
 
   static edge_end end_of(const node_ref& end) {
@@ -499,13 +626,18 @@ private:
   dot_document& document_;
   std::map<std::string, scope_record, std::less<>> scope_table_;
   const std::string* current_scope_ = nullptr;  // scope_table_'s key
-  scope_record* current_record_ = nullptr;     // scope_table_'s entry for current_scope_
-  node_entry* last_node_ = nullptr;            // the node read_node_ref read last
+  scope_record* current_record_ = nullptr;      // scope_table_'s entry for current_scope_
+  node_entry* last_node_ = nullptr;             // the node read_node_ref read last
+  scope_record* last_subgraph_ = nullptr;       // the subgraph open_subgraph named last
+  const std::string* last_subgraph_name_ = nullptr;
+  chain_item chain_start_;                      // the first item of the edge chain being read
   std::int32_t anonymous_count_ = 0;
-  std::uint32_t subgraph_count_ = 0;
+  std::uint32_t scope_count_ = 0;
+  std::uint32_t walk_count_ = 0;
   std::int64_t nesting_depth_ = 0;  // subgraph bodies open around the statement
-  std::set<std::pair<const std::string*, const std::string*>> seen_pairs_;
-  std::vector<attribute_entry> list_read_;  // the list being read, reused
+  std::unordered_map<node_pair, std::size_t, node_pair_hash> seen_pairs_;  // pair -> edge_list index
+  std::vector<attribute_entry> list_read_;   // the list being read, reused
+  std::vector<scope_record*> work_list_;     // for expansions and changes, reused
 };
 
 }  // namespace

@@ -43,23 +43,25 @@ bool read_graphviz_new(const std::string& text, mutate_graph* graph) {
   const bool directed = graph->graph_is_directed();
   read_graphviz_detail::parse_dot(text, document, directed);
 
+  // Defaults are expanded here, one node or edge at a time.
+  read_graphviz_detail::defaults_expander expander;
   for (const read_graphviz_detail::node_entry* entry : nodes_in_name_order(document)) {
-    // Named members, not a structured binding: a lambda may not capture one in C++17.
+    // A named member, not a structured binding: a lambda may not capture one in C++17.
     const std::string& name = entry->first;
-    const read_graphviz_detail::node_attributes& attributes = entry->second;
     graph->create_node(name);
-    read_graphviz_detail::for_each_attribute(
-        attributes.defaults.get(), &attributes.own, [&](const std::string& key, const auto& value) {
+    read_graphviz_detail::for_each_node_attribute(
+        entry->second, expander, [&](const std::string& key, const auto& value) {
           graph->assign_node_value(key, name, value.text, value.written_as);
         });
   }
-  for (const read_graphviz_detail::edge_record& record : document.edge_list) {
+  for (std::size_t index = 0; index < document.edge_list.size(); ++index) {
+    const read_graphviz_detail::edge_record& record = document.edge_list[index];
     const edge_id edge(next_edge_number.fetch_add(1, std::memory_order_relaxed));
     graph->create_edge(edge, *record.source.name, *record.target.name);
     if (record.source.ports || record.target.ports)
       graph->assign_edge_ports(edge, port_of(record.source), port_of(record.target));
-    read_graphviz_detail::for_each_attribute(
-        record.defaults.get(), record.own.get(), [&](const std::string& key, const auto& value) {
+    read_graphviz_detail::for_each_edge_attribute(
+        document, index, expander, [&](const std::string& key, const auto& value) {
           graph->assign_edge_value(key, edge, value.text, value.written_as);
         });
   }

@@ -31,13 +31,14 @@ bool is_keyword(std::string_view text) {
          lower == "edge" || lower == "subgraph";
 }
 
+// Bytes 128 to 255 count as letters: the reader takes them bare in every locale.
 bool is_bare_identifier(std::string_view text) {
   if (text.empty()) return false;
-  const auto first = static_cast<unsigned char>(text[0]);
-  if (!is_ascii_letter(first) && first != '_') return false;
+  const auto letter = [](unsigned char byte) { return is_ascii_letter(byte) || byte == '_' || byte >= 0x80; };
+  if (!letter(static_cast<unsigned char>(text[0]))) return false;
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    if (!is_ascii_letter(byte) && !is_ascii_digit(byte) && byte != '_') return false;
+    if (!letter(byte) && !is_ascii_digit(byte)) return false;
   }
   return !is_keyword(text);
 }

@@ -5,17 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <map>
 #include <string>
 
 namespace vorlix::read_graphviz_detail {
 namespace {
 
-std::string render_attributes(const attribute_list* under, const attribute_list* over) {
+// " [name=value,...]" from a visit of attributes, empty when there are none.
+struct attribute_text {
   std::string text;
-  for_each_attribute(under, over, [&](const std::string& name, const attribute_value& value) {
+  void operator()(const std::string& name, const attribute_value& value) {
     text += (text.empty() ? " [" : ",") + name + "=" + value.text;
-  });
-  return text.empty() ? text : text + "]";
+  }
+  std::string done() const { return text.empty() ? text : text + "]"; }
+};
+
+std::string render_attributes(const attribute_list* list) {
+  attribute_text text;
+  for_each_attribute({}, list, nullptr, [&](const std::string& name, const attribute_value& value) { text(name, value); });
+  return text.done();
 }
 
 std::string render_end(const edge_end& end) {
@@ -30,15 +38,24 @@ std::string render_end(const edge_end& end) {
 // One line per node, edge, graph attribute list and subgraph record.
 std::string render(const dot_document& document) {
   std::string text;
+  defaults_expander expander;
   for (const node_entry* entry : nodes_in_name_order(document)) {
-    const auto& [name, attributes] = *entry;
-    text += "node " + name + render_attributes(attributes.defaults.get(), &attributes.own) + "\n";
+    attribute_text attributes;
+    for_each_node_attribute(entry->second, expander, [&](const std::string& name, const attribute_value& value) {
+      attributes(name, value);
+    });
+    text += "node " + entry->first + attributes.done() + "\n";
   }
-  for (const edge_record& edge : document.edge_list)
-    text += "edge " + render_end(edge.source) + " " + render_end(edge.target) +
-            render_attributes(edge.defaults.get(), edge.own.get()) + "\n";
+  for (std::size_t index = 0; index < document.edge_list.size(); ++index) {
+    const edge_record& edge = document.edge_list[index];
+    attribute_text attributes;
+    for_each_edge_attribute(document, index, expander, [&](const std::string& name, const attribute_value& value) {
+      attributes(name, value);
+    });
+    text += "edge " + render_end(edge.source) + " " + render_end(edge.target) + attributes.done() + "\n";
+  }
   for (const auto& [scope, attributes] : document.graph_attributes) {
-    if (!attributes.empty()) text += "graph " + scope + render_attributes(&attributes, nullptr) + "\n";
+    if (!attributes.empty()) text += "graph " + scope + render_attributes(&attributes) + "\n";
   }
   for (const auto& [scope, members] : document.subgraphs) {
     text += "subgraph " + scope + ":";
@@ -103,8 +120,39 @@ const document_case document_cases[] = {
      "node a\nnode b\nedge a:p b\nsubgraph ___subgraph_1: b\n"},
     {"strict_digraph_drops_repeats_and_loops", "strict digraph { a -> b a -> b a -> a }",
      "node a\nnode b\nedge a b\n"},
-    {"strict_pairs_are_ordered", "strict graph { a -- b b -- a }",
-     "node a\nnode b\nedge a b\nedge b a\n"},
+    // Strict graphs: an undirected pair is unordered; a repeated pair adds
+    // no edge but its statement's own attributes (never the defaults in force).
+    {"strict_undirected_pairs_are_unordered", "strict graph { a -- b b -- a [color=red] a -- b }",
+     "node a\nnode b\nedge a b [color=red]\n"},
+    {"strict_repeat_applies_its_attributes",
+     "strict digraph { edge [style=dotted] a -> b [w=1] edge [style=bold] a -> b [color=red, w=2] b -> a }",
+     "node a\nnode b\nedge a b [color=red,style=dotted,w=2]\nedge b a [style=bold]\n"},
+    {"strict_later_repeat_wins", "strict digraph { a -> b [w=1] a -> b [w=2] a -> b [w=3, v=1] }",
+     "node a\nnode b\nedge a b [v=1,w=3]\n"},
+    {"strict_subgraph_ends_drop_loops_and_repeats", "strict graph { {a b} -- {a b} [x=1] b -- a [y=2] }",
+     "node a\nnode b\nedge a b [x=1,y=2]\nsubgraph ___subgraph_1: a b\nsubgraph ___subgraph_2: a b\n"},
+    {"strict_loop_attributes_dropped", "strict digraph { a -> a [x=1] a -> a [y=1] }", "node a\n"},
+    {"not_strict_keeps_reversed_pairs", "graph { a -- b b -- a }", "node a\nnode b\nedge a b\nedge b a\n"},
+    // Defaults: each node and edge takes those in force when made.
+    {"defaults_grow_per_node", "digraph { node [x0=1] n0 node [x1=1] n1 node [x0=2] n2 }",
+     "node n0 [x0=1]\nnode n1 [x0=1,x1=1]\nnode n2 [x0=2,x1=1]\n"},
+    {"subgraph_defaults_over_enclosing", "digraph { node [a=1] { node [b=2] x } y node [a=3] { z } }",
+     "node x [a=1,b=2]\nnode y [a=1]\nnode z [a=3]\nsubgraph ___subgraph_1: x\nsubgraph ___subgraph_2: z\n"},
+    {"subgraph_reopened_keeps_its_defaults",
+     "digraph { subgraph s { node [a=1] } node [b=2] subgraph s { x } y }",
+     "node x [a=1]\nnode y [b=2]\nsubgraph s: x\n"},
+    {"edge_defaults_per_statement", "digraph { edge [w=1] a -> b edge [w=2, v=3] b -> c [v=4] }",
+     "node a\nnode b\nnode c\nedge a b [w=1]\nedge b c [v=4,w=2]\n"},
+    // Subgraph ends: each member once, later members included.
+    {"repeated_members_expand_once", "digraph { subgraph s { a a b a } x -> subgraph s }",
+     "node a\nnode b\nnode x\nedge x a\nedge x b\nsubgraph s: a b\n"},
+    {"expansion_follows_later_members",
+     "digraph { subgraph t { c } subgraph s { subgraph t } x -> subgraph s subgraph t { d } y -> subgraph s }",
+     "node c\nnode d\nnode x\nnode y\nedge x c\nedge y c\nedge y d\nsubgraph s: subgraph t\nsubgraph t: c d\n"},
+    {"cyclic_subgraphs_expand_once",
+     "digraph { subgraph s { a subgraph t { b subgraph s } } x -> subgraph t subgraph s { c } y -> subgraph t }",
+     "node a\nnode b\nnode c\nnode x\nnode y\nedge x a\nedge x b\nedge y a\nedge y b\nedge y c\n"
+     "subgraph s: a subgraph t c\nsubgraph t: b subgraph s\n"},
     {"strict_ignores_ports", "strict digraph { a : p -> b a : q -> b }",
      "node a\nnode b\nedge a:p b\n"},
     {"loops_kept_when_not_strict", "digraph { a -> a a -> a }", "node a\nedge a a\nedge a a\n"},
@@ -219,6 +267,23 @@ TEST(Parser, NestsAtMost255SubgraphBodies) {
   EXPECT_NO_THROW(parse(nested_bodies(255)));
   EXPECT_EQ(syntax_error(nested_bodies(256)),
             "Exceeded maximum subgraph nesting level (token is \"<right_brace> '}'\")");
+}
+
+// Defaults rewritten over and over are compacted as they go; every node still
+// gets those in force at its first mention.
+TEST(Parser, RewrittenDefaultsGiveEachNodeItsOwn) {
+  std::string text = "digraph { ";
+  std::map<std::string, std::string> expected;
+  for (int i = 0; i < 100; ++i) {
+    const std::string number = std::to_string(i);
+    text += "node [a=" + number + ", b=1] ";
+    if (i == 50) text += "node [c=1] ";
+    text += "n" + number + " ";
+    expected["n" + number] = " [a=" + number + ",b=1" + (i >= 50 ? ",c=1]" : "]");
+  }
+  std::string lines;
+  for (const auto& [name, attributes] : expected) lines += "node " + name + attributes + "\n";
+  EXPECT_EQ(parse(text + "}"), lines);
 }
 
 TEST(Parser, DirectednessIsCheckedBeforeTheBody) {

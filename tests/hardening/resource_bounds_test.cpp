@@ -250,17 +250,77 @@ TEST(DotAttributeHeap, OneNameRewrittenInOneListHoldsOneAttribute) {
 }
 
 // The parser recurses once per subgraph level; the deepest allowed nesting,
-// reached through edge chains (the most frames a level), fits a 1 MiB stack.
-TEST(DotStack, DeepestNestingFitsInOneMebibyte) {
-  std::string text = "digraph{";
-  for (int level = 0; level < 255; ++level)
-    text += "a" + std::to_string(level) + "->{b" + std::to_string(level) + " ";
-  text += std::string(255, '}') + "}";
-  counting_dot_graph graph;
-  vorlix_test::run_with_stack(vorlix_test::one_mebibyte_stack,
-                              [&] { vorlix::detail::graph::read_graphviz_new(text, &graph); });
-  EXPECT_EQ(graph.nodes, 510);
-  EXPECT_EQ(graph.edges, 255);  // a_i to b_i, the member of the subgraph after it
+// reached through edge chains (the most frames a level) or subgraph
+// statements, fits a 256 KiB stack.
+TEST(DotStack, DeepestNestingFitsInAQuarterMebibyte) {
+  std::string chains = "digraph{";
+  std::string statements = "digraph{";
+  for (int level = 0; level < 255; ++level) {
+    chains += "a" + std::to_string(level) + "->{b" + std::to_string(level) + " ";
+    statements += "subgraph s" + std::to_string(level) + "{b" + std::to_string(level) + " ";
+  }
+  chains += std::string(255, '}') + "}";
+  statements += std::string(255, '}') + "}";
+  counting_dot_graph from_chains;
+  counting_dot_graph from_statements;
+  vorlix_test::run_with_stack(vorlix_test::quarter_mebibyte_stack, [&] {
+    vorlix::detail::graph::read_graphviz_new(chains, &from_chains);
+    vorlix::detail::graph::read_graphviz_new(statements, &from_statements);
+  });
+  EXPECT_EQ(from_chains.nodes, 510);
+  EXPECT_EQ(from_chains.edges, 255);  // a_i to b_i, the member of the subgraph after it
+  EXPECT_EQ(from_statements.nodes, 255);
+  EXPECT_EQ(from_statements.edges, 0);
+}
+
+// Edge statements naming a subgraph: one of `members` members written over
+// and over, used `uses` times; or the last of a chain of `uses` subgraphs,
+// each holding the one before.
+std::string references_to_repeated_members(std::size_t members, std::size_t uses) {
+  return "digraph{subgraph s{" + repeated("a ", members) + "}" + repeated("x->subgraph s;", uses) + "}";
+}
+std::string references_to_a_subgraph_chain(std::size_t uses) {
+  return numbered("digraph{subgraph s0{a}", [](std::size_t i) {
+           return "subgraph s" + std::to_string(i + 1) + "{subgraph s" + std::to_string(i) + "}"; }, uses,
+                  "") +
+         repeated("x->subgraph s" + std::to_string(uses) + ";", uses) + "}";
+}
+
+// Node n_i made under i node defaults: the calls delivered grow with the
+// square of the text (as DOT says), the reader's own memory must not.
+std::string growing_defaults(std::size_t nodes) {
+  return numbered("digraph{", [](std::size_t i) {
+    return "node[x" + std::to_string(i) + "=1];n" + std::to_string(i) + ";"; }, nodes, "}");
+}
+
+// Growing defaults: what the reader holds is linear in the text alone (a
+// copy of the defaults per node took 574 MB for 82 KB here), whether the read
+// delivers or fails at its last byte.
+TEST(DotDefaultsHeap, GrowingDefaultsHoldMemoryLinearInTheText) {
+  const std::string text = growing_defaults(4000);
+  std::string failing = text;
+  failing.back() = '[';
+  for (const std::string* input : {&text, static_cast<const std::string*>(&failing)}) {
+    counting_dot_graph graph;
+    long long peak;
+    bool failed = false;
+    {
+      const peak_scope scope;
+      try {
+        vorlix::detail::graph::read_graphviz_new(*input, &graph);
+      } catch (const vorlix::bad_graphviz_syntax& error) {
+        failed = true;
+        EXPECT_STREQ(error.what(), "Invalid start token for statement (token is \"<left_bracket> '['\")");
+      }
+      peak = scope.bytes();
+    }
+    EXPECT_EQ(failed, input == &failing);
+    EXPECT_EQ(graph.attribute_copies, failed ? 0 : 4000LL * 4001 / 2);
+    std::printf("[ bound    ] growing_defaults%-12s %9zu input bytes, %8lld nodes+edges, %8lld attributes, peak %11lld bytes\n",
+                failed ? "_failing" : "", input->size(), graph.nodes + graph.edges, graph.attribute_copies, peak);
+    EXPECT_LE(peak, dot_per_byte * static_cast<long long>(input->size()) + dot_per_node_or_edge * graph.nodes +
+                        allowance);
+  }
 }
 
 std::string attribute_list(std::size_t count) {
@@ -294,7 +354,14 @@ INSTANTIATE_TEST_SUITE_P(
                        [] { return "digraph{node" + attribute_list(50) + numbered("", [](std::size_t i) {
                                      return "n" + std::to_string(i) + ";"; }, large / 100, "}"); }},
         dot_bound_case{"long_quoted_strings",
-                       [] { return "digraph{a[label=\"" + std::string(10 * large, 'x') + "\"]}"; }}),
+                       [] { return "digraph{a[label=\"" + std::string(10 * large, 'x') + "\"]}"; }},
+        dot_bound_case{"references_to_repeated_members", [] { return references_to_repeated_members(10000, 10000); }},
+        dot_bound_case{"references_to_repeated_members_10x",
+                       [] { return references_to_repeated_members(100000, 100000); }},
+        dot_bound_case{"references_to_a_subgraph_chain", [] { return references_to_a_subgraph_chain(2000); }},
+        dot_bound_case{"references_to_a_subgraph_chain_10x", [] { return references_to_a_subgraph_chain(20000); }},
+        dot_bound_case{"million_comment_lines_between_tokens",
+                       [] { return "digraph{a" + repeated("// comment\n", 1000000) + "b}"; }}),
     [](const ::testing::TestParamInfo<dot_bound_case>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -15,8 +15,10 @@ namespace vorlix_test {
 // Sanitizers inflate frames; their builds get more room.
 #ifdef VORLIX_SANITIZED
 constexpr std::size_t one_mebibyte_stack = 8u << 20;
+constexpr std::size_t quarter_mebibyte_stack = 2u << 20;
 #else
 constexpr std::size_t one_mebibyte_stack = 1u << 20;
+constexpr std::size_t quarter_mebibyte_stack = 256u << 10;
 #endif
 
 inline void run_with_stack(std::size_t stack_bytes, const std::function<void()>& work) {
