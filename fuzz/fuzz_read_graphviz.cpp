@@ -3,7 +3,8 @@
 // question first and once; after a failed parse nothing else; on success every
 // node once in rising byte order before any edge, edge ends among those
 // nodes, consecutive edge numbers, graph attributes after the edges and
-// graph_done last. The heap bound counts what was delivered as the result.
+// graph_done last. The heap bound is the one the guarantees state, with what
+// was delivered as the result.
 #include <vorlix/graph/graphviz.hpp>
 
 #include "target_checks.hpp"
@@ -28,14 +29,16 @@ public:
     return directed;
   }
   void create_node(const std::string& name) override {
-    deliver(name.size());
+    deliver();
+    ++nodes_and_edges;
     check(phase <= nodes_phase, "node after edges");
     check(nodes.empty() || *nodes.rbegin() < name, "nodes out of order");
     phase = nodes_phase;
     nodes.insert(name);
   }
   void create_edge(const edge_id& edge, const std::string& source, const std::string& target) override {
-    deliver(0);
+    deliver();
+    ++nodes_and_edges;
     check(phase <= edges_phase, "edge after graph attributes");
     check(nodes.count(source) == 1 && nodes.count(target) == 1, "edge end never created");
     check(edges == 0 || edge.number() == last_edge + 1, "edge numbers not consecutive");
@@ -45,35 +48,41 @@ public:
   }
   void assign_node_property(const std::string& name, const std::string& node,
                             const std::string& value) override {
-    deliver(name.size() + value.size());
+    copy(name, value);
     check(phase == nodes_phase && node == *nodes.rbegin(), "node attribute not after its node");
   }
   void assign_edge_property(const std::string& name, const edge_id& edge, const std::string& value) override {
-    deliver(name.size() + value.size());
+    copy(name, value);
     check(phase == edges_phase && edge.number() == last_edge, "edge attribute not after its edge");
   }
   void assign_graph_property(const std::string& name, const std::string& value) override {
-    deliver(name.size() + value.size());
+    copy(name, value);
     phase = graph_phase;
   }
   void graph_done() override {
-    deliver(0);
+    deliver();
     phase = done_phase;
   }
 
   bool directed;
   mutable int calls = 0;
-  // What the caller received: the number of calls and the bytes of text.
+  // What the caller received: calls, nodes and edges, attribute copies and their texts.
   std::size_t delivered_calls = 0;
-  std::size_t delivered_bytes = 0;
+  std::size_t nodes_and_edges = 0;
+  std::size_t attribute_copies = 0;
+  std::size_t attribute_bytes = 0;
   bool done() const { return phase == done_phase; }
 
 private:
   enum { start_phase, nodes_phase, edges_phase, graph_phase, done_phase };
-  void deliver(std::size_t bytes) {
+  void deliver() {
     check(calls == 1 && phase != done_phase, "call before the directedness question or after graph_done");
     ++delivered_calls;
-    delivered_bytes += bytes;
+  }
+  void copy(const std::string& name, const std::string& value) {
+    deliver();
+    ++attribute_copies;
+    attribute_bytes += name.size() + value.size();
   }
   int phase = start_phase;
   std::set<std::string> nodes;
@@ -98,11 +107,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const vorlix::undirected_graph_error&) {
       check(graph.delivered_calls == 0 && directed, "undirected_graph_error for an undirected target");
     }
-    // The result: every call with its texts, held by the document until
-    // delivered (the graph here keeps only node names).
-    const long long result = 256 * static_cast<long long>(graph.delivered_calls) +
-                             4 * static_cast<long long>(graph.delivered_bytes);
-    heap.require_at_most(size, 64, (1 << 20) + result, "read_graphviz_new");
+    // The stated bound: per input byte, per node and edge, per attribute copy
+    // and twice the copied attribute texts delivered, over a fixed allowance
+    // (the graph here keeps only node names, within the per-node share).
+    const long long result = 1024 * static_cast<long long>(graph.nodes_and_edges) +
+                             160 * static_cast<long long>(graph.attribute_copies) +
+                             2 * static_cast<long long>(graph.attribute_bytes);
+    heap.require_at_most(size, 256, (256 << 10) + result, "read_graphviz_new");
   }
   return 0;
 }

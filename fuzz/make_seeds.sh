@@ -35,7 +35,7 @@ for i, row in enumerate(rows[1:]):
              (0 if b'm' in flags else 8)
     seed(f'case{i:05d}', syntax, decode(cols[1]), decode(cols[3]))
 dot_patterns = [rb'\A(?:(?:\s+)|(?://.*?$)|(?:/\*.*?\*/)|(?:^#.*?$)|(?:[\\][\n]))*',
-                rb'\A([[:alpha:]_](?:\w*))', rb'\A([][{};=,:+()@]|[-][>-])',
+                rb'\A([[:alpha:]_\x80-\xff](?:[\w\x80-\xff]*))', rb'\A([][{};=,:+()@]|[-][>-])',
                 rb'\A([-]?(?:(?:\.\d+)|(?:\d+(?:\.\d*)?)))', rb'\A("(?:[^"\\]|(?:[\\].))*")',
                 rb'\A<(/?)(?:[^!?' + b"'" + rb'"]|(?:' + b"'" + rb"[^']*?')|(?:" + rb'"[^"]*?"))*?(/?)>',
                 rb'\A\Q<![CDATA[\E.*?\Q]]>\E']
@@ -51,4 +51,26 @@ for pattern in 'a++#c\n+' 'a*+#c\n*' 'a?+#c\n?' 'a{2}+#c\n+' 'a++#c\f+' '(a)++#c
   printf "\002\000$pattern\000aaaa" > "$seeds/regex/possessive$i"
   i=$((i + 1))
 done
+# DOT shapes that once cost more than their size or read wrongly: growing
+# defaults, subgraph ends used again and again, long comment runs, unquoted
+# exponents, bare non-ASCII names, strict repeats, the deepest nesting, and
+# empty subgraphs repeated.
+python3 - "$seeds/dot" <<'PY'
+import os, sys
+out = sys.argv[1]
+def seed(name, text):
+    with open(os.path.join(out, 'shape-' + name + '.dot'), 'wb') as f:
+        f.write(text if isinstance(text, bytes) else text.encode())
+seed('growing-defaults', 'digraph{' + ''.join(f'node[x{i}=1];n{i};' for i in range(2000)) + '}')
+seed('growing-defaults-failing', 'digraph{' + ''.join(f'node[x{i}=1];n{i};' for i in range(2000)) + '[')
+seed('references-to-repeated-members', 'digraph{subgraph s{' + 'a ' * 2000 + '}' + 'x->subgraph s;' * 2000 + '}')
+seed('references-to-a-subgraph-chain', 'digraph{subgraph s0{a}' +
+     ''.join(f'subgraph s{i + 1}{{subgraph s{i}}}' for i in range(600)) + 'x->subgraph s600;' * 600 + '}')
+seed('comment-lines', 'digraph{a' + '// c\n# d\n/* e */\n' * 2500 + 'b}')
+seed('unquoted-exponent', 'graph{a--b[weight=7.38668800442932e-05];c--d[w=1e5]}')
+seed('bare-non-ascii', 'graph{Z\u00fcrich--\u041d\u0430\u0437\u0432\u0430\u043d\u0438\u0435;caf\u00e9[label=\u00e9t\u00e9]}')
+seed('strict-repeats', 'strict graph{edge[s=1];a--b[w=1];b--a[w=2,c=red];{a b}--{a b}[x=1];a--a}')
+seed('deepest-nesting', 'digraph{' + ''.join(f'a{i}->{{b{i} ' for i in range(255)) + '}' * 255 + '}')
+seed('empty-subgraphs', 'digraph{' + '{}' * 10000 + '}')
+PY
 echo "seeds in $seeds"
