@@ -5,7 +5,7 @@
 // The input is loaded with no transient copy, so the baseline is its peak.
 //   peer_bench list                    the implementations built, per task
 //   peer_bench TASK IMPL INPUT RUNS MAX_SECONDS   (INPUT pattern:INDEX:BYTES for
-//                                                   the patterns task)
+//                                                   the patterns task; RUNS 0: one cold run)
 // prints "result bytes=N best=S median=S runs=N peak_kib=K count=C" or
 // "unsupported REASON" / "error REASON" (exit status 0, 3, 1).
 #include <vorlix/graph/graphml.hpp>
@@ -387,8 +387,10 @@ int measure(const maker& make, const std::string& input, int runs, double max_se
   std::vector<double> seconds;
   double total = 0;
   std::size_t count = 0;
+  // RUNS 0: one cold run, the process's first and only read.
   const auto wants_more = [&] {
     if (seconds.empty()) return true;
+    if (runs == 0) return false;
     if (total >= max_seconds) return false;
     return static_cast<int>(seconds.size()) < runs || (total < 0.25 && seconds.size() < 25);
   };

@@ -648,4 +648,18 @@ void parse_dot(const std::string& text, dot_document& document, bool want_direct
   parser.read_graph(want_directed);
 }
 
+std::size_t first_graph_end(const std::string& text) {
+  dot_scanner scanner(text);
+  std::size_t depth = 0;
+  for (;;) {
+    const token next = scanner.next_token();
+    if (next.kind == token_kind::eof) return text.size();
+    if (next.kind == token_kind::left_brace) {
+      ++depth;
+    } else if (next.kind == token_kind::right_brace && depth > 0 && --depth == 0) {
+      return next.offset + 1;
+    }
+  }
+}
+
 }  // namespace vorlix::read_graphviz_detail

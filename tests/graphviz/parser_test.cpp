@@ -286,6 +286,17 @@ TEST(Parser, RewrittenDefaultsGiveEachNodeItsOwn) {
   EXPECT_EQ(parse(text + "}"), lines);
 }
 
+TEST(Parser, FirstGraphEndsAfterItsBalancingBrace) {
+  const std::string two = "digraph a { b -> { c } [l=\"}\"] /* } */ }\ngraph x { y }";
+  const std::size_t end = first_graph_end(two);
+  EXPECT_EQ(two.substr(0, end), "digraph a { b -> { c } [l=\"}\"] /* } */ }");
+  EXPECT_EQ(first_graph_end(two.substr(end)), two.size() - end);
+  EXPECT_EQ(parse(two.substr(0, end)), "node b\nnode c\nedge b c [l=}]\nsubgraph ___subgraph_1: c\n");
+  EXPECT_EQ(first_graph_end("graph { a"), 9u);
+  EXPECT_EQ(first_graph_end(""), 0u);
+  EXPECT_THROW(first_graph_end("graph { 1e5 }"), bad_graphviz_syntax);
+}
+
 TEST(Parser, DirectednessIsCheckedBeforeTheBody) {
   EXPECT_THROW(parse("digraph { ; }", false), directed_graph_error);
   EXPECT_THROW(parse("graph { ; }", true), undirected_graph_error);
