@@ -108,8 +108,9 @@ TEST_F(Program, ControlBytesAndInvalidUtf8AreShownEscaped) {
   const std::string input = file("bad\x01name.dot", "graph {\n  caf\xC3\xA9 -- \x1B[31m }\n");
   const outcome result = run({"dump", input});
   EXPECT_EQ(result.status, 1);
+  // The bare UTF-8 name reads; the escape byte after it does not.
   EXPECT_EQ(result.err, "vorlix-graph: " + path("bad\\x01name.dot") +
-                            ":2:6: bad_graphviz_syntax: Invalid character (char is '\\xC3')\n");
+                            ":2:12: bad_graphviz_syntax: Invalid character (char is '\\x1B')\n");
   const std::string escape = file("escape.dot", "graph { \x1B[31m }");
   EXPECT_EQ(run({"check", escape}).out,
             escape + ":1:9: bad_graphviz_syntax: Invalid character (char is '\\x1B')\n");
