@@ -95,7 +95,7 @@ std::size_t xml_vorlix() {
   namespace inplace = vorlix::property_tree::detail::inplace_xml;
   auto document = std::make_unique<inplace::parsed_document>();
   document->parse<true, false>(work_copy.data());
-  return document->first_child != nullptr;
+  return document->first_child() ? 1 : 0;
 }
 
 #if VORLIX_BENCH_PUGIXML
@@ -365,7 +365,8 @@ void make_prose(std::size_t size) {
 
 // At least `runs` runs, more (up to 25) while under a quarter second in all, so
 // that runs of a few milliseconds are not a single clock reading; no new run
-// starts once max_seconds are spent.
+// starts once max_seconds are spent. Runs 0 is the cold figure: exactly one
+// run, the first in this process, as a user of the program meets it.
 int measure(const maker& make, const std::string& input, int runs, double max_seconds) {
   // The patterns task searches the prose text: its input is pattern:INDEX:BYTES.
   const bool prose = input.rfind("pattern:", 0) == 0;
@@ -424,7 +425,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc != 6) {
-    std::fprintf(stderr, "usage: %s list | TASK IMPL INPUT RUNS MAX_SECONDS\n", argv[0]);
+    std::fprintf(stderr, "usage: %s list | TASK IMPL INPUT RUNS MAX_SECONDS  (RUNS 0: one cold run)\n", argv[0]);
     return 2;
   }
   const auto task = all.find(argv[1]);
@@ -433,7 +434,7 @@ int main(int argc, char** argv) {
     return 3;
   }
   try {
-    return measure(task->second.at(argv[2]), argv[3], std::max(1, std::atoi(argv[4])), std::atof(argv[5]));
+    return measure(task->second.at(argv[2]), argv[3], std::max(0, std::atoi(argv[4])), std::atof(argv[5]));
   } catch (const unsupported& e) {
     std::printf("unsupported %s\n", e.what());
     return 3;

@@ -32,8 +32,13 @@ TASKS = {
     "patterns": ("regex: the ten-pattern set (every match over prose-like text)", ["vorlix"],
                  ["pcre2", "re2", "std_regex"], "prose"),
 }
+# Cold variants: one read in a fresh process (peer_bench RUNS 0), beside the warm one.
+COLD = "_cold"
+for _task in ("xml_parse", "xml_stream", "graphml"):
+    _title, _ours, _peers, _kind = TASKS[_task]
+    TASKS[_task + COLD] = (_title + ", cold: one read in a fresh process", _ours, _peers, _kind)
 # xml_stream has no peer runs of its own: it is set against the XML parse peers.
-PEER_TASK = {"xml_stream": "xml_parse"}
+PEER_TASK = {"xml_stream": "xml_parse", "xml_stream" + COLD: "xml_parse" + COLD}
 LABELS = {
     "vorlix": "vorlix", "vorlix_simple_graph": "vorlix into simple_graph",
     "vorlix_counting": "vorlix into a counting mutate_graph", "pugixml": "pugixml (in place)",
@@ -103,6 +108,8 @@ def generate_inputs(tools, inputs_dir):
 
 def run_one(program, task, impl, argument, runs):
     """One process; a dict with the figures or with a 'status' text."""
+    if task.endswith(COLD):
+        task, runs = task[:-len(COLD)], 0
     command = [program, task, impl, argument, str(runs), str(REPEAT_SECONDS)]
     start = time.monotonic()
     try:
@@ -153,7 +160,7 @@ def measure_all(program, files, built):
                     indices = range(len(PATTERN_NAMES)) if task == "patterns" else [None]
                     for index in indices:
                         key = (task, impl, size) + (() if index is None else (index,))
-                        if impl not in built.get(task, ()):
+                        if impl not in built.get(task.replace(COLD, ""), ()):
                             collected[key] = [{"status": "not built"}]
                             continue
                         argument = (files[(kind, size)] if index is None
@@ -372,6 +379,12 @@ GOALS = [
     ("read_graphml (into simple_graph) at least 3x igraph", "graphml", "vorlix_simple_graph", "igraph", 3.0),
     ("read_graphml (into a counting mutate_graph) at least 3x igraph", "graphml", "vorlix_counting",
      "igraph", 3.0),
+    ("read_graphml (into a counting mutate_graph) cold at least 3x igraph", "graphml_cold",
+     "vorlix_counting", "igraph", 3.0),
+    ("read_graphml (into simple_graph) cold at least 2.5x igraph", "graphml_cold", "vorlix_simple_graph",
+     "igraph", 2.5),
+    ("read_xml_stream cold at least 1/1.5 of pugixml's parse speed", "xml_stream_cold", "vorlix",
+     "pugixml", 1 / 1.5),
     ("read_graphviz_new (into simple_graph) at least 5x Graphviz", "dot", "vorlix_simple_graph",
      "graphviz", 5.0),
     ("read_graphviz_new (into a counting mutate_graph) at least 5x Graphviz", "dot", "vorlix_counting",
@@ -520,7 +533,8 @@ def write_markdown(path, results, facts, indices, checks, elapsed, note, cold):
     parts += ["| run time of the measurements | %.0f s |" % elapsed, "", "## Method", "",
               METHOD % {"runs": RUNS, "rounds": ROUNDS, "repeat": REPEAT_SECONDS, "timeout": PROCESS_TIMEOUT},
               "## Goals", "", goals_table(results), "", cold_table(cold), "## Results", ""]
-    for task in ("xml_parse", "xml_stream", "graphml", "dot", "dot_tokens"):
+    for task in ("xml_parse", "xml_parse" + COLD, "xml_stream", "xml_stream" + COLD, "graphml",
+                 "graphml" + COLD, "dot", "dot_tokens"):
         parts.append(task_table(results, task))
     parts.append(patterns_table(results, indices))
     parts += ["## Checks", ""] + ["- " + check for check in checks] + [""]

@@ -61,7 +61,7 @@ void ours(benchmark::State& state, memory kind, const char* size) {
   parse_fresh_copies(state, kind, generated_graphml(size), [](char* text, std::size_t) {
     auto document = std::make_unique<parsed_document>();
     document->parse<Collapse, KeepComments>(text);
-    benchmark::DoNotOptimize(document->first_child);
+    benchmark::DoNotOptimize(document->first_child().record());
   });
 }
 

@@ -31,54 +31,53 @@ struct buffer_span {
 
 // Elements, attributes and CDATA, in document order; texts and comments differ
 // between the modes by design and are left out.
-std::string structure(const xml::parsed_node& document, const buffer_span& span) {
+std::string structure(xml::parsed_node document, const buffer_span& span) {
   std::string out;
   std::size_t depth = 0;
-  const xml::parsed_node* node = document.first_child;
-  while (node != nullptr) {
-    check(node->parent != nullptr, "record without parent");
-    switch (node->kind) {
+  xml::parsed_node node = document.first_child();
+  while (node) {
+    check(static_cast<bool>(node.parent()), "record without parent");
+    switch (node.kind()) {
       case xml::element_node:
-        check(span.holds(node->name, node->name_len) && node->name_len != 0, "element name outside buffer");
-        check(node->name[node->name_len] == 0, "element name not terminated");
-        out.append("<").append(node->name, node->name_len);
-        for (const xml::parsed_attribute* a = node->first_attr; a != nullptr; a = a->next) {
-          check(a->parent == node, "attribute parent");
-          check(span.holds(a->name, a->name_len) && a->name_len != 0, "attribute name outside buffer");
-          check(a->name[a->name_len] == 0, "attribute name not terminated");
-          check(span.holds(a->value, a->value_len), "attribute value outside buffer");
-          check(a->value[a->value_len] == 0, "attribute value not terminated");
-          out.append(" ").append(a->name, a->name_len).append("=").append(a->value, a->value_len);
+        check(span.holds(node.name(), node.name_length()) && node.name_length() != 0, "element name outside buffer");
+        check(node.name()[node.name_length()] == 0, "element name not terminated");
+        out.append("<").append(node.name(), node.name_length());
+        for (xml::parsed_attribute a = node.first_attribute(); a; a = a.next()) {
+          check(span.holds(a.name(), a.name_length()) && a.name_length() != 0, "attribute name outside buffer");
+          check(a.name()[a.name_length()] == 0, "attribute name not terminated");
+          check(span.holds(a.value(), a.value_length()), "attribute value outside buffer");
+          check(a.value()[a.value_length()] == 0, "attribute value not terminated");
+          out.append(" ").append(a.name(), a.name_length()).append("=").append(a.value(), a.value_length());
         }
-        out.append(node->first_child ? ">" : "></>");
+        out.append(node.first_child() ? ">" : "></>");
         break;
       case xml::text_node:
       case xml::cdata_node:
       case xml::comment_node:
-        check(node->first_child == nullptr && node->first_attr == nullptr, "leaf with children");
-        check(span.holds(node->value, node->value_len), "value outside buffer");
-        check(node->value[node->value_len] == 0, "value not terminated");
-        if (node->kind == xml::cdata_node) out.append("[").append(node->value, node->value_len).append("]");
+        check(!node.first_child() && !node.first_attribute(), "leaf with children");
+        check(span.holds(node.value(), node.value_length()), "value outside buffer");
+        check(node.value()[node.value_length()] == 0, "value not terminated");
+        if (node.kind() == xml::cdata_node) out.append("[").append(node.value(), node.value_length()).append("]");
         break;
       default:
         check(false, "unknown record kind");
     }
-    if (node->first_child != nullptr) {
-      check(node->kind == xml::element_node, "children below a leaf");
-      check(node->first_child->parent == node, "child parent");
+    if (const xml::parsed_node child = node.first_child()) {
+      check(node.kind() == xml::element_node, "children below a leaf");
+      check(child.parent() == node, "child parent");
       ++depth;
       check(depth < xml::max_element_depth, "nesting beyond its bound");
-      node = node->first_child;
+      node = child;
       continue;
     }
-    while (node->next == nullptr) {
-      node = node->parent;
-      if (node == &document) return out;
+    while (!node.next()) {
+      node = node.parent();
+      if (node == document) return out;
       out.append("</>");
       --depth;
     }
-    check(node->next->prev == node, "sibling links");
-    node = node->next;
+    check(node.next().parent() == node.parent(), "sibling links");
+    node = node.next();
   }
   return out;
 }
@@ -103,7 +102,7 @@ outcome parse_copy(const std::uint8_t* data, std::size_t size) {
     auto document = std::make_unique<xml::parsed_document>();
     try {
       document->parse<Collapse, KeepComments>(bytes.data());
-      result.structure = structure(*document, span);
+      result.structure = structure(document->root(), span);
     } catch (const xml::parse_error& error) {
       check(error.position() >= span.first && error.position() <= span.last, "error position outside input");
       result.message = error.what();

@@ -27,6 +27,14 @@ struct attribute_path {
   property_tree::string_path path;
 };
 
+// Whether the bytes are `name`; names are short, so a loop beats a call.
+inline bool is_named(const char* bytes, std::size_t length, std::string_view name) noexcept {
+  if (length != name.size()) return false;
+  for (std::size_t i = 0; i < length; ++i)
+    if (bytes[i] != name[i]) return false;
+  return true;
+}
+
 // A child element, seen through either view.
 template <class Node>
 struct child_element {
@@ -36,49 +44,50 @@ struct child_element {
 
 class record_view {
 public:
-  using node = const property_tree::detail::inplace_xml::parsed_node*;
+  using node = property_tree::detail::inplace_xml::parsed_node;
 
   explicit record_view(const property_tree::detail::xml_document& document) noexcept
       : records(document.records()) {}
 
-  node root() const noexcept { return &records; }
+  node root() const noexcept { return records.root(); }
 
   class iterator {
   public:
     explicit iterator(node at) noexcept : at(first_element(at)) {}
-    child_element<node> operator*() const noexcept { return {{at->name, at->name_len}, at}; }
+    child_element<node> operator*() const noexcept { return {{at.name(), at.name_length()}, at}; }
     iterator& operator++() noexcept {
-      at = first_element(at->next);
+      at = first_element(at.next());
       return *this;
     }
     bool operator!=(const iterator& other) const noexcept { return at != other.at; }
 
   private:
     static node first_element(node n) noexcept {
-      while (n != nullptr && n->kind != property_tree::detail::inplace_xml::element_node) n = n->next;
+      while (n && n.kind() != property_tree::detail::inplace_xml::element_node) n = n.next();
       return n;
     }
     node at;
   };
   struct range {
     node parent;
-    iterator begin() const noexcept { return iterator(parent->first_child); }
-    iterator end() const noexcept { return iterator(nullptr); }
+    iterator begin() const noexcept { return iterator(parent.first_child()); }
+    iterator end() const noexcept { return iterator(node()); }
   };
   range children(node parent) const noexcept { return {parent}; }
 
   std::optional<std::string_view> attribute(node element, const attribute_path& wanted) const noexcept {
-    for (auto a = element->first_attr; a != nullptr; a = a->next)
-      if (std::string_view(a->name, a->name_len) == wanted.name) return std::string_view(a->value, a->value_len);
+    for (auto a = element.first_attribute(); a; a = a.next())
+      if (is_named(a.name(), a.name_length(), wanted.name))
+        return std::string_view(a.value(), a.value_length());
     return std::nullopt;
   }
 
   // Valid until the next call.
-  std::string_view text(node element) { return property_tree::detail::element_text(*element, joined); }
+  std::string_view text(node element) { return property_tree::detail::element_text(element, joined); }
 
   std::size_t child_count(node parent) const noexcept {
     std::size_t count = 0;
-    for (node n = parent->first_child; n != nullptr; n = n->next) ++count;
+    for (node n = parent.first_child(); n; n = n.next()) ++count;
     return count;
   }
 

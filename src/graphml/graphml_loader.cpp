@@ -64,6 +64,9 @@ constexpr domain_name domain_names[] = {
     {"hyperedge", domain_hyperedge}, {"port", domain_port}, {"endpoint", domain_endpoint},
     {"all", domain_all},             {"graphml", domain_graphml}};
 
+// Up to this many keys are looked up in a list rather than in the map.
+constexpr std::size_t longest_key_list = 32;
+
 const key_record& undeclared_key() {
   static const key_record empty;
   return empty;
@@ -131,6 +134,8 @@ template <class View>
 void view_loader<View>::load(unsigned long graph_index) {
   const node graphml = graphml_element(view);
   read_keys(graphml);
+  if (keys.size() <= longest_key_list)
+    for (const auto& [id, key] : keys) short_key_list.push_back({id, &key});
 
   // Defaults in key-id order, per domain, resolved once: map entries never move.
   for (const auto& entry : keys) {
@@ -146,8 +151,8 @@ void view_loader<View>::load(unsigned long graph_index) {
 
   std::vector<node> graphs;
   collect_graphs(graphml, graph_index, true, graphs);
-  // The node element holding each listed graph, null for the selected ones.
-  std::vector<node> holders(graphs.size(), nullptr);
+  // The node element holding each listed graph, none for the selected ones.
+  std::vector<node> holders(graphs.size(), node());
   if (extensions & read_nested_graphs) collect_nested_graphs(graphs, holders);
   for (std::size_t i = 0; i < graphs.size(); ++i) read_vertices(graphs[i], holders[i]);
   for (const node graph : graphs) read_edges(graph);
@@ -238,7 +243,7 @@ void view_loader<View>::read_vertices(node graph, node holder) {
   for (const auto child : view.children(graph)) {
     if (child.name != "node") continue;
     const any& vertex = register_vertex(required(child.content, names().id));
-    if (holder != nullptr)
+    if (holder != node())
       graph_builder.assign_vertex_parent(vertex, vertex_handle_of(required(holder, names().id)));
     for (const auto data : view.children(child.content)) {
       if (data.name != "data") continue;
@@ -337,6 +342,11 @@ any view_loader<View>::vertex_handle_of(std::string_view node_id) {
 
 template <class View>
 const key_record& view_loader<View>::key_of(std::string_view key_id) const {
+  if (keys.size() <= longest_key_list) {
+    for (const listed_key& key : short_key_list)
+      if (is_named(key.id.data(), key.id.size(), key_id)) return *key.record;
+    return undeclared_key();
+  }
   const auto found = keys.find(key_id);
   return found == keys.end() ? undeclared_key() : found->second;
 }

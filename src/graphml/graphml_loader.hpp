@@ -107,10 +107,19 @@ private:
   View& view;
   const unsigned extensions;  // graphml_extension bits the caller asked for
   std::map<std::string, key_record, std::less<>> keys;
+  // The same keys in a list scanned by data lookups while it is short, which
+  // beats the map's string compares for the few keys documents declare.
+  struct listed_key {
+    std::string_view id;
+    const key_record* record;
+  };
+  std::vector<listed_key> short_key_list;
   // Keyed, so that node ids cannot be chosen to collide. The ids are views
-  // into the document, which outlives the loader.
+  // into the document, which outlives the loader. Not noexcept on purpose:
+  // the table then keeps each entry's hash, instead of hashing the ids again
+  // while it walks a bucket.
   struct id_hash {
-    std::size_t operator()(std::string_view id) const noexcept {
+    std::size_t operator()(std::string_view id) const {
       return static_cast<std::size_t>(hashing::keyed_hash(id));
     }
   };

@@ -48,11 +48,10 @@ constexpr std::size_t length_of(const char (&)[N]) {
   return N - 1;
 }
 
-void append_attributes(detail::tree_builder& builder, const inplace::parsed_node& element,
-                       tree_node& into) {
+void append_attributes(detail::tree_builder& builder, inplace::parsed_node element, tree_node& into) {
   tree_node& attributes = builder.append(into, attributes_key, length_of(attributes_key)).subtree;
-  for (const inplace::parsed_attribute* a = element.first_attr; a != nullptr; a = a->next)
-    builder.append(attributes, a->name_text(), a->name_len, a->value_text(), a->value_len);
+  for (inplace::parsed_attribute a = element.first_attribute(); a; a = a.next())
+    builder.append(attributes, a.name(), a.name_length(), a.value(), a.value_length());
 }
 
 // Walks the records in document order through their links, with the tree node
@@ -64,20 +63,21 @@ void convert(const inplace::parsed_document& document, detail::tree_builder& bui
   const bool separate_text = (flags & xml_separate_text) != 0;
   const bool keep_comments = (flags & xml_skip_comments) == 0;
   std::string joined;
-  if (!separate_text) root.text().assign(detail::element_text(document, joined));
+  const inplace::parsed_node top = document.root();
+  if (!separate_text) root.text().assign(detail::element_text(top, joined));
   std::vector<tree_node*> open;
   tree_node* into = &root;
-  const inplace::parsed_node* node = document.first_child;
-  while (node != nullptr) {
-    switch (node->kind) {
+  inplace::parsed_node node = top.first_child();
+  while (node) {
+    switch (node.kind()) {
       case inplace::element_node: {
-        tree_node& element = builder.append(*into, node->name_text(), node->name_len).subtree;
-        if (node->first_attr != nullptr) append_attributes(builder, *node, element);
-        if (node->first_child != nullptr) {
-          if (!separate_text) element.text().assign(detail::element_text(*node, joined));
+        tree_node& element = builder.append(*into, node.name(), node.name_length()).subtree;
+        if (node.first_attribute()) append_attributes(builder, node, element);
+        if (const inplace::parsed_node child = node.first_child()) {
+          if (!separate_text) element.text().assign(detail::element_text(node, joined));
           open.push_back(into);
           into = &element;
-          node = node->first_child;
+          node = child;
           continue;
         }
         break;
@@ -85,22 +85,22 @@ void convert(const inplace::parsed_document& document, detail::tree_builder& bui
       case inplace::text_node:
       case inplace::cdata_node:
         if (separate_text)
-          builder.append(*into, text_key, length_of(text_key)).subtree.text().assign(node->value_text());
+          builder.append(*into, text_key, length_of(text_key)).subtree.text().assign(node.value());
         break;
       case inplace::comment_node:
         if (keep_comments)
-          builder.append(*into, comment_key, length_of(comment_key), node->value_text(), node->value_len);
+          builder.append(*into, comment_key, length_of(comment_key), node.value(), node.value_length());
         break;
       default:
         break;
     }
-    while (node->next == nullptr) {
-      node = node->parent;
-      if (node == &document) return;
+    while (!node.next()) {
+      node = node.parent();
+      if (node == top) return;
       into = open.back();
       open.pop_back();
     }
-    node = node->next;
+    node = node.next();
   }
 }
 

@@ -210,7 +210,7 @@ TEST(AllocationBudget, XmlInPlaceParse) {
         auto document = std::make_unique<parsed_document>();
         document->parse<true, false>(buffer.get());
         elements = 0;
-        for (auto* child = document->first_child; child != nullptr; child = child->next) ++elements;
+        for (auto child = document->first_child(); child; child = child.next()) ++elements;
       });
   ASSERT_EQ(elements, 1u);  // the graphml root: comments are dropped in this mode
   check_budget("xml_inplace_parse", f);

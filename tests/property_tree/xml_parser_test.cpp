@@ -30,32 +30,32 @@ std::string shown(const char* bytes, std::size_t length) {
   return out;
 }
 
-std::string render(const parsed_node& parent) {
+std::string render(parsed_node parent) {
   std::string out;
-  for (const parsed_node* n = parent.first_child; n != nullptr; n = n->next) {
-    EXPECT_EQ(n->parent, &parent);
-    switch (n->kind) {
+  for (parsed_node n = parent.first_child(); n; n = n.next()) {
+    EXPECT_TRUE(n.parent() == parent);
+    switch (n.kind()) {
       case element_node: {
-        EXPECT_EQ(n->name[n->name_len], 0) << "name not terminated";
-        out += std::string(n->name, n->name_len);
-        if (n->first_attr != nullptr) {
+        EXPECT_EQ(n.name()[n.name_length()], 0) << "name not terminated";
+        EXPECT_EQ(n.value_length(), 0u);
+        out += std::string(n.name(), n.name_length());
+        if (parsed_attribute a = n.first_attribute()) {
           out += "[";
-          for (const parsed_attribute* a = n->first_attr; a != nullptr; a = a->next) {
-            EXPECT_EQ(a->parent, n);
-            EXPECT_EQ(a->name[a->name_len], 0);
-            EXPECT_EQ(a->value[a->value_len], 0);
-            out += std::string(a->name, a->name_len) + "=" + shown(a->value, a->value_len);
-            if (a->next != nullptr) out += ",";
+          for (; a; a = a.next()) {
+            EXPECT_EQ(a.name()[a.name_length()], 0);
+            EXPECT_EQ(a.value()[a.value_length()], 0);
+            out += std::string(a.name(), a.name_length()) + "=" + shown(a.value(), a.value_length());
+            if (a.next()) out += ",";
           }
           out += "]";
         }
-        out += "{" + render(*n) + "}";
+        out += "{" + render(n) + "}";
         break;
       }
-      case text_node: out += "\"" + shown(n->value, n->value_len) + "\""; break;
-      case cdata_node: out += "C\"" + shown(n->value, n->value_len) + "\""; break;
-      case comment_node: out += "!\"" + shown(n->value, n->value_len) + "\""; break;
-      default: ADD_FAILURE() << "unexpected kind " << n->kind;
+      case text_node: out += "\"" + shown(n.value(), n.value_length()) + "\""; break;
+      case cdata_node: out += "C\"" + shown(n.value(), n.value_length()) + "\""; break;
+      case comment_node: out += "!\"" + shown(n.value(), n.value_length()) + "\""; break;
+      default: ADD_FAILURE() << "unexpected kind " << n.kind();
     }
   }
   return out;
@@ -64,7 +64,7 @@ std::string render(const parsed_node& parent) {
 std::string parsed(std::string input, mode m = collapse_drop) {
   parsed_document document;
   run_parse(document, input.data(), m);
-  return render(document);
+  return render(document.root());
 }
 
 struct shape_case {
@@ -216,22 +216,45 @@ INSTANTIATE_TEST_SUITE_P(
                    "invalid numeric character entity", 6}),
     [](const ::testing::TestParamInfo<error_case>& info) { return std::string(info.param.name); });
 
-TEST(InplaceXmlDocument, ReparseUnlinksEarlierChildren) {
+TEST(InplaceXmlDocument, ReparseForgetsEarlierRecords) {
   parsed_document document;
-  std::string first = "<a/><b/>";
+  std::string first = "<a x='1'>t</a><b/>";
   std::string second = "<c/>";
   document.parse<true, false>(first.data());
-  parsed_node* a = document.first_child;
   document.parse<true, false>(second.data());
-  EXPECT_EQ(a->parent, nullptr);
-  EXPECT_EQ(render(document), "c{}");
+  EXPECT_EQ(render(document.root()), "c{}");
+  EXPECT_FALSE(document.first_child().next());
+  EXPECT_FALSE(document.first_child().first_attribute());
 }
 
-TEST(InplaceXmlDocument, NullNameAndValueReadAsEmpty) {
+TEST(InplaceXmlDocument, AbsentNamesAndValuesReadAsEmpty) {
   parsed_document document;
-  EXPECT_STREQ(document.name_text(), "");
-  EXPECT_STREQ(document.value_text(), "");
-  EXPECT_EQ(document.name_text(), document.value_text());
+  std::string input = "<a>t</a>";
+  document.parse<true, false>(input.data());
+  const parsed_node root = document.root();
+  EXPECT_EQ(root.kind(), document_node);
+  EXPECT_FALSE(root.parent());
+  EXPECT_STREQ(root.name(), "");
+  EXPECT_STREQ(root.value(), "");
+  const parsed_node text = root.first_child().first_child();
+  EXPECT_STREQ(text.name(), "");
+  EXPECT_EQ(text.name_length(), 0u);
+  EXPECT_STREQ(root.first_child().value(), "");
+}
+
+// Offsets are held as 32 bits; the high part of an offset past 4 GiB comes
+// from where in the column the offsets crossed each 4 GiB step.
+TEST(InplaceXmlDocument, OffsetsPastFourGibibytesKeepTheirHighPart) {
+  offset_segments segments;
+  constexpr std::uint64_t step = std::uint64_t(1) << 32;
+  segments.note(0, 5);
+  segments.note(3, step + 1);
+  segments.note(4, step + 9);
+  segments.note(7, 3 * step);  // a whole 4 GiB without a record
+  const std::uint64_t expected[] = {0, 0, 0, step, step, step, step, 3 * step, 3 * step};
+  for (record_number n = 0; n < 9; ++n) EXPECT_EQ(segments.high_part(n), expected[n]) << n;
+  segments.clear();
+  EXPECT_EQ(segments.high_part(7), 0u);
 }
 
 TEST(InplaceXmlPool, RecordsAreAlignedAndSpillIntoChainedBlocks) {
@@ -239,7 +262,7 @@ TEST(InplaceXmlPool, RecordsAreAlignedAndSpillIntoChainedBlocks) {
   std::vector<char*> records;
   const char* first = static_cast<char*>(pool.allocate(3));
   for (int i = 0; i < 5000; ++i) {
-    auto* record = static_cast<char*>(pool.allocate(i % 3 == 0 ? sizeof(parsed_node) : 13));
+    auto* record = static_cast<char*>(pool.allocate(i % 3 == 0 ? sizeof(node_record) : 13));
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(record) % 8, 0u);
     record[0] = static_cast<char>(i);
     records.push_back(record);
@@ -260,9 +283,10 @@ TEST(InplaceXmlPool, LargeDocumentUsesHeapBlocks) {
   parsed_document document;
   document.parse<true, false>(input.data());
   std::size_t count = 0;
-  for (const parsed_node* n = document.first_child->first_child; n != nullptr; n = n->next) {
-    ASSERT_EQ(std::string(n->first_attr->value), std::to_string(count));
-    ASSERT_STREQ(n->first_child->value, "t");
+  for (parsed_node n = document.first_child().first_child(); n; n = n.next()) {
+    ASSERT_EQ(std::string(n.first_attribute().value()), std::to_string(count));
+    ASSERT_STREQ(n.first_child().value(), "t");
+    ASSERT_TRUE(n.parent() == document.first_child());
     ++count;
   }
   EXPECT_EQ(count, 20000u);

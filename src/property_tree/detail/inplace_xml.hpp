@@ -1,18 +1,24 @@
 // In-place XML parser: turns a writable, zero-terminated buffer into element,
-// text, CDATA and comment records. Names and values point into the buffer and
-// are zero-terminated there; nothing is copied, and the write position never
+// text, CDATA and comment records. Names and values lie in the buffer and are
+// zero-terminated there; nothing is copied, and the write position never
 // passes the read position, so every unread byte is still the input's own.
-// The parse does not recurse: a closed element is left through its parent
-// link, so machine stack use does not grow with nesting.
+// Records are small: 24 bytes a node and 16 an attribute, holding 32-bit
+// offsets into the buffer, 32-bit lengths and 32-bit record numbers, in
+// document order, so an element's first child is the record after it and its
+// attributes are consecutive. parsed_node and parsed_attribute are handles
+// onto them. The parse does not recurse: open elements sit on a fixed stack,
+// so machine stack use does not grow with nesting.
 #ifndef VORLIX_PROPERTY_TREE_DETAIL_INPLACE_XML_HPP
 #define VORLIX_PROPERTY_TREE_DETAIL_INPLACE_XML_HPP
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <exception>
 #include <new>
+#include <vector>
 
 namespace vorlix::property_tree::detail::inplace_xml {
 
@@ -40,7 +46,7 @@ extern const char_table verbatim_text_plain;
 
 inline constexpr char empty_text[] = "";
 
-enum node_kind : std::int32_t {
+enum node_kind : std::uint32_t {
   document_node = 0,
   element_node = 1,
   text_node = 2,
@@ -48,53 +54,34 @@ enum node_kind : std::int32_t {
   comment_node = 4
 };
 
-struct parsed_node;
+using record_number = std::uint32_t;
 
-struct name_value {
-  char* name = nullptr;
-  char* value = nullptr;
-  std::size_t name_len = 0;
-  std::size_t value_len = 0;
-  parsed_node* parent = nullptr;
-
-  const char* name_text() const noexcept { return name ? name : empty_text; }
-  const char* value_text() const noexcept { return value ? value : empty_text; }
+// A node record. `offset` and `length` are the element's name or the other
+// kinds' value; `next` is the next sibling (0: none, record 0 being the
+// document); an element's attributes are `attribute_count` records from
+// `first_attribute`.
+struct node_record {
+  std::uint32_t offset;  // low 32 bits: see offset_segments
+  std::uint32_t length;
+  record_number next;
+  record_number parent;
+  record_number first_attribute;
+  std::uint32_t kind_and_count;  // node_kind in the low bits, attribute count above
 };
+static_assert(sizeof(node_record) == 24, "node records stay small");
 
-struct parsed_attribute : name_value {
-  parsed_attribute* prev = nullptr;
-  parsed_attribute* next = nullptr;
+struct attribute_record {
+  std::uint32_t name_offset;  // low 32 bits: see offset_segments
+  std::uint32_t name_length;
+  std::uint32_t value_offset;
+  std::uint32_t value_length;
 };
+static_assert(sizeof(attribute_record) == 16, "attribute records stay small");
 
-struct parsed_node : name_value {
-  explicit parsed_node(node_kind k) noexcept : kind(k) {}
-
-  node_kind kind;
-  parsed_node* first_child = nullptr;
-  parsed_node* last_child = nullptr;
-  parsed_attribute* first_attr = nullptr;
-  parsed_attribute* last_attr = nullptr;
-  parsed_node* prev = nullptr;
-  parsed_node* next = nullptr;
-
-  void append_child(parsed_node* child) noexcept {
-    child->parent = this;
-    child->prev = last_child;
-    child->next = nullptr;
-    if (last_child) last_child->next = child;
-    else first_child = child;
-    last_child = child;
-  }
-
-  void append_attribute(parsed_attribute* attribute) noexcept {
-    attribute->parent = this;
-    attribute->prev = last_attr;
-    attribute->next = nullptr;
-    if (last_attr) last_attr->next = attribute;
-    else first_attr = attribute;
-    last_attr = attribute;
-  }
-};
+constexpr unsigned kind_bits = 3;
+// Longer names or values, or more attributes on one element, are refused.
+constexpr std::uint64_t largest_length = UINT32_MAX;
+constexpr std::uint32_t largest_attribute_count = UINT32_MAX >> kind_bits;
 
 // The parser's own error: a static message and the position in the buffer.
 // Positions are read positions, so they are offsets into the input as read.
@@ -144,74 +131,273 @@ private:
   alignas(8) char inline_area[inline_size];
 };
 
+// Records of one kind by number, in blocks of a fixed size taken from the
+// pool, so that records never move and numbers map to them with a shift.
+template <class Record>
+class record_column {
+public:
+  static constexpr unsigned block_bits = 11;
+  static constexpr std::size_t block_records = std::size_t(1) << block_bits;
+  // Room for the blocks of a few MB of input before the table grows.
+  static constexpr std::size_t first_block_table = 64;
+
+  Record& operator[](std::size_t number) noexcept {
+    return blocks[number >> block_bits][number & (block_records - 1)];
+  }
+  const Record& operator[](std::size_t number) const noexcept {
+    return blocks[number >> block_bits][number & (block_records - 1)];
+  }
+  std::size_t size() const noexcept { return count; }
+
+  // A new record at the end, its content unset.
+  Record& append(node_pool& pool) {
+    if ((count & (block_records - 1)) == 0 && (count >> block_bits) == blocks.size()) {
+      if (blocks.empty()) blocks.reserve(first_block_table);
+      blocks.push_back(static_cast<Record*>(pool.allocate(sizeof(Record) * block_records)));
+    }
+    Record& added = (*this)[count];
+    ++count;
+    return added;
+  }
+  // Forgets the records; the blocks go with the pool's.
+  void clear() noexcept {
+    blocks.clear();
+    count = 0;
+  }
+
+private:
+  std::vector<Record*> blocks;
+  std::size_t count = 0;
+};
+
+// Offsets into the buffer are kept as their low 32 bits. Within a column they
+// only grow with the record number, so the high part of record n's offset is
+// the number of listed records at or before n: the record numbers at which
+// the offsets first reach each further 4 GiB. Empty below 4 GiB.
+class offset_segments {
+public:
+  std::uint64_t high_part(record_number n) const noexcept {
+    if (starts.empty()) return 0;
+    return static_cast<std::uint64_t>(std::upper_bound(starts.begin(), starts.end(), n) - starts.begin()) << 32;
+  }
+  // Notes that record n holds `offset`; n grows from call to call.
+  void note(record_number n, std::uint64_t offset) {
+    while ((offset >> 32) > starts.size()) starts.push_back(n);
+  }
+  void clear() noexcept { starts.clear(); }
+
+private:
+  std::vector<record_number> starts;
+};
+
+class parsed_document;
+class parsed_attribute;
+
+// A node of a parsed document: a document, element, text, CDATA or comment
+// record. A default-made handle is none; handles compare by record.
+class parsed_node {
+public:
+  parsed_node() noexcept = default;
+  explicit operator bool() const noexcept { return document != nullptr; }
+  friend bool operator==(const parsed_node& a, const parsed_node& b) noexcept {
+    return a.document == b.document && a.number == b.number;
+  }
+  friend bool operator!=(const parsed_node& a, const parsed_node& b) noexcept { return !(a == b); }
+
+  inline node_kind kind() const noexcept;
+  // An element's name (empty for the other kinds), zero-terminated in the buffer.
+  inline const char* name() const noexcept;
+  inline std::size_t name_length() const noexcept;
+  // A text's, CDATA's or comment's value (empty for the others), zero-terminated
+  // in the buffer; it may hold zero bytes of its own.
+  inline const char* value() const noexcept;
+  inline std::size_t value_length() const noexcept;
+  inline parsed_node first_child() const noexcept;
+  inline parsed_node next() const noexcept;
+  inline parsed_node parent() const noexcept;
+  inline parsed_attribute first_attribute() const noexcept;
+  record_number record() const noexcept { return number; }
+
+private:
+  friend class parsed_document;
+  parsed_node(const parsed_document* document, record_number number) noexcept
+      : document(document), number(number) {}
+  inline const node_record& held() const noexcept;
+  inline const char* bytes() const noexcept;
+
+  const parsed_document* document = nullptr;
+  record_number number = 0;
+};
+
+// An attribute of an element, in document order; none after the last.
+class parsed_attribute {
+public:
+  parsed_attribute() noexcept = default;
+  explicit operator bool() const noexcept { return left != 0; }
+
+  inline const char* name() const noexcept;
+  inline std::size_t name_length() const noexcept;
+  inline const char* value() const noexcept;
+  inline std::size_t value_length() const noexcept;
+  parsed_attribute next() const noexcept { return {document, number + 1, left - 1}; }
+
+private:
+  friend class parsed_node;
+  parsed_attribute(const parsed_document* document, record_number number, std::uint32_t left) noexcept
+      : document(document), number(number), left(left) {}
+  inline const attribute_record& held() const noexcept;
+
+  const parsed_document* document = nullptr;
+  record_number number = 0;
+  std::uint32_t left = 0;  // this attribute and those after it
+};
+
 // The parse modes: whitespace collapsing in texts, whether comments become
 // nodes, and whether the texts directly inside elements of one given name stay
 // verbatim while the others collapse. Each combination is its own instance.
 template <bool CollapseWhitespace, bool KeepComments, bool VerbatimElement = false>
 class document_parser;
 
-class parsed_document : public parsed_node {
+class parsed_document {
 public:
-  parsed_document() noexcept : parsed_node(document_node) {}
+  parsed_document() noexcept = default;
   parsed_document(const parsed_document&) = delete;
   parsed_document& operator=(const parsed_document&) = delete;
 
   // Parses the zero-terminated buffer at `text` (rewriting it) into this
-  // document's children. Throws parse_error; allocation failures pass through.
-  // With VerbatimElement, texts directly inside elements named
-  // `verbatim_name` are kept as they are, however CollapseWhitespace is set.
+  // document's children; the buffer must outlive the records. Throws
+  // parse_error; allocation failures pass through. With VerbatimElement,
+  // texts directly inside elements named `verbatim_name` are kept as they
+  // are, however CollapseWhitespace is set.
   template <bool CollapseWhitespace, bool KeepComments, bool VerbatimElement = false>
   void parse(char* text, const char* verbatim_name = "");
+
+  // The document node (record 0): its children are the top-level nodes.
+  parsed_node root() const noexcept { return {this, 0}; }
+  parsed_node first_child() const noexcept { return root().first_child(); }
 
   node_pool& pool() noexcept { return records; }
 
 private:
+  friend class parsed_node;
+  friend class parsed_attribute;
+  template <bool, bool, bool>
+  friend class document_parser;
+
+  void clear() noexcept {
+    nodes.clear();
+    attributes.clear();
+    node_offsets.clear();
+    name_offsets.clear();
+    value_offsets.clear();
+    records.clear();
+  }
+
   node_pool records;
+  char* base = nullptr;
+  record_column<node_record> nodes;
+  record_column<attribute_record> attributes;
+  offset_segments node_offsets;
+  offset_segments name_offsets;
+  offset_segments value_offsets;
 };
+
+inline const node_record& parsed_node::held() const noexcept { return document->nodes[number]; }
+inline node_kind parsed_node::kind() const noexcept {
+  return static_cast<node_kind>(held().kind_and_count & ((1u << kind_bits) - 1));
+}
+inline const char* parsed_node::bytes() const noexcept {
+  return document->base + (document->node_offsets.high_part(number) | held().offset);
+}
+inline const char* parsed_node::name() const noexcept {
+  return kind() == element_node ? bytes() : empty_text;
+}
+inline std::size_t parsed_node::name_length() const noexcept {
+  return kind() == element_node ? held().length : 0;
+}
+inline const char* parsed_node::value() const noexcept {
+  const node_kind k = kind();
+  return k == element_node || k == document_node ? empty_text : bytes();
+}
+inline std::size_t parsed_node::value_length() const noexcept {
+  const node_kind k = kind();
+  return k == element_node || k == document_node ? 0 : held().length;
+}
+inline parsed_node parsed_node::first_child() const noexcept {
+  const record_number after = number + 1;
+  if (after < document->nodes.size() && document->nodes[after].parent == number) return {document, after};
+  return {};
+}
+inline parsed_node parsed_node::next() const noexcept {
+  const record_number n = held().next;
+  return n != 0 ? parsed_node(document, n) : parsed_node();
+}
+inline parsed_node parsed_node::parent() const noexcept {
+  return number != 0 ? parsed_node(document, held().parent) : parsed_node();
+}
+inline parsed_attribute parsed_node::first_attribute() const noexcept {
+  const node_record& r = held();
+  return {document, r.first_attribute, r.kind_and_count >> kind_bits};
+}
+
+inline const attribute_record& parsed_attribute::held() const noexcept { return document->attributes[number]; }
+inline const char* parsed_attribute::name() const noexcept {
+  return document->base + (document->name_offsets.high_part(number) | held().name_offset);
+}
+inline std::size_t parsed_attribute::name_length() const noexcept { return held().name_length; }
+inline const char* parsed_attribute::value() const noexcept {
+  return document->base + (document->value_offsets.high_part(number) | held().value_offset);
+}
+inline std::size_t parsed_attribute::value_length() const noexcept { return held().value_length; }
 
 template <bool CollapseWhitespace, bool KeepComments, bool VerbatimElement>
 class document_parser {
 public:
-  document_parser(node_pool& pool, const char* verbatim_name) noexcept
-      : pool(pool), verbatim_name(verbatim_name), verbatim_length(std::strlen(verbatim_name)) {}
+  document_parser(parsed_document& document, const char* verbatim_name) noexcept
+      : document(document), verbatim_name(verbatim_name), verbatim_length(std::strlen(verbatim_name)) {}
 
-  void run(parsed_node* document, char* s) {
+  void run(char* s) {
     if (byte(s[0]) == 0xEF && byte(s[1]) == 0xBB && byte(s[2]) == 0xBF) s += 3;
-    parsed_node* current = document;  // the element whose content is being read
-    std::size_t depth = 0;            // open elements
+    document.base = s;
+    node_record& root = document.nodes.append(document.pool());
+    root = node_record{0, 0, 0, 0, 0, document_node};
+    open[0] = open_element{0, 0, false};
     for (;;) {
       if (depth == 0) {
         s = skip(s, whitespace_bytes);
         if (*s == 0) return;
         if (*s != '<') fail("expected <", s);
-        s = markup(s + 1, current, depth);
+        s = markup(s + 1);
         continue;
       }
-      if (CollapseWhitespace && !verbatim_in(current)) s = skip(s, whitespace_bytes);
+      if (CollapseWhitespace && !verbatim_here()) s = skip(s, whitespace_bytes);
       if (*s != '<') {
         if (*s == 0) fail("unexpected end of data", s);
         // The text's terminator may have overwritten the stop byte at s, which
         // is why its value comes back; s + 1 onwards is untouched.
-        if (text(s, current) == 0) fail("unexpected end of data", s);
+        if (text(s) == 0) fail("unexpected end of data", s);
       }
       if (s[1] == '/') {
         s = closing_tag(s + 2);
-        current = current->parent;
         --depth;
         continue;
       }
-      s = markup(s + 1, current, depth);
+      s = markup(s + 1);
     }
   }
 
 private:
+  // An element whose content is being read, and its last child so far (0: none).
+  struct open_element {
+    record_number element;
+    record_number last_child;
+    bool verbatim;
+  };
+
   static unsigned byte(char c) noexcept { return static_cast<unsigned char>(c); }
 
-  // Whether texts directly inside `element` stay as they are.
-  bool verbatim_in(const parsed_node* element) const noexcept {
-    return VerbatimElement && element->name_len == verbatim_length &&
-           std::memcmp(element->name, verbatim_name, verbatim_length) == 0;
-  }
+  // Whether texts directly inside the current element stay as they are.
+  bool verbatim_here() const noexcept { return VerbatimElement && open[depth].verbatim; }
 
   [[noreturn, gnu::cold, gnu::noinline]] static void fail(const char* message, char* position) {
     throw parse_error(message, position);
@@ -238,75 +424,109 @@ private:
     return true;
   }
 
-  parsed_node* new_node(node_kind kind) {
-    return new (pool.allocate(sizeof(parsed_node))) parsed_node(kind);
+  std::uint64_t offset_of(const char* at) const noexcept {
+    return static_cast<std::uint64_t>(at - document.base);
+  }
+
+  static std::uint32_t length_of(const char* begin, const char* end) {
+    const auto length = static_cast<std::uint64_t>(end - begin);
+    if (length > largest_length) fail("name or value too long", const_cast<char*>(begin));
+    return static_cast<std::uint32_t>(length);
+  }
+
+  // A node record for [begin, end) as the current element's last child.
+  record_number append_node(node_kind kind, const char* begin, const char* end) {
+    const auto number = static_cast<record_number>(document.nodes.size());
+    if (number == UINT32_MAX) fail("too many nodes", const_cast<char*>(begin));
+    const std::uint64_t offset = offset_of(begin);
+    const std::uint32_t length = length_of(begin, end);
+    document.node_offsets.note(number, offset);
+    open_element& into = open[depth];
+    document.nodes.append(document.pool()) =
+        node_record{static_cast<std::uint32_t>(offset), length, 0, into.element, 0, kind};
+    if (into.last_child != 0) document.nodes[into.last_child].next = number;
+    into.last_child = number;
+    return number;
   }
 
   // s is just past a '<' that is not the start of a closing tag.
-  char* markup(char* s, parsed_node*& current, std::size_t& depth) {
-    if (*s == '!') return declaration(s + 1, current);
+  char* markup(char* s) {
+    if (*s == '!') return declaration(s + 1);
     if (*s == '?') return find(s + 1, "?>") + 2;
-    return element(s, current, depth);
+    return element(s);
   }
 
-  char* element(char* s, parsed_node*& current, std::size_t& depth) {
+  char* element(char* s) {
     char* const name = s;
     s = skip(s, element_name_bytes);
     if (s == name) fail("expected element name", s);
     if (depth >= max_element_depth) fail("element nesting too deep", name - 1);
-    parsed_node* const element = new_node(element_node);
-    element->name = name;
-    element->name_len = static_cast<std::size_t>(s - name);
-    current->append_child(element);
+    const record_number element = append_node(element_node, name, s);
+    const std::size_t name_length = static_cast<std::size_t>(s - name);
     s = attributes(skip(s, whitespace_bytes), element);
     if (*s == '/') {
       if (s[1] != '>') fail("expected >", s + 1);
-      name[element->name_len] = 0;
+      name[name_length] = 0;
       return s + 2;
     }
     if (*s != '>') fail("expected >", s);
     // The byte after the name has been read for the last time.
-    name[element->name_len] = 0;
-    current = element;
+    name[name_length] = 0;
     ++depth;
+    open[depth] = open_element{element, 0,
+                               VerbatimElement && name_length == verbatim_length &&
+                                   std::memcmp(name, verbatim_name, verbatim_length) == 0};
     return s + 1;
   }
 
-  char* attributes(char* s, parsed_node* element) {
+  char* attributes(char* s, record_number element) {
+    if (!attribute_name_bytes[byte(*s)]) return s;
+    const auto first = static_cast<record_number>(document.attributes.size());
+    std::uint32_t count = 0;
     while (attribute_name_bytes[byte(*s)]) {
       char* const name = s;
       s = skip(s, attribute_name_bytes);
-      auto* const attribute = new (pool.allocate(sizeof(parsed_attribute))) parsed_attribute();
-      attribute->name = name;
-      attribute->name_len = static_cast<std::size_t>(s - name);
-      element->append_attribute(attribute);
+      const auto number = static_cast<record_number>(document.attributes.size());
+      if (number == UINT32_MAX || count == largest_attribute_count) fail("too many attributes", name);
+      attribute_record& attribute = document.attributes.append(document.pool());
+      const std::uint64_t name_offset = offset_of(name);
+      document.name_offsets.note(number, name_offset);
+      attribute.name_offset = static_cast<std::uint32_t>(name_offset);
+      attribute.name_length = length_of(name, s);
+      ++count;
       s = skip(s, whitespace_bytes);
       if (*s != '=') fail("expected =", s);
       ++s;
-      name[attribute->name_len] = 0;
+      name[attribute.name_length] = 0;
       s = skip(s, whitespace_bytes);
       const char quote = *s;
       if (quote != '"' && quote != '\'') fail("expected ' or \"", s);
-      attribute->value = ++s;
+      char* const value = ++s;
       char* const end = quote == '"' ? expand<quotation_value_plain, false>(s)
                                      : expand<apostrophe_value_plain, false>(s);
       if (*s != quote) fail("expected ' or \"", s);
-      attribute->value_len = static_cast<std::size_t>(end - attribute->value);
+      const std::uint64_t value_offset = offset_of(value);
+      document.value_offsets.note(number, value_offset);
+      attribute.value_offset = static_cast<std::uint32_t>(value_offset);
+      attribute.value_length = length_of(value, end);
       *end = 0;
       s = skip(s + 1, whitespace_bytes);
     }
+    node_record& record = document.nodes[element];
+    record.first_attribute = first;
+    record.kind_and_count |= count << kind_bits;
     return s;
   }
 
-  // Collects a text into a text node of `current`; leaves s on the stop byte
-  // ('<' or zero) and returns that byte as it was before the terminator.
-  char text(char*& s, parsed_node* current) {
+  // Collects a text into a text node of the current element; leaves s on the
+  // stop byte ('<' or zero) and returns that byte as it was before the terminator.
+  char text(char*& s) {
     char* const start = s;
-    const bool collapse = CollapseWhitespace && !verbatim_in(current);
+    const bool collapse = CollapseWhitespace && !verbatim_here();
     char* end = collapse ? expand<collapsing_text_plain, true>(s) : expand<verbatim_text_plain, false>(s);
     if (collapse && end != start && end[-1] == ' ') --end;
     const char stop = *s;
-    append_value(text_node, start, end, current);
+    append_value(text_node, start, end);
     return stop;
   }
 
@@ -411,15 +631,15 @@ private:
   }
 
   // s is just past "<!".
-  char* declaration(char* s, parsed_node* current) {
+  char* declaration(char* s) {
     if (s[0] == '-' && s[1] == '-') {
       char* const end = find(s + 2, "-->");
-      if (KeepComments) append_value(comment_node, s + 2, end, current);
+      if (KeepComments) append_value(comment_node, s + 2, end);
       return end + 3;
     }
     if (starts_with(s, "[CDATA[")) {
       char* const end = find(s + 7, "]]>");
-      append_value(cdata_node, s + 7, end, current);
+      append_value(cdata_node, s + 7, end);
       return end + 3;
     }
     if (starts_with(s, "DOCTYPE") && whitespace_bytes[byte(s[7])]) return doctype(s + 8);
@@ -437,11 +657,8 @@ private:
   }
 
   // A text, CDATA or comment node holding [start, end), zero-terminated at end.
-  void append_value(node_kind kind, char* start, char* end, parsed_node* current) {
-    parsed_node* const node = new_node(kind);
-    node->value = start;
-    node->value_len = static_cast<std::size_t>(end - start);
-    current->append_child(node);
+  void append_value(node_kind kind, char* start, char* end) {
+    append_node(kind, start, end);
     *end = 0;
   }
 
@@ -468,18 +685,17 @@ private:
     return s;
   }
 
-  node_pool& pool;
+  parsed_document& document;
   const char* const verbatim_name;
   const std::size_t verbatim_length;
+  std::size_t depth = 0;  // open elements
+  open_element open[max_element_depth + 1];
 };
 
 template <bool CollapseWhitespace, bool KeepComments, bool VerbatimElement>
 void parsed_document::parse(char* text, const char* verbatim_name) {
-  for (parsed_node* child = first_child; child != nullptr; child = child->next) child->parent = nullptr;
-  for (parsed_attribute* a = first_attr; a != nullptr; a = a->next) a->parent = nullptr;
-  first_child = last_child = nullptr;
-  first_attr = last_attr = nullptr;
-  document_parser<CollapseWhitespace, KeepComments, VerbatimElement>(records, verbatim_name).run(this, text);
+  clear();
+  document_parser<CollapseWhitespace, KeepComments, VerbatimElement>(*this, verbatim_name).run(text);
 }
 
 }  // namespace vorlix::property_tree::detail::inplace_xml

@@ -6,6 +6,7 @@
 // uses; from 2 MiB on, blocks are whole huge pages and ask for huge pages,
 // since touching fresh memory a small page at a time costs more than parsing.
 #include "property_tree/detail/inplace_xml.hpp"
+#include "property_tree/detail/huge_pages.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -22,7 +23,7 @@ namespace {
 constexpr std::size_t block_payload = 65536;
 // Room for the header and for up to 7 alignment bytes before it and before the payload.
 constexpr std::size_t block_overhead = 22;
-constexpr std::size_t huge_page = std::size_t(2) << 20;
+constexpr std::size_t huge_page = huge_page_bytes;
 constexpr std::size_t largest_block = std::size_t(32) << 20;
 // A request this much under a whole number of huge pages leaves room for the
 // allocator's own header, so that a mapping of whole huge pages can serve it.
@@ -39,7 +40,12 @@ std::size_t next_block_bytes(std::size_t current) noexcept {
   return (doubled + huge_page - 1) / huge_page * huge_page - allocator_header;
 }
 
-// Advice only: where it is refused or unknown the records live on small pages.
+}  // namespace
+
+}  // namespace vorlix::property_tree::detail::inplace_xml
+
+namespace vorlix::property_tree::detail {
+
 void advise_huge_pages(char* block, std::size_t bytes) noexcept {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
   const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
@@ -50,7 +56,9 @@ void advise_huge_pages(char* block, std::size_t bytes) noexcept {
   (void)bytes;
 #endif
 }
-}  // namespace
+}  // namespace vorlix::property_tree::detail
+
+namespace vorlix::property_tree::detail::inplace_xml {
 
 void* node_pool::allocate_in_new_block(std::size_t size) {
   if (size > SIZE_MAX - block_payload - block_overhead) throw std::bad_alloc();

@@ -4,6 +4,8 @@
 // block grows by what is announced as left, or doubles.
 #include "property_tree/detail/working_buffer.hpp"
 
+#include "property_tree/detail/huge_pages.hpp"
+
 #include <algorithm>
 #include <cstring>
 
@@ -16,6 +18,7 @@ constexpr std::size_t step = std::size_t(1) << 16;
 void working_buffer::reserve(std::size_t wanted) {
   if (wanted <= capacity) return;
   std::unique_ptr<char[]> grown(new char[wanted]);
+  if (wanted >= huge_page_bytes) advise_huge_pages(grown.get(), wanted);
   if (length != 0) std::memcpy(grown.get(), bytes.get(), length);
   bytes = std::move(grown);
   capacity = wanted;

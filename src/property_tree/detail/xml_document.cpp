@@ -27,8 +27,9 @@ void parse(inplace::parsed_document& document, char* text, int flags, const char
   }
 }
 
-bool holds_text(const inplace::parsed_node& node) noexcept {
-  return node.kind == inplace::text_node || node.kind == inplace::cdata_node;
+bool holds_text(inplace::parsed_node node) noexcept {
+  const inplace::node_kind kind = node.kind();
+  return kind == inplace::text_node || kind == inplace::cdata_node;
 }
 
 }  // namespace
@@ -52,16 +53,16 @@ void xml_document::read(std::istream& stream, int flags, const std::string& file
   }
 }
 
-std::string_view element_text(const inplace::parsed_node& element, std::string& joined) {
-  const inplace::parsed_node* first = element.first_child;
-  while (first != nullptr && !holds_text(*first)) first = first->next;
-  if (first == nullptr) return {};
-  const inplace::parsed_node* second = first->next;
-  while (second != nullptr && !holds_text(*second)) second = second->next;
-  if (second == nullptr) return {first->value_text(), first->value_len};
-  joined.assign(first->value_text(), first->value_len);
-  for (const inplace::parsed_node* part = second; part != nullptr; part = part->next)
-    if (holds_text(*part)) joined.append(part->value_text(), part->value_len);
+std::string_view element_text(inplace::parsed_node element, std::string& joined) {
+  inplace::parsed_node first = element.first_child();
+  while (first && !holds_text(first)) first = first.next();
+  if (!first) return {};
+  inplace::parsed_node second = first.next();
+  while (second && !holds_text(second)) second = second.next();
+  if (!second) return {first.value(), first.value_length()};
+  joined.assign(first.value(), first.value_length());
+  for (inplace::parsed_node part = second; part; part = part.next())
+    if (holds_text(part)) joined.append(part.value(), part.value_length());
   return joined;
 }
 

@@ -39,7 +39,7 @@ private:
 // The text an element holds, as the tree keeps it without xml_separate_text:
 // the values of its text and CDATA children, in order. One such child's value
 // is returned where it lies; several are joined in `joined`.
-std::string_view element_text(const inplace_xml::parsed_node& element, std::string& joined);
+std::string_view element_text(inplace_xml::parsed_node element, std::string& joined);
 
 }  // namespace vorlix::property_tree::detail
 
