@@ -365,8 +365,7 @@ void make_prose(std::size_t size) {
 
 // At least `runs` runs, more (up to 25) while under a quarter second in all, so
 // that runs of a few milliseconds are not a single clock reading; no new run
-// starts once max_seconds are spent. Runs 0 is the cold figure: exactly one
-// run, the first in this process, as a user of the program meets it.
+// starts once max_seconds are spent.
 int measure(const maker& make, const std::string& input, int runs, double max_seconds) {
   // The patterns task searches the prose text: its input is pattern:INDEX:BYTES.
   const bool prose = input.rfind("pattern:", 0) == 0;
