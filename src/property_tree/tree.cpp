@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <sstream>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -27,6 +28,29 @@ namespace vorlix::property_tree {
 namespace {
 const char* const implementation_file = "property_tree/detail/ptree_implementation";
 }
+
+// An entry of a node's document-order list; the key index points at these.
+struct tree_node::link {
+  template <class... Args>
+  explicit link(Args&&... args) : entry(std::forward<Args>(args)...) {}
+  child_entry entry;
+  link* prev = nullptr;
+  link* next = nullptr;
+};
+
+// A node's children: the document-order list and, from 16 children on, an
+// index. The first entry's slot is allocated with the container; later entries
+// go into slabs of growing size, or, for a tree the XML reader built, into
+// that tree's arena, so entries never move.
+struct tree_node::children {
+  link* tail = nullptr;  // the first entry is the one allocated with the container
+  std::size_t count = 0;
+  union {
+    key_index* index = nullptr;
+    children* next_to_free;  // only while the tree is being destroyed
+  };
+  entry_arena* pool = nullptr;  // null: this container and its slabs are heap blocks
+};
 
 // Distinct key -> its earliest entry; the view points into that entry's key,
 // which never moves.
@@ -406,6 +430,29 @@ tree_node::const_iterator tree_node::end() const noexcept {
   return const_iterator(nullptr, kids ? kids->tail : nullptr);
 }
 
+std::size_t tree_node::size() const noexcept { return kids ? kids->count : 0; }
+
+template <bool Const>
+typename tree_node::basic_iterator<Const>::reference tree_node::basic_iterator<Const>::operator*()
+    const noexcept {
+  return current->entry;
+}
+
+template <bool Const>
+tree_node::basic_iterator<Const>& tree_node::basic_iterator<Const>::operator++() noexcept {
+  current = current->next;
+  return *this;
+}
+
+template <bool Const>
+tree_node::basic_iterator<Const>& tree_node::basic_iterator<Const>::operator--() noexcept {
+  current = current ? current->prev : last;
+  return *this;
+}
+
+template class tree_node::basic_iterator<false>;
+template class tree_node::basic_iterator<true>;
+
 void tree_node::swap(tree_node& other) noexcept {
   entry_arena::disturb(kids);
   entry_arena::disturb(other.kids);
@@ -469,6 +516,39 @@ std::string tree_node::get_value_or(const std::string& fallback) const {
 std::string tree_node::get_at_or(const string_path& path, const std::string& fallback) const {
   std::optional<std::string> value = try_get_at<std::string>(path);
   return value ? std::move(*value) : fallback;
+}
+
+namespace {
+template <class T>
+bool read_whole_text(const std::string& text, T& value) {
+  std::istringstream in(text);
+  in.imbue(std::locale::classic());
+  in >> value;
+  if (in.fail()) return false;
+  in >> std::ws;
+  return in.eof();
+}
+}  // namespace
+
+bool tree_node::read_text(const std::string& text, bool& value) { return read_whole_text(text, value); }
+bool tree_node::read_text(const std::string& text, char& value) { return read_whole_text(text, value); }
+bool tree_node::read_text(const std::string& text, int& value) { return read_whole_text(text, value); }
+bool tree_node::read_text(const std::string& text, unsigned& value) {
+  return read_whole_text(text, value);
+}
+bool tree_node::read_text(const std::string& text, long& value) { return read_whole_text(text, value); }
+bool tree_node::read_text(const std::string& text, unsigned long& value) {
+  return read_whole_text(text, value);
+}
+bool tree_node::read_text(const std::string& text, long long& value) {
+  return read_whole_text(text, value);
+}
+bool tree_node::read_text(const std::string& text, unsigned long long& value) {
+  return read_whole_text(text, value);
+}
+bool tree_node::read_text(const std::string& text, float& value) { return read_whole_text(text, value); }
+bool tree_node::read_text(const std::string& text, double& value) {
+  return read_whole_text(text, value);
 }
 
 void tree_node::throw_bad_data(const char* type_name, const std::string& text) {

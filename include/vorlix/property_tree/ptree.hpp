@@ -2,7 +2,8 @@
 // children. Keys may repeat; iteration is document (insertion) order; lookup by
 // key is logarithmic and finds the earliest of equal keys. Entries never move
 // once appended, so references to them stay valid while the tree grows. A node
-// is its text and one pointer; only a node with children owns a container.
+// is its text and one pointer; only a node with children owns a container,
+// whose layout lives in the library alone.
 #ifndef VORLIX_PROPERTY_TREE_PTREE_HPP
 #define VORLIX_PROPERTY_TREE_PTREE_HPP
 
@@ -12,7 +13,6 @@
 #include <cstddef>
 #include <iterator>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -145,6 +145,18 @@ private:
   template <class T>
   static const char* type_name();
   [[noreturn]] static void throw_bad_data(const char* type_name, const std::string& text);
+  // The whole text read as a value in the classic locale, as stream input
+  // reads it (white space after it allowed); false when it is not one.
+  static bool read_text(const std::string& text, bool& value);
+  static bool read_text(const std::string& text, char& value);
+  static bool read_text(const std::string& text, int& value);
+  static bool read_text(const std::string& text, unsigned& value);
+  static bool read_text(const std::string& text, long& value);
+  static bool read_text(const std::string& text, unsigned long& value);
+  static bool read_text(const std::string& text, long long& value);
+  static bool read_text(const std::string& text, unsigned long long& value);
+  static bool read_text(const std::string& text, float& value);
+  static bool read_text(const std::string& text, double& value);
   const tree_node* walk(const string_path& path) const;
 
   std::string value_text;
@@ -164,33 +176,10 @@ private:
   child_entry(std::string_view k, std::string_view text) : key(k), subtree(std::string(text)) {}
 };
 
-// An entry of a node's document-order list; the key index points at these.
-struct tree_node::link {
-  template <class... Args>
-  explicit link(Args&&... args) : entry(std::forward<Args>(args)...) {}
-  child_entry entry;
-  link* prev = nullptr;
-  link* next = nullptr;
-};
-
-// A node's children: the document-order list and, from 16 children on, an
-// index. The first entry's slot is allocated with the container; later entries
-// go into slabs of growing size, or, for a tree the XML reader built, into
-// that tree's arena (see tree.cpp), so entries never move.
-struct tree_node::children {
-  link* tail = nullptr;  // the first entry is the one allocated with the container
-  std::size_t count = 0;
-  union {
-    key_index* index = nullptr;
-    children* next_to_free;  // only while the tree is being destroyed
-  };
-  entry_arena* pool = nullptr;  // null: this container and its slabs are heap blocks
-};
-
-inline std::size_t tree_node::size() const noexcept { return kids ? kids->count : 0; }
-
+// Walks a node's children in document order; stepping goes through the
+// library, which alone knows how entries are linked.
 template <bool Const>
-class tree_node::basic_iterator {
+class VORLIX_API tree_node::basic_iterator {
 public:
   using iterator_category = std::bidirectional_iterator_tag;
   using value_type = child_entry;
@@ -203,21 +192,15 @@ public:
   basic_iterator(const basic_iterator<false>& other) noexcept  // NOLINT: iterator -> const_iterator
       : current(other.current), last(other.last) {}
 
-  reference operator*() const noexcept { return current->entry; }
-  pointer operator->() const noexcept { return &current->entry; }
-  basic_iterator& operator++() noexcept {
-    current = current->next;
-    return *this;
-  }
+  reference operator*() const noexcept;
+  pointer operator->() const noexcept { return &**this; }
+  basic_iterator& operator++() noexcept;
   basic_iterator operator++(int) noexcept {
     basic_iterator old = *this;
     ++*this;
     return old;
   }
-  basic_iterator& operator--() noexcept {
-    current = current ? current->prev : last;
-    return *this;
-  }
+  basic_iterator& operator--() noexcept;
   basic_iterator operator--(int) noexcept {
     basic_iterator old = *this;
     --*this;
@@ -244,14 +227,8 @@ std::optional<T> tree_node::try_get_value() const {
   if constexpr (std::is_same_v<T, std::string>) {
     return id_translator().get_value(value_text);
   } else {
-    // Other types read the whole text, in the classic locale, with stream input.
-    std::istringstream in(value_text);
-    in.imbue(std::locale::classic());
     T value{};
-    in >> value;
-    if (in.fail()) return std::nullopt;
-    in >> std::ws;
-    if (!in.eof()) return std::nullopt;
+    if (!read_text(value_text, value)) return std::nullopt;
     return value;
   }
 }
@@ -268,8 +245,11 @@ const char* tree_node::type_name() {
   else if constexpr (std::is_same_v<T, long long>) return "long long";
   else if constexpr (std::is_same_v<T, unsigned long long>) return "unsigned long long";
   else if constexpr (std::is_same_v<T, float>) return "float";
-  else if constexpr (std::is_same_v<T, double>) return "double";
-  else return typeid(T).name();
+  else {
+    static_assert(std::is_same_v<T, double>,
+                  "a tree_node value is std::string, bool, char, a standard integer or floating type");
+    return "double";
+  }
 }
 
 inline void swap(tree_node& a, tree_node& b) noexcept { a.swap(b); }
