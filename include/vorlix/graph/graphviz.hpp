@@ -8,7 +8,7 @@
 #include <vorlix/config.hpp>
 #include <vorlix/exception/wrapexcept.hpp>
 #include <vorlix/graph/exceptions.hpp>
-#include <vorlix/regex.hpp>
+#include <vorlix/regex_error.hpp>
 
 #include <cstdint>
 #include <string>
