@@ -121,6 +121,7 @@ void load_graphs(const std::string& path, std::istream& standard_input,
   std::istream in(&text);
 
   simple_graph graph(true);
+  graph.set_keep_data_whitespace(options.keep_whitespace);
   const std::string name_for_format = path == "-" ? std::string() : path;
   const auto deliver = [&](const simple_graph& read, std::size_t index,
                            const graph_read_result& result) {

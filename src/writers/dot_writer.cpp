@@ -1,8 +1,12 @@
-// DOT output. The reader unescapes only \" (to ") and backslash-newline (to
-// nothing); every other backslash stays as written. So a backslash that the
-// reader would pair with the next character (a quote, a backslash, a newline,
-// or the closing quote) is written followed by backslash-newline, which the
-// reader removes after it has taken the backslash as it stands. Structure:
+// DOT output. Inside quotes, this library's reader and Graphviz both take \"
+// as a quote and backslash-newline as nothing and keep other backslashes;
+// Graphviz also takes "\\" as a unit, which the reader keeps too. So a run of
+// backslashes is written as it stands, and before a quote, a line feed or the
+// closing quote only an even run can be: then \" for the quote and a
+// backslash-newline before the line feed. An odd run there has no form
+// Graphviz reads back; each of its backslashes is written followed by
+// backslash-newline, which this reader removes after taking the backslash as
+// it stands. Structure:
 // node statements, then edge statements with their ports, then one subgraph
 // block per subgraph (nested where it is a member, written once; named again
 // elsewhere as "subgraph NAME {}"), then one "cluster_PARENT" block per vertex that
@@ -65,16 +69,26 @@ bool is_numeral(std::string_view text) {
 
 std::string quoted(std::string_view text) {
   std::string out = "\"";
-  for (std::size_t at = 0; at < text.size(); ++at) {
+  for (std::size_t at = 0; at < text.size();) {
     const char c = text[at];
-    if (c == '"') {
-      out += "\\\"";
-    } else if (c == '\\') {
-      const char next = at + 1 < text.size() ? text[at + 1] : '"';
-      out += (next == '"' || next == '\\' || next == '\n') ? "\\\\\n" : "\\";
-    } else {
-      out += c;
+    if (c != '\\') {
+      if (c == '"') out += "\\\"";
+      else out += c;
+      ++at;
+      continue;
     }
+    const std::size_t run_end = text.find_first_not_of('\\', at);
+    const std::size_t run = (run_end == std::string_view::npos ? text.size() : run_end) - at;
+    const char next = run_end == std::string_view::npos ? '"' : text[run_end];
+    if (next != '"' && next != '\n') {
+      out.append(run, '\\');
+    } else if (run % 2 == 0) {
+      out.append(run, '\\');
+      if (next == '\n') out += "\\\n";
+    } else {
+      for (std::size_t one = 0; one < run; ++one) out += "\\\\\n";
+    }
+    at += run;
   }
   return out + '"';
 }

@@ -20,6 +20,8 @@ using write_detail::graphml_element_text;
 
 namespace {
 
+constexpr const char* untyped_key_type = "string";
+
 bool is_blank(unsigned char byte) {
   return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r';
 }
@@ -273,8 +275,11 @@ void write_graphml(std::ostream& out, const simple_graph& graph) {
     for (std::uint32_t index = 0; index < keys.size(); ++index) {
       out << "  <key id=\"" << key_id(domain, index) << "\" for=\"" << domain_name(domain)
           << "\" attr.name=\"" << graphml_attribute_text(keys[index].name) << '"';
-      if (!keys[index].type.empty())
-        out << " attr.type=\"" << graphml_attribute_text(keys[index].type) << '"';
+      // A key without a type is text; readers that need attr.type get it.
+      out << " attr.type=\""
+          << (keys[index].type.empty() ? std::string(untyped_key_type)
+                                       : graphml_attribute_text(keys[index].type))
+          << '"';
       out << "/>\n";
     }
   }

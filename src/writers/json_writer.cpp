@@ -13,6 +13,7 @@
 #include <vorlix/graph/write.hpp>
 
 #include <set>
+#include <stdexcept>
 
 namespace vorlix {
 
@@ -47,7 +48,13 @@ std::string json_value(const property_ref& property) {
   if ((type == "int" || type == "long" || type == "float" || type == "double") &&
       is_json_number(value))
     return std::string(value);
-  if (type == "boolean" && (value == "true" || value == "false")) return std::string(value);
+  if (type == "boolean") {
+    // true/false in any case or 1/0, as NetworkX writes and reads them.
+    try {
+      return property.as_bool() ? "true" : "false";
+    } catch (const std::invalid_argument&) {
+    }
+  }
   return json_string(value);
 }
 

@@ -220,6 +220,16 @@ TEST_F(Program, InfoJson) {
             std::to_string(fs::file_size(graphml)) + ", \"seconds\": T}\n");
 }
 
+TEST_F(Program, KeepWhitespaceKeepsDataTextsAsWritten) {
+  const std::string input = file("spaces.graphml",
+                                 "<graphml><key id='k' for='node' attr.name='note'/>"
+                                 "<graph edgedefault='directed'><node id='a'><data key='k'>"
+                                 "  two  spaces\n</data></node></graph></graphml>");
+  EXPECT_EQ(run({"dump", input}).out, "directed\nvertex \"a\"\n  \"note\" = \"two spaces\"\n");
+  EXPECT_EQ(run({"dump", "--keep-whitespace", input}).out,
+            "directed\nvertex \"a\"\n  \"note\" = \"  two  spaces\\n\"\n");
+}
+
 #if VORLIX_HAVE_ZLIB
 std::string gzip_of(const std::string& text) {
   z_stream stream{};

@@ -68,7 +68,12 @@ TEST(DotEscaping, Tokens) {
       {"backslash before a letter", "a\\nb", "\"a\\nb\""},
       {"final backslash", "end\\", "\"end\\\\\n\""},
       {"backslash before a quote", "\\\"", "\"\\\\\n\\\"\""},
-      {"two backslashes", "\\\\", "\"\\\\\n\\\\\n\""},
+      {"two backslashes", "\\\\", "\"\\\\\""},
+      {"two backslashes inside", "a\\\\b", "\"a\\\\b\""},
+      {"two backslashes before a quote", "\\\\\"", "\"\\\\\\\"\""},
+      {"two backslashes before a line feed", "\\\\\n", "\"\\\\\\\n\n\""},
+      {"three backslashes before a quote", "\\\\\\\"",
+       "\"\\\\\n\\\\\n\\\\\n\\\"\""},
       {"backslash before a line feed", "\\\n", "\"\\\\\n\n\""},
   };
   for (const text_case& c : cases) EXPECT_EQ(vorlix::write_detail::dot_token(c.input), c.expected) << c.name;
@@ -99,6 +104,8 @@ TEST(JsonWriter, TypedValuesAndCollidingNames) {
   graph.set_vertex_property(0, "x", "1e5", "double");
   graph.set_vertex_property(1, "ok", "true", "boolean");
   graph.set_vertex_property(1, "no", "True", "boolean");
+  graph.set_vertex_property(1, "zero", "0", "boolean");
+  graph.set_vertex_property(1, "yes", "yes", "boolean");
   graph.set_vertex_property(1, "n", "-7", "int");
   graph.add_edge(0, 1);
   graph.add_edge(1, 0);
@@ -115,7 +122,7 @@ TEST(JsonWriter, TypedValuesAndCollidingNames) {
             "  \"graph\": {\"name\": \"g\"},\n"
             "  \"nodes\": [\n"
             "    {\"id\": \"a\", \"_id\": \"label a\", \"n\": \"042\", \"x\": 1e5},\n"
-            "    {\"id\": \"b\", \"ok\": true, \"no\": \"True\", \"n\": -7}\n"
+            "    {\"id\": \"b\", \"ok\": true, \"no\": true, \"zero\": false, \"yes\": \"yes\", \"n\": -7}\n"
             "  ],\n"
             "  \"links\": [\n"
             "    {\"source\": \"a\", \"target\": \"b\", \"id\": \"e0\", \"_id\": \"other\"},\n"
@@ -129,6 +136,7 @@ TEST(JsonWriter, TypedValuesAndCollidingNames) {
 const std::vector<std::string> hard_values = {
     "", " ", "  two  ", "\ttab", "line\nfeed\n", "cr\r\nlf", "a & b <c> \"d\"",
     "]]>", "x]]>]]>y", "\x01\x7f", "end\\", "\\\"", "\\\\", "\\\n", "\\n", "\"\"",
+    "a\\\\b", "\\\\\"", "\\\\\n", "\\\\\\\"", "\\\\\\",
     "caf\xC3\xA9", "caf\xE9", "node", "-1.5", "<b>not html</b>", "zero\0byte"s,
 };
 

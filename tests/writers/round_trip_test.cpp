@@ -74,6 +74,27 @@ std::string first_difference(const std::string& expected, const std::string& act
 }
 
 const vorlix::cli::dump_options everything{true, true, true, true};
+
+// The dump with " (string)" after the name of every property line that has
+// no type: the name is the line's first JSON string, so its closing quote is
+// the first quote after the opening one that no backslash escapes.
+std::string untyped_as_string(const std::string& dump) {
+  std::istringstream lines(dump);
+  std::string result;
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t open = line.find('"');
+    std::size_t close = open;
+    if (open != std::string::npos)
+      for (close = open + 1; close < line.size() && line[close] != '"'; ++close)
+        if (line[close] == '\\') ++close;
+    const bool property = open != std::string::npos && close < line.size() &&
+                          line.compare(close + 1, 3, " = ") == 0 &&
+                          line.compare(0, 7, "vertex ") != 0;
+    if (property) line.insert(close + 1, " (string)");
+    result += line + '\n';
+  }
+  return result;
+}
 const vorlix::cli::dump_options values_only{false, false, false, false};
 
 // What the corpus exercises, counted over the files that read.
@@ -169,7 +190,10 @@ void round_trip_folder(const fs::path& root, bool dot_folder, tally& counts) {
 
     const simple_graph& same_format = dot_folder ? from_dot : from_graphml;
     const simple_graph& other_format = dot_folder ? from_graphml : from_dot;
-    EXPECT_EQ(first_difference(dump(original, everything), dump(same_format, everything)), "")
+    // GraphML output declares an untyped key as "string", GraphML's default.
+    const std::string expected = dot_folder ? dump(original, everything)
+                                            : untyped_as_string(dump(original, everything));
+    EXPECT_EQ(first_difference(expected, dump(same_format, everything)), "")
         << name << " in its own format";
     EXPECT_EQ(first_difference(dump(original, values_only), dump(other_format, values_only)), "")
         << name << " in the other format";
