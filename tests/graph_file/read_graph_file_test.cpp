@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -188,7 +190,9 @@ TEST(FileReaderPaths, MissingFileAndDirectory) {
   EXPECT_THROW(vorlix::read_graph_file(std::filesystem::temp_directory_path().string(), graph),
                std::system_error);
   const std::string path =
-      (std::filesystem::temp_directory_path() / "vorlix_file_reader_test.gv").string();
+      (std::filesystem::temp_directory_path() /
+       ("vorlix_file_reader_test_" + std::to_string(::getpid()) + ".gv"))
+          .string();
   std::ofstream(path) << "graph { a -- b }";
   const vorlix::graph_read_result result = vorlix::read_graph_file(path, graph);
   std::filesystem::remove(path);

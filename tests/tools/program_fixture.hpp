@@ -6,6 +6,8 @@
 
 #include "commands.hpp"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -41,8 +43,10 @@ class Program : public ::testing::Test {
 protected:
   void SetUp() override {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    // The process id keeps runs from other build trees apart.
     folder = fs::path(::testing::TempDir()) /
-             ("vorlix_program_" + std::string(test->test_suite_name()) + "_" + test->name());
+             ("vorlix_program_" + std::to_string(::getpid()) + "_" + test->test_suite_name() +
+              "_" + test->name());
     fs::remove_all(folder);
     fs::create_directories(folder);
   }

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <stdio.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -103,7 +104,8 @@ TEST(GraphvizAgreement, GraphvizHoldsTheWrittenValues) {
       graph.set_edge_property(index - 1, "label", cases[index].value);
     }
   }
-  const fs::path file = fs::path(::testing::TempDir()) / "vorlix_graphviz_agreement.dot";
+  const fs::path file = fs::path(::testing::TempDir()) /
+                        ("vorlix_graphviz_agreement_" + std::to_string(::getpid()) + ".dot");
   {
     std::ofstream out(file, std::ios::binary);
     vorlix::write_graphviz(out, graph);
