@@ -11,7 +11,6 @@
 #include "property_tree/detail/inplace_xml.hpp"
 #include "property_tree/detail/xml_document.hpp"
 
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -85,12 +84,6 @@ public:
   // Valid until the next call.
   std::string_view text(node element) { return property_tree::detail::element_text(element, joined); }
 
-  std::size_t child_count(node parent) const noexcept {
-    std::size_t count = 0;
-    for (node n = parent.first_child(); n; n = n.next()) ++count;
-    return count;
-  }
-
 private:
   const property_tree::detail::inplace_xml::parsed_document& records;
   std::string joined;
@@ -132,8 +125,6 @@ public:
   }
 
   std::string_view text(node element) const noexcept { return element->text(); }
-
-  std::size_t child_count(node parent) const noexcept { return parent->size(); }
 
 private:
   const property_tree::tree_node& document;

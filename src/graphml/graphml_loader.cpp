@@ -238,8 +238,6 @@ void view_loader<View>::collect_graphs(node element, unsigned long graph_index, 
 // The holder, read before this graph in list order, has its vertex already.
 template <class View>
 void view_loader<View>::read_vertices(node graph, node holder) {
-  // Room for every child being a node: the table never rehashes while filled.
-  vertex_by_id.reserve(vertex_by_id.size() + view.child_count(graph));
   for (const auto child : view.children(graph)) {
     if (child.name != "node") continue;
     const any& vertex = register_vertex(required(child.content, names().id));
@@ -284,6 +282,7 @@ template <class View>
 void view_loader<View>::handle_edge(std::string_view source, std::string_view target, node edge,
                                     any& handle) {
   const graphml_names& n = names();
+  vertices.make_room(2);  // both ends' handles stay where they are
   const any& source_vertex = register_vertex(source);
   const any& target_vertex = register_vertex(target);
   std::pair<any, bool> created = graph_builder.create_edge(source_vertex, target_vertex);
@@ -319,25 +318,21 @@ void view_loader<View>::read_hyperedge(node hyperedge) {
 
 template <class View>
 const any& view_loader<View>::register_vertex(std::string_view node_id) {
-  auto [position, inserted] = vertex_by_id.try_emplace(node_id);
-  if (!inserted) return position->second;
-  try {
-    position->second = graph_builder.create_named_vertex(id_text.assign(node_id));
-  } catch (...) {
-    vertex_by_id.erase(position);  // never leave an empty handle behind
-    throw;
-  }
-  for (const key_record* d : node_defaults)
-    graph_builder.assign_vertex_property(d->name, position->second, *d->default_text, d->type);
-  return position->second;
+  vertices.make_room(1);
+  const vertex_table::place where = vertices.find(node_id);
+  if (where.handle != nullptr) return *where.handle;
+  // Entered only once the caller made the vertex: an exception leaves no entry.
+  any& handle = vertices.insert(where, node_id, graph_builder.create_named_vertex(id_text.assign(node_id)));
+  for (const key_record* d : node_defaults) graph_builder.assign_vertex_property(d->name, handle, *d->default_text, d->type);
+  return handle;
 }
 
 template <class View>
 any view_loader<View>::vertex_handle_of(std::string_view node_id) {
-  auto found = vertex_by_id.find(node_id);
-  assert(found != vertex_by_id.end() && "every vertex is registered before use");
-  if (found == vertex_by_id.end()) return any();
-  return found->second;
+  const vertex_table::place found = vertices.find(node_id);
+  assert(found.handle != nullptr && "every vertex is registered before use");
+  if (found.handle == nullptr) return any();
+  return *found.handle;
 }
 
 template <class View>

@@ -10,7 +10,7 @@
 #include <vorlix/property_tree/ptree.hpp>
 
 #include "graphml/document_views.hpp"
-#include "hash/keyed_hash.hpp"
+#include "graphml/vertex_table.hpp"
 #include "property_tree/detail/xml_document.hpp"
 
 #include <functional>
@@ -19,7 +19,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace vorlix::graphml_detail {
@@ -114,16 +113,7 @@ private:
     const key_record* record;
   };
   std::vector<listed_key> short_key_list;
-  // Keyed, so that node ids cannot be chosen to collide. The ids are views
-  // into the document, which outlives the loader. Not noexcept on purpose:
-  // the table then keeps each entry's hash, instead of hashing the ids again
-  // while it walks a bucket.
-  struct id_hash {
-    std::size_t operator()(std::string_view id) const {
-      return static_cast<std::size_t>(hashing::keyed_hash(id));
-    }
-  };
-  std::unordered_map<std::string_view, any, id_hash> vertex_by_id;
+  vertex_table vertices;
   // The node and edge defaults in key-id order, pointing into `keys`.
   std::vector<const key_record*> node_defaults;
   std::vector<const key_record*> edge_defaults;

@@ -1,0 +1,117 @@
+// The GraphML loader's vertices by node id: open addressing over a power-of-two
+// table of 32-byte slots, each with the id's keyed hash (so that ids cannot be
+// chosen to collide), its length, its bytes (inline up to 8, else a pointer
+// into the document, which outlives the table) and the caller's handle. A
+// lookup touches one slot in the common case and the document only when the
+// id is longer than 8 bytes. Slots move only when the table grows, which
+// happens only in make_room.
+#ifndef VORLIX_SRC_GRAPHML_VERTEX_TABLE_HPP
+#define VORLIX_SRC_GRAPHML_VERTEX_TABLE_HPP
+
+#include <vorlix/exception/any.hpp>
+
+#include "hash/keyed_hash.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+namespace vorlix::graphml_detail {
+
+class vertex_table {
+public:
+  // Where an id is, or where it would go: `handle` is null when it is absent.
+  struct place {
+    std::size_t slot;
+    std::uint64_t hash;
+    any* handle;
+  };
+
+  // Room for `more` ids beyond those held, so that that many inserts move
+  // no slot (and every handle reference taken meanwhile stays valid).
+  void make_room(std::size_t more) {
+    const std::size_t wanted = held + more;
+    if (wanted * load_denominator <= capacity * load_numerator) return;
+    std::size_t grown = capacity == 0 ? smallest_capacity : capacity;
+    while (wanted * load_denominator > grown * load_numerator) grown *= 2;
+    rehash(grown);
+  }
+
+  // Needs room for one more id (make_room) when it may insert.
+  place find(std::string_view id) noexcept {
+    const std::uint64_t hash = hashing::keyed_hash(id);
+    if (capacity == 0) return {0, hash, nullptr};
+    const std::size_t mask = capacity - 1;
+    for (std::size_t at = static_cast<std::size_t>(hash) & mask;; at = (at + 1) & mask) {
+      slot& s = slots[at];
+      if (!s.used) return {at, hash, nullptr};
+      if (s.hash == hash && s.length == id.size() && same_bytes(s, id)) return {at, hash, &s.handle};
+    }
+  }
+
+  // Puts the id at the place find gave for it, which must still be free.
+  any& insert(const place& where, std::string_view id, any&& handle) noexcept {
+    slot& s = slots[where.slot];
+    s.used = true;
+    s.hash = where.hash;
+    s.length = static_cast<std::uint32_t>(id.size());
+    if (id.size() <= inline_bytes) std::memcpy(s.bytes.inline_id, id.data(), id.size());
+    else s.bytes.pointer = id.data();
+    s.handle = std::move(handle);
+    ++held;
+    return s.handle;
+  }
+
+private:
+  static constexpr std::size_t inline_bytes = 8;
+  static constexpr std::size_t smallest_capacity = 64;
+  // At most three quarters full.
+  static constexpr std::size_t load_numerator = 3;
+  static constexpr std::size_t load_denominator = 4;
+
+  struct slot {
+    std::uint64_t hash = 0;
+    std::uint32_t length = 0;
+    bool used = false;
+    union {
+      char inline_id[inline_bytes];
+      const char* pointer;
+    } bytes{};
+    any handle;
+  };
+
+  static bool same_bytes(const slot& s, std::string_view id) noexcept {
+    const char* held_bytes = id.size() <= inline_bytes ? s.bytes.inline_id : s.bytes.pointer;
+    return std::memcmp(held_bytes, id.data(), id.size()) == 0;
+  }
+
+  void rehash(std::size_t grown) {
+    std::unique_ptr<slot[]> old = std::move(slots);
+    const std::size_t old_capacity = capacity;
+    slots = std::make_unique<slot[]>(grown);
+    capacity = grown;
+    const std::size_t mask = capacity - 1;
+    for (std::size_t i = 0; i < old_capacity; ++i) {
+      slot& from = old[i];
+      if (!from.used) continue;
+      std::size_t at = static_cast<std::size_t>(from.hash) & mask;
+      while (slots[at].used) at = (at + 1) & mask;
+      slot& to = slots[at];
+      to.used = true;
+      to.hash = from.hash;
+      to.length = from.length;
+      to.bytes = from.bytes;
+      to.handle = std::move(from.handle);
+    }
+  }
+
+  std::unique_ptr<slot[]> slots;
+  std::size_t capacity = 0;
+  std::size_t held = 0;
+};
+
+}  // namespace vorlix::graphml_detail
+
+#endif
