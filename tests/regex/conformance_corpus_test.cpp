@@ -151,7 +151,7 @@ std::map<std::string, std::string> read_departures(const std::string& path) {
   return departures;
 }
 
-TEST(conformance_corpus, every_case_agrees_with_perl) {
+TEST(ConformanceCorpus, EveryCaseAgreesWithPerl) {
   const std::string corpus = std::string(VORLIX_CORPUS_DIR) + "/regex/cases.tsv";
   const std::vector<corpus_case> cases = read_cases(corpus);
   if (cases.empty()) GTEST_SKIP() << "regex corpus not found at " << corpus;

@@ -154,7 +154,7 @@ TEST_P(ExtensionMatches, Outcome) {
 INSTANTIATE_TEST_SUITE_P(Table, ExtensionMatches, ::testing::ValuesIn(match_rows),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(partial_match, covers_the_rest_of_the_text) {
+TEST(PartialMatch, CoversTheRestOfTheText) {
   const regex_object expression("abc");
   const std::string text = "xab";
   match_results results;
@@ -165,7 +165,7 @@ TEST(partial_match, covers_the_rest_of_the_text) {
   EXPECT_FALSE(results.suffix().matched);
 }
 
-TEST(continued_search, walks_every_match) {
+TEST(ContinuedSearch, WalksEveryMatch) {
   const regex_object expression("a*");
   const std::string text = "baab";
   const char* const first = text.data();
@@ -181,7 +181,7 @@ TEST(continued_search, walks_every_match) {
   EXPECT_EQ(seen, "0:[] 1:aa[b] 3:[] 4:[b] ");
 }
 
-TEST(continued_search, keeps_g_at_the_previous_end) {
+TEST(ContinuedSearch, KeepsGAtThePreviousEnd) {
   const regex_object expression("\\Ga");
   const std::string text = "aab";
   const char* const first = text.data();
@@ -192,7 +192,7 @@ TEST(continued_search, keeps_g_at_the_previous_end) {
   EXPECT_FALSE(vorlix::search(first, first + 3, results, expression, rc::continued_search));
 }
 
-TEST(continued_search, no_empty_match_keeps_the_start) {
+TEST(ContinuedSearch, NoEmptyMatchKeepsTheStart) {
   const regex_object expression("a*");
   const std::string text = "ba";
   const char* const first = text.data();
@@ -215,7 +215,7 @@ std::int32_t search_error(const std::string& pattern, const std::string& subject
   return 0;
 }
 
-TEST(extension_limits, pathological_patterns_end_with_too_complex) {
+TEST(ExtensionLimits, PathologicalPatternsEndWithTooComplex) {
   const std::string text(30, 'a');
   EXPECT_EQ(search_error("^(?:(a|aa)(?1)?)*b", text), rc::too_complex);
   EXPECT_EQ(search_error("^(?:(a)?(?(1)a|a))*b", text), rc::too_complex);
@@ -223,7 +223,7 @@ TEST(extension_limits, pathological_patterns_end_with_too_complex) {
   EXPECT_EQ(search_error("^(?:a(?(1)a|(a)?))*+b", text), 0);
 }
 
-TEST(extension_limits, conditional_assertions_count_towards_the_nesting_limit) {
+TEST(ExtensionLimits, ConditionalAssertionsCountTowardsTheNestingLimit) {
   // Every conditional's assertion runs in a nested machine.
   const auto nested = [](int depth) {
     std::string pattern;
@@ -236,7 +236,7 @@ TEST(extension_limits, conditional_assertions_count_towards_the_nesting_limit) {
   EXPECT_EQ(search_error(nested(80), std::string(100, 'a')), rc::too_complex);
 }
 
-TEST(extension_limits, deep_recursion_runs_out_of_stack) {
+TEST(ExtensionLimits, DeepRecursionRunsOutOfStack) {
   // Every call saves the results: deep enough, the saved copies exceed the
   // backtrack stack's budget.
   std::string pattern;

@@ -32,7 +32,7 @@ std::uint32_t hash_of(const std::string& name) {
   return re::name_hash(name.data(), name.data() + name.size());
 }
 
-TEST(name_hash, values_and_range) {
+TEST(NameHash, ValuesAndRange) {
   EXPECT_EQ(hash_of(""), 0x40000000u);
   EXPECT_EQ(hash_of("name"), 0x49C64CF0u);
   EXPECT_EQ(hash_of("a"), 0x5E377A1Bu);
@@ -40,7 +40,7 @@ TEST(name_hash, values_and_range) {
   EXPECT_EQ(hash_of("\xE9t\xE9"), 0x7BE840D5u);
 }
 
-TEST(named_groups, sorted_by_hash_and_looked_up_by_name) {
+TEST(NamedGroups, SortedByHashAndLookedUpByName) {
   // "a" hashes above "name"; equal names keep their order.
   const auto program = compile("(?<a>x)(?'name'y)(?<a>z)\\k<a>\\k'name'\\k{a}");
   const auto& entries = program->named_groups->entries;
@@ -145,7 +145,7 @@ TEST_P(ExtensionShapes, Program) {
 INSTANTIATE_TEST_SUITE_P(Table, ExtensionShapes, ::testing::ValuesIn(shape_rows),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(extension_programs, counts_and_flags) {
+TEST(ExtensionPrograms, CountsAndFlags) {
   EXPECT_EQ(compile("(?|(a)|(b))")->mark_count, 2u);
   EXPECT_EQ(compile("(?|(a)(b)|(c))(d)")->mark_count, 4u);
   EXPECT_EQ(compile("(?<n>a)", rc::no_subexpressions)->mark_count, 1u);
@@ -163,7 +163,7 @@ TEST(extension_programs, counts_and_flags) {
   EXPECT_EQ(static_cast<const re::any_char_state*>(dot->first_state())->newline_mode, 1);
 }
 
-TEST(extension_programs, condition_values) {
+TEST(ExtensionPrograms, ConditionValues) {
   const auto condition_of = [](const std::string& pattern) {
     const auto program = compile(pattern);
     return static_cast<const re::condition_test_state*>(
@@ -179,7 +179,7 @@ TEST(extension_programs, condition_values) {
   EXPECT_EQ(condition_of("(?<n>a(?(R&n)b))"), -static_cast<std::int64_t>(hash_of("n")) - 1);
 }
 
-TEST(extension_programs, recursion_targets) {
+TEST(ExtensionPrograms, RecursionTargets) {
   const auto target_of = [](const std::string& pattern) {
     const auto program = compile(pattern);
     const auto* recurse = static_cast<const re::recurse_state*>(
@@ -195,7 +195,7 @@ TEST(extension_programs, recursion_targets) {
   EXPECT_EQ(target_of("(a)(?<x>b)(?P>x)"), 2);
 }
 
-TEST(extension_programs, nullable_group_called_twice_is_no_infinite_recursion) {
+TEST(ExtensionPrograms, NullableGroupCalledTwiceIsNoInfiniteRecursion) {
   // Regression: a group entered on one branch of a start-map walk counted as
   // entered on every later branch.
   EXPECT_NO_THROW(compile("(?<B>)(?&B)(?&B)"));
@@ -205,7 +205,7 @@ TEST(extension_programs, nullable_group_called_twice_is_no_infinite_recursion) {
 
 // ---- errors (the table of codes, positions and messages is with the core ones) ----
 
-TEST(extension_errors, fragment_points_at_the_paren) {
+TEST(ExtensionErrors, FragmentPointsAtTheParen) {
   try {
     regex_object compiled("abc(?(1)a|b|c)");
     FAIL();
@@ -217,7 +217,7 @@ TEST(extension_errors, fragment_points_at_the_paren) {
   }
 }
 
-TEST(extension_errors, finishing_errors_of_recursion) {
+TEST(ExtensionErrors, FinishingErrorsOfRecursion) {
   for (const char* pattern : {"(?1)", "(?&none)", "(a)(?+1)"}) {
     try {
       regex_object compiled(pattern);
@@ -239,7 +239,7 @@ TEST(extension_errors, finishing_errors_of_recursion) {
   }
 }
 
-TEST(extension_errors, line_ending_counts_two_nesting_levels) {
+TEST(ExtensionErrors, LineEndingCountsTwoNestingLevels) {
   // 397 groups leave room for \R's atomic group; 398 do not.
   const auto nested = [](int depth) {
     return std::string(static_cast<std::size_t>(depth), '(') + "\\R" +
@@ -255,7 +255,7 @@ TEST(extension_errors, line_ending_counts_two_nesting_levels) {
   }
 }
 
-TEST(extension_errors, no_exceptions_keeps_the_first_code) {
+TEST(ExtensionErrors, NoExceptionsKeepsTheFirstCode) {
   const regex_object compiled("(?(1)a|b|c)(?=)", rc::no_exceptions);
   EXPECT_EQ(compiled.status(), rc::bad_pattern);
 }

@@ -59,7 +59,7 @@ int search_error(const regex_object& expression, const std::string& text) {
   return -1;
 }
 
-TEST(effort_bound, follows_text_and_pattern_lengths) {
+TEST(EffortBound, FollowsTextAndPatternLengths) {
   struct row {
     std::ptrdiff_t text;
     std::size_t pattern;
@@ -79,14 +79,14 @@ TEST(effort_bound, follows_text_and_pattern_lengths) {
         << "text " << r.text << " pattern " << r.pattern;
 }
 
-TEST(effort_bound, nested_unbounded_repeats_end_with_too_complex) {
+TEST(EffortBound, NestedUnboundedRepeatsEndWithTooComplex) {
   const regex_object expression("(?:(?:a+)+)+b");
   EXPECT_EQ(search_error(expression, repeated("a", 1000)), rc::too_complex);
   // The same pattern over a text that matches is fine.
   EXPECT_EQ(search_error(expression, repeated("a", 1000) + "b"), -1);
 }
 
-TEST(effort_bound, a_text_start_pattern_makes_one_attempt) {
+TEST(EffortBound, ATextStartPatternMakesOneAttempt) {
   const std::string text = "ax";
   const regex_object anchored("\\A(x)");
   const regex_object floating("(x)");
@@ -98,7 +98,7 @@ TEST(effort_bound, a_text_start_pattern_makes_one_attempt) {
   EXPECT_TRUE(any.find());
 }
 
-TEST(effort_bound, leading_repeat_does_not_rescan_its_run) {
+TEST(EffortBound, LeadingRepeatDoesNotRescanItsRun) {
   const std::string text = repeated("a", 10000) + "c";
   const regex_object expression("a*b");
   match_results results;
@@ -114,12 +114,12 @@ std::string nested_possessive(int k) {
   return repeated("(?:", k - 1) + "a++" + repeated(")++", k - 1);
 }
 
-TEST(nesting_limit, eighty_nested_atomic_groups_are_too_complex) {
+TEST(NestingLimit, EightyNestedAtomicGroupsAreTooComplex) {
   EXPECT_EQ(search_error(regex_object(nested_possessive(79)), "aaa"), -1);
   EXPECT_EQ(search_error(regex_object(nested_possessive(80)), "aaa"), rc::too_complex);
 }
 
-TEST(stack_blocks, more_than_1024_extra_blocks_run_out_of_stack) {
+TEST(StackBlocks, MoreThan1024ExtraBlocksRunOutOfStack) {
   // Every iteration leaves an alternative, a group and a counter record behind.
   const regex_object expression("(?:(a)|b)*c");
   const std::string text = repeated("a", 100000);
@@ -133,7 +133,7 @@ TEST(stack_blocks, more_than_1024_extra_blocks_run_out_of_stack) {
   EXPECT_EQ(results[0].length(), 20001);
 }
 
-TEST(block_cache, blocks_are_reused_and_surplus_freed) {
+TEST(BlockCache, BlocksAreReusedAndSurplusFreed) {
   using namespace vorlix::re_detail_500;
   std::vector<void*> taken;
   for (std::size_t i = 0; i < block_cache_slots + 4; ++i) taken.push_back(take_block());
@@ -145,7 +145,7 @@ TEST(block_cache, blocks_are_reused_and_surplus_freed) {
   return_block(again);
 }
 
-TEST(heap_use, a_search_in_the_first_block_allocates_nothing_once_warm) {
+TEST(HeapUse, ASearchInTheFirstBlockAllocatesNothingOnceWarm) {
   const regex_object identifier("\\A([[:alpha:]_](?:\\w*))");
   const regex_object skip("\\A(?:(?:\\s+)|(?://.*?$)|(?:/\\*.*?\\*/)|(?:^#.*?$)|(?:[\\\\][\\n]))*");
   const regex_object floating("(a|b)+c");
@@ -163,7 +163,7 @@ TEST(heap_use, a_search_in_the_first_block_allocates_nothing_once_warm) {
   EXPECT_EQ(allocations_on_this_thread - before, 0u);
 }
 
-TEST(concurrency, eight_threads_search_one_expression) {
+TEST(Concurrency, EightThreadsSearchOneExpression) {
   // Long enough runs to need extra blocks, so the cache is contended too.
   const regex_object expression("(?:(a)|b)*c|(x+)");
   const std::string text = repeated("ab", 3000) + "c";

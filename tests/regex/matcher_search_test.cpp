@@ -54,16 +54,16 @@ struct search_case {
 
 void PrintTo(const search_case& c, std::ostream* out) { *out << c.name; }
 
-class search_table : public ::testing::TestWithParam<search_case> {};
+class SearchTable : public ::testing::TestWithParam<search_case> {};
 
-TEST_P(search_table, finds_the_expected_match) {
+TEST_P(SearchTable, FindsTheExpectedMatch) {
   const search_case& c = GetParam();
   EXPECT_EQ(outcome(c.pattern, c.text, c.syntax, c.flags), c.expected)
       << "pattern " << c.pattern << " text " << c.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    tokenizer_patterns, search_table,
+    TokenizerPatterns, SearchTable,
     ::testing::Values(
         search_case{"skip_blanks_and_comments", skip_pattern, "  // c\n /* x\n */ \\\n a",
                     "[  // c\n /* x\n */ \\\n ]@0"},
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         search_case{"cdata_over_lines", cdata_pattern, "<![CDATA[\n]]>", "[<![CDATA[\n]]>]@0"}));
 
 INSTANTIATE_TEST_SUITE_P(
-    anchors_and_dot, search_table,
+    AnchorsAndDot, SearchTable,
     ::testing::Values(
         search_case{"text_start_is_one_attempt", "\\A(x)", "ax", "no match"},
         search_case{"caret_after_line_feed", "^b", "a\nb", "[b]@2"},
@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         search_case{"word_start_scan_ends_after_refused_start", "\\<b", "aa a", "no match"}));
 
 INSTANTIATE_TEST_SUITE_P(
-    repeats_and_groups, search_table,
+    RepeatsAndGroups, SearchTable,
     ::testing::Values(
         search_case{"lazy_line_comment_leaves_line_feed", "//.*?$", "// a\nb", "[// a]@0"},
         search_case{"lazy_block_comment_ends_at_first_close", "/\\*.*?\\*/", "/* a */ b */",
@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
         search_case{"no_initial_empty_match", "a*", "ba", "[a]@1", 0,
                     rc::no_initial_empty_match}));
 
-TEST(search_results, spans_prefix_suffix_and_null_span) {
+TEST(SearchResults, SpansPrefixSuffixAndNullSpan) {
   const regex_object expression("(a)|(b)");
   const std::string text = "xxbyy";
   match_results results;
@@ -215,7 +215,7 @@ TEST(search_results, spans_prefix_suffix_and_null_span) {
   EXPECT_EQ(&results[-3], &null_span);
 }
 
-TEST(search_results, position_counts_from_the_search_start) {
+TEST(SearchResults, PositionCountsFromTheSearchStart) {
   const regex_object expression("b");
   const std::string text = "aab";
   match_results results;
@@ -226,7 +226,7 @@ TEST(search_results, position_counts_from_the_search_start) {
   EXPECT_FALSE(results.suffix().matched);
 }
 
-TEST(search_results, previous_characters_count_for_anchors) {
+TEST(SearchResults, PreviousCharactersCountForAnchors) {
   const regex_object word("\\bb");
   const regex_object text_start("\\Ab");
   const std::string text = "ab";
@@ -238,7 +238,7 @@ TEST(search_results, previous_characters_count_for_anchors) {
                               text.data()));
 }
 
-TEST(search_results, uninitialised_results_refuse_to_be_read) {
+TEST(SearchResults, UninitialisedResultsRefuseToBeRead) {
   const match_results empty;
   EXPECT_EQ(empty.size(), 0u);
   try {
@@ -260,7 +260,7 @@ TEST(search_results, uninitialised_results_refuse_to_be_read) {
   EXPECT_THROW((void)results[0], std::logic_error);
 }
 
-TEST(search_errors, invalid_expression_objects) {
+TEST(SearchErrors, InvalidExpressionObjects) {
   const std::string text = "a";
   match_results results;
   const auto message_of = [&](const regex_object& expression) -> std::string {
@@ -276,7 +276,7 @@ TEST(search_errors, invalid_expression_objects) {
   EXPECT_EQ(message_of(regex_object("a(", rc::no_exceptions)), "Invalid regular expression object");
 }
 
-TEST(search_errors, posix_rules_with_capture_history) {
+TEST(SearchErrors, PosixRulesWithCaptureHistory) {
   const std::string text = "a";
   match_results results;
   try {
@@ -289,7 +289,7 @@ TEST(search_errors, posix_rules_with_capture_history) {
   }
 }
 
-TEST(search_errors, failure_flag_never_matches) {
+TEST(SearchErrors, FailureFlagNeverMatches) {
   const std::string text = "a";
   match_results results;
   EXPECT_FALSE(
