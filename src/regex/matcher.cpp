@@ -37,7 +37,7 @@ inline unsigned branch_bits(const alternative_state* state, const char* position
 
 }  // namespace
 
-// The records of the lookaround, recursion and verb layer (kinds 3, 14 to 17)
+// The records of the lookaround, recursion and verb layer (kinds 3, 14 to 17, 19)
 // keep their sizes here with the others.
 const std::uint8_t record_size[record_kind_count] = {
     stack_bytes<backtrack_record>(),      // end
@@ -59,6 +59,7 @@ const std::uint8_t record_size[record_kind_count] = {
     stack_bytes<backtrack_record>(),      // commit
     stack_bytes<backtrack_record>(),      // then
     stack_bytes<case_record>(),           // case
+    stack_bytes<backtrack_record>(),      // then scope
 };
 
 std::uint64_t matcher::effort_bound_for(std::ptrdiff_t text_length, std::size_t pattern_length) {
@@ -484,7 +485,7 @@ bool matcher::word_boundary_at(const char* position) const {
 
 bool matcher::test_backreference(const backreference_state* state) {
   std::int32_t index = state->index;
-  if (index >= 0x40000000) {
+  if (index >= first_name_hash) {
     // The first group of that name that has matched, else the last of them.
     const auto& entries = expression_.named_groups->entries;
     const auto hash = static_cast<std::uint32_t>(index);
@@ -726,7 +727,7 @@ bool matcher::element_matches(const repeat_state* repeat, const char* position) 
           push_group(group->index);
           open_starts_[group->index] = position;
         }
-      } else if (group->index == -3) {
+      } else if (group->index == group_role::atomic) {
         return out_of_line([&] { return run_atomic_group(group); });
       } else if (group->index < 0) {
         return out_of_line([&] { return execute_extension(); });
@@ -742,7 +743,7 @@ bool matcher::element_matches(const repeat_state* repeat, const char* position) 
           last_closed_group_ = group->index;
         }
         if (in_recursion_) return out_of_line([&] { return execute_extension(); });
-      } else if (group->index == -3) {
+      } else if (group->index == group_role::atomic) {
         state = nullptr;  // the atomic body matched: its nested machine returns
         return true;
       } else if (group->index < 0) {
@@ -962,6 +963,8 @@ bool matcher::unwind_lazy_single(single_repeat_record* record) {
   const char* run = record->position;
   for (;;) {
     if (run == range_end_ || !(any || element_matches(repeat, run))) {
+      // Every end up to run was tried; a later start in the run reaches no other.
+      if (repeat->leading) next_start_from_ = run;
       pop(record);
       return false;
     }
@@ -972,7 +975,11 @@ bool matcher::unwind_lazy_single(single_repeat_record* record) {
         (repeat->start_map[code(*run)] & second_branch_bit))
       break;
   }
-  if (repeat->leading && count < repeat->max) next_start_from_ = run;
+  // From a later start an unbounded repeat reaches no end this one cannot;
+  // a bounded one may reach further until its run has ended.
+  if (repeat->leading && count < repeat->max &&
+      (repeat->max == unbounded_repeat || run == range_end_))
+    next_start_from_ = run;
   if (run == range_end_) {
     pop(record);
     if ((flags_ & rc::allow_partial) && run != search_base_) partial_match_ = true;
@@ -991,7 +998,7 @@ bool matcher::unwind_lazy_single(single_repeat_record* record) {
 
 bool matcher::unwind(bool matched) {
   recursive_result_ = matched;
-  unwound_lookahead_ = unwound_alternative_ = false;
+  unwound_lookahead_ = false;
   for (;;) {
     backtrack_record* record = top();
     switch (record->kind) {
@@ -1025,7 +1032,6 @@ bool matcher::unwind(bool matched) {
           const auto* resume = static_cast<const resume_record*>(record);
           state_ = resume->state;
           position_ = resume->position;
-          unwound_alternative_ = true;
           return true;
         }
         break;

@@ -58,8 +58,9 @@ enum class record_kind : std::int32_t {
   commit = 16,
   then = 17,
   case_change = 18,
+  then_scope = 19,
 };
-constexpr int record_kind_count = 19;
+constexpr int record_kind_count = 20;
 
 struct backtrack_record {
   record_kind kind;
@@ -268,10 +269,10 @@ private:
   bool partial_match_ = false;
   bool recursive_result_ = false;
   bool unwound_lookahead_ = false;
-  bool unwound_alternative_ = false;
   bool posix_rules_ = false;
   bool in_recursion_ = false;  // set by the recursion layer while a group is called
   bool accepting_ = false;     // (*ACCEPT) ended an atomic body: the walk goes on after it
+  bool then_search_ = false;   // a failed (*THEN) unwinds to the start of its alternation
   std::uint8_t newline_mask_ = 3;
   char_class_mask word_mask_;
   unsigned group_count_ = 1;  // spans the search fills: 1 + groups

@@ -17,9 +17,6 @@ namespace {
 namespace rc = regex_constants;
 using access = match_results_access;
 
-constexpr std::int32_t define_condition = 9999;
-constexpr std::int32_t first_name_hash = 0x40000000;
-
 // Saved result objects share the budget of the backtrack stack's blocks.
 constexpr std::size_t saved_bytes_limit = matcher::max_extra_blocks * block_size;
 
@@ -179,12 +176,20 @@ struct matcher_layer {
     m.in_recursion_ = !x.frames.empty();
   }
 
+  // Gives the groups a matched body set back what they held before it.
+  static void restore_kept(matcher& m, kept_groups& kept) {
+    for (std::size_t i = 0; i != kept.size(); ++i) {
+      m.spans_[kept[i].index] = kept[i].previous;
+      m.open_starts_[kept[i].index] = kept[i].previous_open;
+    }
+  }
+
   static void begin_assertion(matcher& m, const group_state* group) {
     const auto* lead = static_cast<const jump_state*>(group->next.state);
     auto* record = m.push<assertion_record>(record_kind::assertion);
     record->state = lead->target.state->next.state;
     record->position = m.position_;
-    record->positive = group->index == -1;
+    record->positive = group->index == group_role::assertion;
     matcher::extension_state& x = m.extensions();
     if (x.assertion_depth == x.assertion_kept.size())
       x.assertion_kept.push_back(std::make_unique<kept_groups>());
@@ -208,9 +213,9 @@ struct matcher_layer {
     m.recursive_result_ = positive ? matched : !matched;
     m.unwound_lookahead_ = true;
     if (!succeeded) {
-      // A negative assertion whose body matched keeps what the body captured
-      // for the rest of this attempt.
-      if (matched && kept.size() != 0) x.stale_captures = true;
+      // A negative assertion failed because its body matched: the groups
+      // the body set did not take part.
+      if (matched) restore_kept(m, kept);
       return false;
     }
     if (matched) m.push_kept(kept);
@@ -234,7 +239,7 @@ struct matcher_layer {
     const auto* assertion = static_cast<const group_state*>(condition);
     const auto* lead = static_cast<const jump_state*>(assertion->next.state);
     const program_state* after = lead->target.state->next.state;
-    const bool negative = assertion->index == -2;
+    const bool negative = assertion->index == group_role::negative_assertion;
     const char* const position = m.position_;
     kept_groups kept;
     kept_groups* const outer_kept = m.kept_groups_;
@@ -245,12 +250,10 @@ struct matcher_layer {
     --m.extensions_->condition_depth;
     m.kept_groups_ = outer_kept;
     m.position_ = position;
-    if (matched) {
-      if (negative)
-        m.extensions().stale_captures = kept.size() != 0 || m.extensions().stale_captures;
-      else
-        m.push_kept(kept);
-    }
+    // What a condition's body captured stays, as the condition's outcome,
+    // also when a negative condition is false; backtracking past the
+    // conditional gives it back.
+    if (matched) m.push_kept(kept);
     m.state_ = matched != negative ? after : branch->target.state;
     return true;
   }
@@ -264,13 +267,16 @@ bool matcher::execute_extension() {
     case state_kind::group_start: {
       const auto* group = static_cast<const group_state*>(state);
       switch (group->index) {
-        case -1:
-        case -2:
+        case group_role::assertion:
+        case group_role::negative_assertion:
           matcher_layer::begin_assertion(*this, group);
           return true;
-        case -4:
+        case group_role::conditional:
           return matcher_layer::run_conditional(*this, group);
-        case -5: {
+        case group_role::then_scope:
+          push<backtrack_record>(record_kind::then_scope);
+          break;
+        case group_role::reset_start: {
           // \K: the whole match starts here; in an assertion it could start
           // after the end, so there it does nothing.
           const extension_state* x = extensions_.get();
@@ -288,7 +294,7 @@ bool matcher::execute_extension() {
     }
     case state_kind::group_end: {
       const std::int32_t index = static_cast<const group_state*>(state)->index;
-      if (index == -1 || index == -2) {
+      if (is_assertion_role(index)) {
         state_ = nullptr;  // the assertion body matched: its record decides
         return true;
       }
@@ -346,16 +352,17 @@ bool matcher::continue_accept(const program_state* from) {
     if (state->kind == state_kind::match_found) break;
     if (state->kind == state_kind::group_start) {
       const std::int32_t index = static_cast<const group_state*>(state)->index;
-      if (index >= -3 && index <= -1) {
+      if (is_assertion_role(index) || index == group_role::atomic) {
         // Lookaround and atomic groups lead with a jump to their end.
         state = static_cast<const jump_state*>(state->next.state)->target.state->next.state;
         continue;
       }
-      if (index != -5) {
+      if (index != group_role::reset_start && index != group_role::then_scope) {
         int depth = 1;
         for (state = state->next.state; state != nullptr; state = state->next.state) {
           if (state->kind == state_kind::group_start &&
-              static_cast<const group_state*>(state)->index != -5)
+              static_cast<const group_state*>(state)->index != group_role::reset_start &&
+              static_cast<const group_state*>(state)->index != group_role::then_scope)
             ++depth;
           else if (state->kind == state_kind::group_end && --depth == 0)
             break;
@@ -366,8 +373,8 @@ bool matcher::continue_accept(const program_state* from) {
       const std::int32_t index = static_cast<const group_state*>(state)->index;
       // The called group's end returns from the recursion (a call of the
       // whole pattern returns at the match state); an assertion's end ends it.
-      if ((index > 0 && index == called) || index == -1 || index == -2) break;
-      if (index == -3) {
+      if ((index > 0 && index == called) || is_assertion_role(index)) break;
+      if (index == group_role::atomic) {
         accepting_ = true;  // the atomic body ends here; the walk goes on after it
         break;
       }
@@ -437,15 +444,25 @@ bool matcher::unwind_extension(backtrack_record* record, bool matched) {
       return true;
     case record_kind::then: {
       pop(record);
-      if (matched) return false;
-      // Back to the alternative the verb was reached through, and past it.
+      if (matched || then_search_) return false;
+      // Back to where the alternation holding the verb began, and past it:
+      // its other branches are abandoned. Without one the attempt ends.
       const char* const next_start = next_start_from_;
-      bool resumed = unwind(false);
-      while (resumed && !unwound_alternative_) resumed = unwind(false);
+      then_search_ = true;
+      while (unwind(false) && then_search_) {
+      }
+      const bool scope_found = !then_search_;
+      then_search_ = false;
       next_start_from_ = next_start;
-      if (resumed) unwind(false);
+      if (scope_found) unwind(false);
       return true;
     }
+    case record_kind::then_scope:
+      pop(record);
+      if (matched || !then_search_) return false;
+      then_search_ = false;
+      state_ = nullptr;
+      return true;
     default:
       pop(record);
       return false;
@@ -488,11 +505,7 @@ void matcher::finish_attempt() {
   if (found_match_) {
     spans_[-1].second = spans_[0].first;
     spans_[-1].matched = spans_[-1].first != spans_[0].first;
-  } else if (x != nullptr && x->stale_captures) {
-    for (unsigned i = 1; i < group_count_; ++i)
-      spans_[i] = capture_span{range_end_, range_end_, false};
   }
-  if (x != nullptr) x->stale_captures = false;
 }
 
 bool matcher::start_continued_search() {

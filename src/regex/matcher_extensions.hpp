@@ -42,9 +42,6 @@ struct matcher::extension_state {
   std::size_t assertion_depth = 0;
   std::size_t condition_depth = 0;  // assertions of conditionals running in nested machines
   std::vector<kept_groups*> outer_kept;
-  // A negative assertion's matched body left captures that only this
-  // attempt may see.
-  bool stale_captures = false;
   // POSIX rules: the best candidate of this attempt.
   std::vector<capture_span> best;
   bool has_best = false;

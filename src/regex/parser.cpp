@@ -78,10 +78,10 @@ void basic_regex_parser::parse(const char* first, const char* last, syntax_flags
            "An invalid combination of regular expression syntax flags was used.");
       return;
   }
-  branch_insert_offset_ = alternative_start_ = program_end();
+  body_start_ = branch_insert_offset_ = alternative_start_ = program_end();
 
   const bool complete = parse_all();
-  close_alternatives(0);
+  close_alternation(0, true, (flags & rc::ignore_case) != 0);
   data_.flags = flags;
   if (!complete && data_.status == 0) {
     fail(rc::unmatched_paren, offset(position_),
@@ -259,18 +259,20 @@ bool basic_regex_parser::take_group_number(const char* open, std::int32_t& index
 
 basic_regex_parser::group_scope basic_regex_parser::open_scope(std::int32_t reset_base,
                                                                bool paren_closes) {
-  const group_scope scope{branch_insert_offset_, alternative_start_, case_switched_,
-                          branch_reset_base_,    data_.flags,        icase_,
-                          paren_closes_};
-  branch_insert_offset_ = alternative_start_ = program_end();
+  const group_scope scope{body_start_,        branch_insert_offset_, alternative_start_,
+                          case_switched_,     branch_reset_base_,    data_.flags,
+                          icase_,             paren_closes_,         then_unbound_};
+  body_start_ = branch_insert_offset_ = alternative_start_ = program_end();
+  then_unbound_ = false;
   case_switched_ = false;
   branch_reset_base_ = reset_base;
   paren_closes_ = paren_closes;
   return scope;
 }
 
-bool basic_regex_parser::close_scope(const group_scope& scope, std::ptrdiff_t start_offset) {
-  if (!close_alternatives(start_offset)) return false;
+bool basic_regex_parser::close_scope(const group_scope& scope, std::ptrdiff_t start_offset,
+                                     bool alternation_binds_then) {
+  if (!close_alternation(start_offset, alternation_binds_then, scope.icase)) return false;
   if (case_switched_) {
     auto* back = static_cast<case_switch_state*>(
         append_state(state_kind::case_switch, sizeof(case_switch_state)));
@@ -283,7 +285,23 @@ bool basic_regex_parser::close_scope(const group_scope& scope, std::ptrdiff_t st
   case_switched_ = scope.case_switched;
   branch_reset_base_ = scope.reset_base;
   paren_closes_ = scope.paren_closes;
+  // A (*THEN) in a body without alternation acts on the enclosing one.
+  then_unbound_ = then_unbound_ || scope.then_unbound;
+  body_start_ = scope.body_start;
   return data_.status == 0;
+}
+
+bool basic_regex_parser::close_alternation(std::ptrdiff_t sequence_start,
+                                           bool alternation_binds_then, bool icase) {
+  const bool has_alternatives = !pending_jumps_.empty() && pending_jumps_.back() > sequence_start;
+  if (!close_alternatives(sequence_start)) return false;
+  if (!(then_unbound_ && has_alternatives && alternation_binds_then)) return true;
+  then_unbound_ = false;
+  auto* mark = static_cast<group_state*>(
+      insert_state(body_start_, state_kind::group_start, sizeof(group_state)));
+  mark->index = group_role::then_scope;
+  mark->icase = icase;
+  return true;
 }
 
 // New options for the rest of the current body; a change of case
@@ -322,7 +340,7 @@ bool basic_regex_parser::parse_group(const group_form& form) {
     mark_count_ = highest_group_before_reset_;
 
   if (position_ == end_) return fail(rc::unmatched_paren, offset(end_));
-  if (form.index == -1 && empty_body)
+  if (form.index == group_role::assertion && empty_body)
     return fail_at_paren(rc::bad_extension, position_, "Invalid or empty zero width assertion.");
   if (form.index > 0 && (data_.flags & rc::record_group_positions))
     data_.group_positions[static_cast<std::size_t>(form.index - 1)].second = offset(position_);
@@ -463,12 +481,12 @@ bool basic_regex_parser::parse_repeat(std::size_t min, std::size_t max) {
   // A possessive repeat is an atomic group around the repeat.
   auto* atomic = static_cast<group_state*>(
       insert_state(insert_point, state_kind::group_start, sizeof(group_state)));
-  atomic->index = -3;
+  atomic->index = group_role::atomic;
   atomic->icase = icase_;
   const std::ptrdiff_t jump_at = insert_point + static_cast<std::ptrdiff_t>(sizeof(group_state));
   insert_state(jump_at, state_kind::jump, sizeof(jump_state));
   auto* close = static_cast<group_state*>(append_state(state_kind::group_end, sizeof(group_state)));
-  close->index = -3;
+  close->index = group_role::atomic;
   close->icase = icase_;
   static_cast<jump_state*>(state_at(jump_at))->target.offset = offset_of(close) - jump_at;
   // A repeat that still reaches this group covers all of it, as after "(?>...)".

@@ -56,6 +56,7 @@ private:
   };
   // The parser fields saved around a body.
   struct group_scope {
+    std::ptrdiff_t body_start;
     std::ptrdiff_t insert_offset;
     std::ptrdiff_t alternative_start;
     bool case_switched;
@@ -63,12 +64,19 @@ private:
     syntax_flags flags;
     bool icase;
     bool paren_closes;
+    bool then_unbound;
   };
 
   bool parse_open_paren();
   bool parse_group(const group_form& form);
   group_scope open_scope(std::int32_t reset_base, bool paren_closes);
-  bool close_scope(const group_scope& scope, std::ptrdiff_t start_offset);
+  // A body whose alternation is a conditional's branches binds no (*THEN).
+  bool close_scope(const group_scope& scope, std::ptrdiff_t start_offset,
+                   bool alternation_binds_then = true);
+  // Ends the alternatives of the sequence begun at body_start_; a (*THEN) in
+  // them acts on this alternation, which a then-scope mark then begins.
+  // icase is the case-insensitivity where the body begins.
+  bool close_alternation(std::ptrdiff_t sequence_start, bool alternation_binds_then, bool icase);
   void apply_options(syntax_flags options);
   bool take_group_number(const char* open, std::int32_t& index);
   bool parse_alternation();
@@ -141,6 +149,8 @@ private:
   std::int32_t highest_backref_ = 0;
   std::ptrdiff_t branch_insert_offset_ = 0;
   std::ptrdiff_t alternative_start_ = 0;  // where the current alternative's states begin
+  std::ptrdiff_t body_start_ = 0;         // where the current body's states begin
+  bool then_unbound_ = false;  // a (*THEN) of this body waits for the alternation it acts on
   std::vector<std::ptrdiff_t> pending_jumps_;
   std::ptrdiff_t group_open_offset_ = -1;
   bool case_switched_ = false;

@@ -13,7 +13,6 @@ namespace rc = regex_constants;
 namespace {
 
 constexpr std::int64_t highest_group_number = 0x3FFFFFFF;
-constexpr std::int32_t define_condition = 9999;
 
 const char* const bad_recursion =
     "An invalid or unterminated recursive sub-expression.";
@@ -31,7 +30,7 @@ std::uint32_t name_hash(const char* first, const char* last) noexcept {
   std::uint64_t h = 0;
   for (; first != last; ++first)
     h ^= (h << 6) + (h >> 2) + static_cast<unsigned char>(*first) + 0x9E3779B9u;
-  return static_cast<std::uint32_t>((h % 0x7FFFFFFF) | 0x40000000);
+  return static_cast<std::uint32_t>((h % 0x7FFFFFFF) | static_cast<std::uint32_t>(first_name_hash));
 }
 
 std::ptrdiff_t basic_regex_parser::paren_before(const char* p) const noexcept {
@@ -92,7 +91,7 @@ bool basic_regex_parser::parse_extension(const char* open) {
     case syntax_kind::word_end: {  // ">"
       ++position_;
       group_form form;
-      form.index = -3;
+      form.index = group_role::atomic;
       form.leading_jump = true;
       return parse_group(form);
     }
@@ -131,7 +130,7 @@ bool basic_regex_parser::parse_extension(const char* open) {
 // position_ is after (?= (?! (?<= or (?<!.
 bool basic_regex_parser::parse_lookaround(bool negative, bool behind) {
   group_form form;
-  form.index = negative ? -2 : -1;
+  form.index = negative ? group_role::negative_assertion : group_role::assertion;
   form.leading_jump = true;
   form.step_back = behind;
   return parse_group(form);
@@ -337,7 +336,7 @@ bool basic_regex_parser::parse_conditional(const char* open) {
   (void)open;
   auto* start =
       static_cast<group_state*>(append_state(state_kind::group_start, sizeof(group_state)));
-  start->index = -4;
+  start->index = group_role::conditional;
   start->icase = icase_;
   const std::ptrdiff_t start_offset = offset_of(start);
   const group_scope scope = open_scope(-1, true);
@@ -375,15 +374,14 @@ bool basic_regex_parser::parse_conditional(const char* open) {
       branch->kind == state_kind::alternative &&
       (condition->kind == state_kind::condition_test ||
        (condition->kind == state_kind::group_start &&
-        static_cast<const group_state*>(condition)->index < 0 &&
-        static_cast<const group_state*>(condition)->index >= -2));
+        is_assertion_role(static_cast<const group_state*>(condition)->index)));
   if (!is_condition)
     return fail_at_paren(rc::bad_repeat, position_,
                          "A repetition operator cannot be applied to a zero-width assertion.");
-  if (!close_scope(scope, start_offset)) return false;
+  if (!close_scope(scope, start_offset, false)) return false;
   auto* finish =
       static_cast<group_state*>(append_state(state_kind::group_end, sizeof(group_state)));
-  finish->index = -4;
+  finish->index = group_role::conditional;
   finish->icase = icase_;
   group_open_offset_ = start_offset;
   return true;
@@ -406,6 +404,7 @@ bool basic_regex_parser::parse_verb(const char* open) {
     append_simple(state_kind::fail_verb);
   } else if (equals(name, name_end, "THEN")) {
     append_simple(state_kind::then_verb);
+    then_unbound_ = true;
     data_.forbid_quick_accept = true;
   } else {
     std::int32_t which;
@@ -436,7 +435,7 @@ bool basic_regex_parser::parse_extended_escape(const char* backslash) {
       ++position_;
       auto* mark =
           static_cast<group_state*>(append_state(state_kind::group_start, sizeof(group_state)));
-      mark->index = -5;
+      mark->index = group_role::reset_start;
       mark->icase = icase_;
       return true;
     }

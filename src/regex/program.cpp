@@ -246,10 +246,29 @@ program_state* basic_regex_creator::append_set(const set_description& set) {
   return refused ? nullptr : state;
 }
 
+template <class Visit>
+bool basic_regex_creator::for_each_in_range(char low, char high, Visit&& visit) const {
+  if ((data_.flags & regex_constants::locale_collation) == 0) {
+    const unsigned from = static_cast<unsigned char>(low);
+    const unsigned to = static_cast<unsigned char>(high);
+    if (to < from) return false;
+    for (unsigned i = from; i <= to; ++i) visit(static_cast<char>(i));
+    return true;
+  }
+  const std::string low_key = traits_.sort_key(&low, &low + 1);
+  const std::string high_key = traits_.sort_key(&high, &high + 1);
+  if (high_key < low_key) return false;
+  for (int i = 0; i < 256; ++i) {
+    const char c = static_cast<char>(i);
+    const std::string key = traits_.sort_key(&c, &c + 1);
+    if (low_key <= key && key <= high_key) visit(c);
+  }
+  return true;
+}
+
 void basic_regex_creator::fill_byte_set(byte_set_state* state, const set_description& set,
                                         bool& refused) {
   std::uint8_t* map = state->map;
-  const bool collation = (data_.flags & regex_constants::locale_collation) != 0;
   const auto code = [](int i) { return static_cast<char>(i); };
   for (const set_char& single : set.singles) {
     const char wanted = traits_.translate(single.first, icase_);
@@ -261,28 +280,13 @@ void basic_regex_creator::fill_byte_set(byte_set_state* state, const set_descrip
       if (traits_.translate(code(i), icase_) == wanted) map[i] = 1;
   }
   for (const auto& range : set.ranges) {
-    const char low = traits_.translate(range.first.first, icase_);
-    const char high = traits_.translate(range.second.first, icase_);
-    if (!collation) {
-      const unsigned from = static_cast<unsigned char>(low);
-      const unsigned to = static_cast<unsigned char>(high);
-      if (to < from) {
-        refused = true;
-        return;
-      }
-      for (unsigned i = from; i <= to; ++i) map[i] = 1;
-    } else {
-      const std::string low_key = traits_.sort_key(&low, &low + 1);
-      const std::string high_key = traits_.sort_key(&high, &high + 1);
-      if (high_key < low_key) {
-        refused = true;
-        return;
-      }
-      for (int i = 0; i < 256; ++i) {
-        const char c = code(i);
-        const std::string key = traits_.sort_key(&c, &c + 1);
-        if (low_key <= key && key <= high_key) map[i] = 1;
-      }
+    // A range is checked and walked on its written ends; each member enters
+    // with its case fold, so [W-c] takes w to z and a to c as well.
+    if (!for_each_in_range(range.first.first, range.second.first, [&](char c) {
+          map[static_cast<unsigned char>(traits_.translate(c, icase_))] = 1;
+        })) {
+      refused = true;
+      return;
     }
   }
   if (const char_class_mask mask = widen_for_case(set.class_mask)) {
@@ -314,8 +318,23 @@ program_state* basic_regex_creator::append_wide_set(const set_description& set) 
     if (c.pair) elements.push_back(traits_.translate(c.second, icase_));
     elements.push_back('\0');
   };
+  std::uint32_t singles = static_cast<std::uint32_t>(set.singles.size());
+  std::uint32_t ranges = 0;
   for (const set_char& single : set.singles) put_chars(single);
   for (const auto& range : set.ranges) {
+    if (icase_ && !range.first.pair && !range.second.pair) {
+      // As in a byte set: every member of the written range, case-folded,
+      // enters as a single.
+      const bool ordered = for_each_in_range(range.first.first, range.second.first, [&](char c) {
+        put_chars(set_char{traits_.translate(c, true), 0, false});
+        ++singles;
+      });
+      if (!ordered) return nullptr;
+    }
+  }
+  for (const auto& range : set.ranges) {
+    if (icase_ && !range.first.pair && !range.second.pair) continue;
+    ++ranges;
     const char low[2] = {traits_.translate(range.first.first, icase_),
                          traits_.translate(range.first.second, icase_)};
     const char high[2] = {traits_.translate(range.second.first, icase_),
@@ -342,8 +361,8 @@ program_state* basic_regex_creator::append_wide_set(const set_description& set) 
   }
   auto* state = as<wide_set_state>(
       append_state(state_kind::wide_set, sizeof(wide_set_state) + elements.size()));
-  state->singles = static_cast<std::uint32_t>(set.singles.size());
-  state->ranges = static_cast<std::uint32_t>(set.ranges.size());
+  state->singles = singles;
+  state->ranges = ranges;
   state->equivalents = static_cast<std::uint32_t>(set.equivalents.size());
   state->class_mask = widen_for_case(set.class_mask);
   state->negated_class_mask = widen_for_case(set.negated_class_mask);
@@ -477,7 +496,7 @@ bool basic_regex_creator::resolve_recursions() {
     if (state->kind == state_kind::recurse_into_group) {
       auto* recurse = as<recurse_state>(state);
       std::int64_t group = recurse->target.offset;
-      if (group >= 0x40000000) group = data_.named_groups->find(static_cast<std::uint32_t>(group));
+      if (group >= first_name_hash) group = data_.named_groups->find(static_cast<std::uint32_t>(group));
       program_state* called = nullptr;
       if (group >= 0) {
         for (program_state* p = state_at(0); p != nullptr; p = p->next.state) {
@@ -503,7 +522,7 @@ bool basic_regex_creator::resolve_recursions() {
       }
     } else if (state->kind == state_kind::condition_test) {
       const std::int32_t index = as<condition_test_state>(state)->index;
-      if (index < -0x40000000) {
+      if (index < -first_name_hash) {
         const auto hash = static_cast<std::uint32_t>(-static_cast<std::int64_t>(index) - 1);
         if (data_.named_groups->find(hash) < 0) {
           finishing_error(
@@ -530,7 +549,7 @@ bool basic_regex_creator::compute_all_start_maps() {
     } else if (state->kind == state_kind::alternative || is_repeat_kind(state->kind)) {
       branches.push_back(pending{as<alternative_state>(state), icase});
     } else if (state->kind == state_kind::step_back) {
-      const int width = lookbehind_width(state->next.state);
+      const int width = lookbehind_width(state->next.state, group_role::assertion);
       if (width < 0) {
         finishing_error("Invalid lookbehind assertion encountered in the regular expression.");
         return false;
@@ -572,11 +591,11 @@ void basic_regex_creator::compute_start_map(const program_state* state, std::uin
     std::size_t at;
     path_marks(std::vector<std::uint8_t>& m, std::vector<std::uint8_t>& s)
         : marks(m), saved(s), at(s.size()) {
-      for (const std::uint8_t bits : marks) saved.push_back(bits & 0x1);
+      for (const std::uint8_t bits : marks) saved.push_back(bits & recursion_on_path);
     }
     ~path_marks() {
       for (std::size_t i = 0; i != marks.size(); ++i)
-        marks[i] = static_cast<std::uint8_t>((marks[i] & ~0x1) | saved[at + i]);
+        marks[i] = static_cast<std::uint8_t>((marks[i] & ~recursion_on_path) | saved[at + i]);
       saved.resize(at);
     }
   } const scope(recursion_marks_, saved_recursion_marks_);
@@ -604,7 +623,7 @@ void basic_regex_creator::compute_start_map(const program_state* state, std::uin
         state = state->next.state;
         continue;
       case state_kind::group_start:
-        state = as<group_state>(state)->index == -3 ? state->next.state->next.state
+        state = as<group_state>(state)->index == group_role::atomic ? state->next.state->next.state
                                                     : state->next.state;
         continue;
       case state_kind::jump:
@@ -717,7 +736,7 @@ void basic_regex_creator::compute_start_map(const program_state* state, std::uin
             as<group_state>(recursion_return_->target.state)->index == index) {
           state = recursion_return_->next.state;
           recursion_return_ = nullptr;
-          recursion_marks_[static_cast<std::size_t>(index)] &= ~0x1;
+          recursion_marks_[static_cast<std::size_t>(index)] &= ~recursion_on_path;
           continue;
         }
         if (has_recursion_ && index > 0) {
@@ -731,8 +750,8 @@ void basic_regex_creator::compute_start_map(const program_state* state, std::uin
           }
           const auto group = static_cast<std::size_t>(index);
           if (caller != nullptr && group < recursion_marks_.size() &&
-              (recursion_marks_[group] & 0x2) == 0) {
-            recursion_marks_[group] |= 0x2;
+              (recursion_marks_[group] & recursion_caller_walked) == 0) {
+            recursion_marks_[group] |= recursion_caller_walked;
             compute_start_map(caller->next.state, map, can_be_null, mask);
           }
         }
@@ -743,12 +762,12 @@ void basic_regex_creator::compute_start_map(const program_state* state, std::uin
         const auto* recurse = as<recurse_state>(state);
         const auto group = static_cast<std::size_t>(
             std::max<std::int32_t>(0, as<group_state>(recurse->target.state)->index));
-        if (group < recursion_marks_.size() && (recursion_marks_[group] & 0x1)) {
+        if (group < recursion_marks_.size() && (recursion_marks_[group] & recursion_on_path)) {
           finishing_error("Encountered an infinite recursion.");
           recursion_return_ = outer_return;
           return;
         }
-        if (group < recursion_marks_.size()) recursion_marks_[group] |= 0x1;
+        if (group < recursion_marks_.size()) recursion_marks_[group] |= recursion_on_path;
         if (recursion_return_ == nullptr) {
           recursion_return_ = recurse;
           state = recurse->target.state;
@@ -759,9 +778,12 @@ void basic_regex_creator::compute_start_map(const program_state* state, std::uin
         break;
       }
       case state_kind::commit_verb:
+      case state_kind::then_verb:
+        // Every start, the end of the text too, must reach the verb, so that
+        // it acts wherever it is met.
         mark_all();
-        state = state->next.state;
-        continue;
+        mark_null();
+        break;
       default:
         state = state->next.state;
         continue;
@@ -771,7 +793,12 @@ void basic_regex_creator::compute_start_map(const program_state* state, std::uin
   recursion_return_ = outer_return;
 }
 
-int basic_regex_creator::lookbehind_width(const program_state* state) {
+int basic_regex_creator::lookbehind_width(const program_state* state, std::int32_t stop_group) {
+  // The walk ends at the group_end of stop_group, or of the assertion when
+  // stop_group is group_role::assertion.
+  const auto ends_walk = [stop_group](std::int32_t index) {
+    return stop_group == group_role::assertion ? is_assertion_role(index) : index == stop_group;
+  };
   std::int64_t total = 0;
   while (state != nullptr) {
     switch (state->kind) {
@@ -783,35 +810,33 @@ int basic_regex_creator::lookbehind_width(const program_state* state) {
         total += 1;
         break;
       case state_kind::wide_set:
-        if (!as<wide_set_state>(state)->single_character) return -1;
+        if (!as<wide_set_state>(state)->single_character) return not_fixed_width;
         total += 1;
         break;
       case state_kind::group_start: {
         const std::int32_t index = as<group_state>(state)->index;
-        if (index == -1 || index == -2) {
+        if (is_assertion_role(index)) {
           state = as<jump_state>(state->next.state)->target.state->next.state;
           continue;
         }
-        if (index == -3) {
+        if (index == group_role::atomic) {
           state = state->next.state->next.state;
           continue;
         }
         break;
       }
-      case state_kind::group_end: {
-        const std::int32_t index = as<group_state>(state)->index;
-        if (index == -1 || index == -2) return static_cast<int>(total);
+      case state_kind::group_end:
+        if (ends_walk(as<group_state>(state)->index)) return static_cast<int>(total);
         break;
-      }
       case state_kind::jump:
         state = as<jump_state>(state)->target.state;
         continue;
       case state_kind::alternative: {
-        const int first = lookbehind_width(state->next.state);
-        const int second = lookbehind_width(as<alternative_state>(state)->target.state);
-        if (first < 0 || first != second) return -1;
+        const int first = lookbehind_width(state->next.state, stop_group);
+        const int second = lookbehind_width(as<alternative_state>(state)->target.state, stop_group);
+        if (first < 0 || first != second) return not_fixed_width;
         total += first;
-        return total > 0x7FFFFFFF ? -1 : static_cast<int>(total);
+        return total > max_lookbehind_width ? not_fixed_width : static_cast<int>(total);
       }
       case state_kind::repeat:
       case state_kind::any_char_repeat:
@@ -821,23 +846,43 @@ int basic_regex_creator::lookbehind_width(const program_state* state) {
         const auto* repeat = as<repeat_state>(state);
         const state_kind kind =
             state->kind == state_kind::repeat ? specialised_kind(repeat) : state->kind;
-        if (kind == state_kind::repeat || repeat->min != repeat->max) return -1;
-        total += static_cast<std::int64_t>(std::min<std::size_t>(repeat->min, 0x80000000u));
-        if (total > 0x7FFFFFFF) return -1;
+        if (kind == state_kind::repeat || repeat->min != repeat->max) return not_fixed_width;
+        total += static_cast<std::int64_t>(
+            std::min<std::size_t>(repeat->min, std::size_t(max_lookbehind_width) + 1));
+        if (total > max_lookbehind_width) return not_fixed_width;
         state = repeat->target.state;
         continue;
+      }
+      case state_kind::recurse_into_group: {
+        const int width = called_group_width(as<recurse_state>(state));
+        if (width < 0) return not_fixed_width;
+        total += width;
+        break;
       }
       case state_kind::grapheme_cluster:
       case state_kind::step_back:
       case state_kind::backreference:
-        return -1;
+        return not_fixed_width;
       default:
         break;
     }
-    if (total > 0x7FFFFFFF) return -1;
+    if (total > max_lookbehind_width) return not_fixed_width;
     state = state->next.state;
   }
-  return -1;
+  return not_fixed_width;
+}
+
+int basic_regex_creator::called_group_width(const recurse_state* recurse) {
+  const std::int32_t group = as<group_state>(recurse->target.state)->index;
+  // A call of the whole pattern contains the lookbehind itself.
+  if (group <= 0) return not_fixed_width;
+  if (group_widths_.empty()) group_widths_.assign(data_.mark_count + 1, width_unknown);
+  int& width = group_widths_[static_cast<std::size_t>(group)];
+  if (width == width_unknown) {
+    width = not_fixed_width;  // while measured: a group that calls itself has no fixed width
+    width = lookbehind_width(recurse->target.state->next.state, group);
+  }
+  return width;
 }
 
 void basic_regex_creator::mark_leading_repeat() {
@@ -848,9 +893,9 @@ void basic_regex_creator::mark_leading_repeat() {
         const std::int32_t index = as<group_state>(state)->index;
         if (index >= 0) {
           state = state->next.state;
-        } else if (index == -1 || index == -2) {
+        } else if (is_assertion_role(index)) {
           state = as<jump_state>(state->next.state)->target.state->next.state;
-        } else if (index == -3) {
+        } else if (index == group_role::atomic) {
           state = state->next.state->next.state;
         } else {
           return;

@@ -23,8 +23,7 @@
 //   program order), leading, greedy. The body of a general repeat ends with a
 //   jump back to the repeat; a specialised repeat's single body state is the
 //   state after it (next), and `target` is the state after the jump back.
-// - group_start/group_end index: > 0 capturing, 0 no capture, -1 (negative: -2)
-//   lookaround, -3 atomic, -4 conditional, -5 the \K mark (group_start only).
+// - group_start/group_end index: > 0 capturing, otherwise a group_role below.
 //   Lookaround and atomic group_starts are followed by a jump whose target is
 //   the construct's own group_end.
 // - any_char newline_mode: 0 never matches a line separator, 1 as the match
@@ -95,6 +94,31 @@ constexpr std::uint8_t second_branch_bit = 0x2;
 constexpr std::uint8_t map_ready_bit = 0x4;  // in the entry of character 0
 constexpr std::size_t unbounded_repeat = static_cast<std::size_t>(-1);
 
+// The index of a group_start or group_end that does not capture.
+namespace group_role {
+constexpr std::int32_t plain = 0;  // no capture; also the outermost group and a recursion's wrapper
+constexpr std::int32_t assertion = -1;           // lookahead or lookbehind
+constexpr std::int32_t negative_assertion = -2;  // negative lookahead or lookbehind
+constexpr std::int32_t atomic = -3;
+constexpr std::int32_t conditional = -4;
+constexpr std::int32_t reset_start = -5;  // \K; group_start only
+constexpr std::int32_t then_scope = -6;   // group_start only: an alternation holding (*THEN) begins
+}  // namespace group_role
+
+inline bool is_assertion_role(std::int32_t index) noexcept {
+  return index == group_role::assertion || index == group_role::negative_assertion;
+}
+
+// The condition_test index of (?(DEFINE)...): never true.
+constexpr std::int32_t define_condition = 9999;
+
+// Group names hash to this value or above; group numbers stay below it.
+constexpr std::int32_t first_name_hash = 0x40000000;
+
+// The recursion marks of a start-map walk, one byte per group.
+constexpr std::uint8_t recursion_on_path = 0x1;      // entered by recursion along this walk
+constexpr std::uint8_t recursion_caller_walked = 0x2;  // the map after its first caller was added
+
 struct program_state;
 
 // A byte distance while building, a direct reference after finishing.
@@ -124,7 +148,7 @@ struct any_char_state : program_state {
 };
 
 struct backreference_state : program_state {
-  std::int32_t index;  // a group number or a name hash (>= 0x40000000)
+  std::int32_t index;  // a group number or a name hash (>= first_name_hash)
   bool icase;
 };
 
@@ -338,12 +362,23 @@ private:
   bool compute_all_start_maps();
   void compute_start_map(const program_state* state, std::uint8_t* map, std::uint32_t* can_be_null,
                          std::uint8_t mask);
-  int lookbehind_width(const program_state* state);
+  // The fixed width of the states from state to the end of a lookbehind
+  // (stop_group group_role::assertion) or of group stop_group, else
+  // not_fixed_width.
+  int lookbehind_width(const program_state* state, std::int32_t stop_group);
+  int called_group_width(const recurse_state* recurse);
+  static constexpr int not_fixed_width = -1;
+  static constexpr int width_unknown = -2;
+  static constexpr std::int64_t max_lookbehind_width = 0x7FFFFFFF;
   void specialise_repeat(repeat_state* repeat);
   void mark_leading_repeat();
   void finishing_error(const char* message);
   char_class_mask widen_for_case(char_class_mask mask) const;
   void fill_byte_set(byte_set_state* set, const set_description& description, bool& refused);
+  // Calls visit for every character of the range low-high (in collation
+  // order under locale_collation); false when high comes before low.
+  template <class Visit>
+  bool for_each_in_range(char low, char high, Visit&& visit) const;
   program_state* append_wide_set(const set_description& description);
 
   bool has_recursion_ = false;
@@ -351,6 +386,7 @@ private:
   std::int32_t next_repeat_id_ = 0;
   std::uint64_t visited_repeats_ = 0;
   std::vector<std::uint8_t> recursion_marks_;
+  std::vector<int> group_widths_;  // per group, for recursions inside lookbehinds
   std::vector<std::uint8_t> saved_recursion_marks_;  // the path-scoped marks of enclosing walks
   const recurse_state* recursion_return_ = nullptr;  // set while a start-map walk is inside a recursion
 };

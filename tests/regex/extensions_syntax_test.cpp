@@ -158,6 +158,11 @@ TEST(ExtensionPrograms, CountsAndFlags) {
   const re::program_state* state = behind->first_state()->next.state->next.state->next.state;
   ASSERT_EQ(state->kind, re::state_kind::step_back);
   EXPECT_EQ(static_cast<const re::step_back_state*>(state)->width, 2);
+  // A recursion in it adds the called group's width.
+  const auto called = compile("(ab|cd)(?<=x(?1))");
+  EXPECT_EQ(static_cast<const re::step_back_state*>(first_of(*called, re::state_kind::step_back))
+                ->width,
+            3);
   // POSIX basic ignores the Perl dot options: its dot follows the match flags.
   const auto dot = compile(".", rc::syntax_posix_basic | rc::emacs_extensions);
   EXPECT_EQ(static_cast<const re::any_char_state*>(dot->first_state())->newline_mode, 1);
@@ -236,6 +241,16 @@ TEST(ExtensionErrors, FinishingErrorsOfRecursion) {
     EXPECT_STREQ(error.what(),
                  "Encountered a forward reference to a marked sub-expression that does not "
                  "exist.");
+  }
+  // A recursion in a lookbehind adds the called group's width, which must be fixed.
+  for (const char* pattern : {"(a+)(?<=b(?1))", "(a(?1)?)(?<=(?1))", "a(?<=(?R))"}) {
+    try {
+      regex_object compiled(pattern);
+      FAIL() << pattern;
+    } catch (const regex_error& error) {
+      EXPECT_EQ(error.code(), rc::bad_pattern);
+      EXPECT_STREQ(error.what(), "Invalid lookbehind assertion encountered in the regular expression.");
+    }
   }
 }
 

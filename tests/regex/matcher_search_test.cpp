@@ -160,6 +160,17 @@ INSTANTIATE_TEST_SUITE_P(
         search_case{"lazy_any_char_repeat_slow_path", "a.*?b", "a\nxb", "no match", 0,
                     rc::dot_no_line_separator},
         search_case{"leading_repeat_finds_later_start", "x*y", "xxxz xy", "[xy]@5"},
+        // A bounded lazy leading repeat may reach further from a later start.
+        search_case{"lazy_bounded_leading_repeat_keeps_later_starts", ".{0,2}?.b", "aaccb",
+                    "[accb]@1"},
+        search_case{"lazy_bounded_leading_repeat_before_lookahead", ".{2,5}?(?=c)", "caaabbc",
+                    "[aaabb]@1"},
+        search_case{"lazy_unbounded_leading_repeat", "a*?b", "aaaab", "[aaaab]@0"},
+        // Case-insensitive ranges take every member of the written range with its fold.
+        search_case{"icase_range_across_cases", "^[W-c]+$", "wxy_^ABC", "[wxy_^ABC]@0",
+                    rc::ignore_case},
+        search_case{"icase_range_of_upper_case_codes", "^[\\x3f-\\x5F]+$", "wxy_^ABC", "[wxy_^ABC]@0",
+                    rc::ignore_case},
         search_case{"general_greedy_repeat", "(?:ab){2,3}", "abababab", "[ababab]@0"},
         search_case{"general_lazy_repeat", "(?:ab){2,3}?", "abababab", "[abab]@0"},
         search_case{"general_lazy_repeat_extends", "(?:ab)*?c", "ababc", "[ababc]@0"},
