@@ -8,6 +8,7 @@
 #include <vorlix/graph/graphviz.hpp>
 #include <vorlix/graph/simple_graph.hpp>
 #include <vorlix/property_tree/xml_parser.hpp>
+#include <vorlix/regex.hpp>
 
 #include <benchmark/benchmark.h>
 
@@ -172,10 +173,30 @@ void dot_references_to_a_subgraph_chain(benchmark::State& state) {
   measure_dot(state, text + repeated("x->subgraph s" + std::to_string(count) + ";", count) + "}");
 }
 
+// Compiling a pattern is linear in its length, also when it holds many
+// numbers (bounds, condition group numbers).
+void measure_compile(benchmark::State& state, const std::string& unit) {
+  const std::string pattern = "(a)" + repeated(unit, static_cast<std::size_t>(state.range(0)) / unit.size());
+  for (auto _ : state) {
+    vorlix::regex_object expression(pattern);
+    benchmark::DoNotOptimize(expression.mark_count());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(pattern.size()));
+  state.SetComplexityN(static_cast<std::int64_t>(pattern.size()));
+}
+
+void regex_compile_repeated_bounds(benchmark::State& state) { measure_compile(state, "a{2}"); }
+
+void regex_compile_repeated_conditions(benchmark::State& state) {
+  measure_compile(state, "(?(1)a|b)");
+}
+
 }  // namespace
 
 BENCHMARK(dot_references_to_repeated_members)->RangeMultiplier(4)->Range(1 << 12, 1 << 22)->Complexity(benchmark::oN);
 BENCHMARK(dot_references_to_a_subgraph_chain)->RangeMultiplier(4)->Range(1 << 12, 1 << 22)->Complexity(benchmark::oN);
+BENCHMARK(regex_compile_repeated_bounds)->RangeMultiplier(4)->Range(1 << 10, 1 << 20)->Complexity(benchmark::oN);
+BENCHMARK(regex_compile_repeated_conditions)->RangeMultiplier(4)->Range(1 << 10, 1 << 20)->Complexity(benchmark::oN);
 BENCHMARK(dot_edge_chain)->RangeMultiplier(4)->Range(1 << 10, 1 << 18)->Complexity(benchmark::oN);
 BENCHMARK(dot_anonymous_subgraphs)->RangeMultiplier(4)->Range(1 << 10, 1 << 18)->Complexity(benchmark::oN);
 BENCHMARK(dot_nested_braces)->RangeMultiplier(4)->Range(1 << 12, 1 << 20)->Complexity(benchmark::oN);

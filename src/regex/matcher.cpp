@@ -79,7 +79,8 @@ std::uint64_t matcher::effort_bound_for(std::ptrdiff_t text_length, std::size_t 
   std::uint64_t nn = 0;
   if (!multiply(n, n, nn) || nn > max - floor) return cap;
   const std::uint64_t quadratic = nn + floor < cap ? nn + floor : cap;
-  return bound > quadratic ? bound : quadratic;
+  const std::uint64_t larger = bound > quadratic ? bound : quadratic;
+  return larger < effort_cap ? larger : effort_cap;
 }
 
 matcher::matcher(const char* first, const char* last, match_results& results,
@@ -506,6 +507,7 @@ bool matcher::test_backreference(const backreference_state* state) {
     return true;
   }
   const std::ptrdiff_t length = group.second - group.first;
+  steps_taken_ += static_cast<std::uint64_t>(length);
   if (range_end_ - position_ < length) return false;
   if (state->icase) {
     for (std::ptrdiff_t i = 0; i != length; ++i)
@@ -676,6 +678,7 @@ bool matcher::element_matches(const repeat_state* repeat, const char* position) 
     }
   }
   const auto count = static_cast<std::size_t>(run - position_);
+  steps_taken_ += count;  // a long run costs its length, as one state per character would
   if (count < repeat->min) return false;
   position_ = run;
   if (greedy) {

@@ -161,13 +161,16 @@ public:
   static bool rejects_at_once(const char* first, const char* last,
                               const basic_regex_implementation& expression, match_flags flags,
                               const char* text_origin) noexcept;
-  // The bound on executed states for a text of text_length characters and a
-  // pattern of pattern_length characters.
+  // The bound on executed states (and characters scanned by repeats and
+  // back-references) for a text of text_length characters and a pattern of
+  // pattern_length characters that compile to states; never above effort_cap.
   static std::uint64_t effort_bound_for(std::ptrdiff_t text_length, std::size_t pattern_length);
+  // About three seconds of matching on a current machine.
+  static constexpr std::uint64_t effort_cap = 1000000000;
 
   // Figures for tests: the effort bound and the steps the search took.
   std::uint64_t effort_bound() const noexcept {
-    return effort_bound_for(range_end_ - range_start_, expression_.expression_length);
+    return effort_bound_for(range_end_ - range_start_, expression_.effort_length);
   }
   std::uint64_t steps_taken() const noexcept { return steps_taken_; }
 

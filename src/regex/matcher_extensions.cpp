@@ -97,6 +97,7 @@ struct matcher_layer {
     }
     const unsigned count = m.group_count_;
     check_saved_room(x, count);
+    m.steps_taken_ += count;  // saving the results costs as many states
     m.push<backtrack_record>(record_kind::recursion_exit);
     if (x.frames.capacity() == 0) {
       x.frames.reserve(50);
@@ -120,6 +121,7 @@ struct matcher_layer {
     const unsigned count = m.group_count_;
     const std::size_t saved = (x.frames.size() - 1) * count;
     check_saved_room(x, 2 * std::size_t(count));
+    m.steps_taken_ += 2 * std::uint64_t(count);
     auto* record = m.push<recursion_return_record>(record_kind::recursion_return);
     record->entry = x.returned.size();
     x.returned.push_back(frame);

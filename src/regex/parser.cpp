@@ -90,6 +90,8 @@ void basic_regex_parser::parse(const char* first, const char* last, syntax_flags
   }
   if (data_.status != 0) return;
   data_.mark_count = static_cast<unsigned>(1 + mark_count_);
+  const std::size_t length = static_cast<std::size_t>(last - first);
+  data_.effort_length = ignored_length_ < length ? length - ignored_length_ : 1;
   if (highest_backref_ > mark_count_) {
     fail(rc::bad_backreference, offset(position_),
          "Found a backreference to a non-existant sub-expression.");
@@ -105,7 +107,17 @@ bool basic_regex_parser::parse_all() {
   }
   ++nesting_;
   bool result = true;
-  while (result && position_ != end_) result = (this->*dispatch_)();
+  while (result && position_ != end_) {
+    // Text that adds nothing to the program (comments, free space, options
+    // already in force) does not count towards the pattern's size.
+    // A step that adds states may still skip such text (after a repeat).
+    const char* const before = position_;
+    const std::size_t program_size = data_.storage.size();
+    const std::size_t ignored_before = ignored_length_;
+    result = (this->*dispatch_)();
+    if (data_.storage.size() == program_size && data_.status == 0)
+      ignored_length_ = ignored_before + static_cast<std::size_t>(position_ - before);
+  }
   --nesting_;
   return result;
 }
@@ -138,7 +150,9 @@ bool basic_regex_parser::append_any_char() {
 
 void basic_regex_parser::skip_free_space() {
   if (!free_spacing()) return;
+  const char* const before = position_;
   while (position_ != end_ && traits_.is_class(*position_, space_mask_)) ++position_;
+  ignored_length_ += static_cast<std::size_t>(position_ - before);
 }
 
 // Free space, "(?#...)" comments and, with free spacing, "#" line comments,
@@ -150,8 +164,10 @@ void basic_regex_parser::skip_ignorable_text() {
     skip_free_space();
     skip_comments();
     if (free_spacing() && position_ != end_ && kind_of(position_) == syntax_kind::hash) {
+      const char* const comment = position_;
       while (position_ != end_ && !ends_line_comment(*position_)) ++position_;
       if (position_ != end_) ++position_;
+      ignored_length_ += static_cast<std::size_t>(position_ - comment);
     }
   } while (position_ != before);
 }

@@ -156,6 +156,7 @@ private:
   bool case_switched_ = false;
   bool paren_closes_ = true;  // POSIX basic: the current body ends at ")" (an extension)
   unsigned nesting_ = 0;
+  std::size_t ignored_length_ = 0;  // pattern bytes that compiled to nothing
   const char* set_first_ = nullptr;  // the first member position of the set being read
   set_description set_;
 };

@@ -52,9 +52,11 @@ void basic_regex_parser::skip_comments() {
          kind_of(position_) == syntax_kind::open_group &&
          kind_of(position_ + 1) == syntax_kind::question_repeat &&
          kind_of(position_ + 2) == syntax_kind::hash) {
+    const char* const comment = position_;
     position_ += 3;
     while (position_ != end_ && kind_of(position_) != syntax_kind::close_group) ++position_;
     if (position_ != end_) ++position_;
+    ignored_length_ += static_cast<std::size_t>(position_ - comment);
     skip_free_space();
   }
 }

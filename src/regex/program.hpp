@@ -268,6 +268,9 @@ public:
   program_storage storage;
   const char* expression = nullptr;  // NUL-terminated copy of the pattern inside storage
   std::size_t expression_length = 0;
+  // The pattern length without the text that compiled to nothing: the S of
+  // the effort bound.
+  std::size_t effort_length = 0;
   std::shared_ptr<named_group_table> named_groups = std::make_shared<named_group_table>();
   // With record_group_positions: per capturing group, offsets of "(" and ")".
   std::vector<std::pair<std::ptrdiff_t, std::ptrdiff_t>> group_positions;

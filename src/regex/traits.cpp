@@ -426,8 +426,17 @@ cpp_regex_traits::cpp_regex_traits(const std::locale& locale)
 
 std::int64_t cpp_regex_traits::parse_integer(const char*& position, const char* end,
                                              int radix) const {
-  const char separator = std::use_facet<std::numpunct<char>>(std::locale()).thousands_sep();
-  const char* stop = std::find(position, end, separator);
+  const std::locale global;
+  const char separator = std::use_facet<std::numpunct<char>>(global).thousands_sep();
+  // The range ends before the separator, and also where the extraction
+  // would stop anyway (after leading space, the first character no number
+  // holds), so reading a number costs the length of its run, not of the rest.
+  const auto& ctype = std::use_facet<std::ctype<char>>(global);
+  static constexpr std::string_view number_chars = "0123456789abcdefABCDEFxX+-";
+  const char* stop = position;
+  while (stop != end && *stop != separator && ctype.is(std::ctype_base::space, *stop)) ++stop;
+  while (stop != end && *stop != separator && number_chars.find(*stop) != std::string_view::npos)
+    ++stop;
   re_detail_500::parser_buf buffer;
   buffer.pubsetbuf(const_cast<char*>(position), stop - position);
   std::istream in(&buffer);

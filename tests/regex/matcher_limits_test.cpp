@@ -68,7 +68,8 @@ TEST(EffortBound, FollowsTextAndPatternLengths) {
   const row rows[] = {
       {1000, 20, 1000 * 1000 + 100000},         // the quadratic text term wins
       {100000, 20, 100000000},                  // ... up to its cap
-      {100000, 100, 100ull * 100 * 100000 + 100000},  // the pattern term wins
+      {100000, 50, 50ull * 50 * 100000 + 100000},  // the pattern term wins
+      {100000, 100, matcher::effort_cap},          // ... up to the cap of every bound
       {0, 0, 100001},                           // lengths 0 and 1 count as 1
       {1, 1, 100001},
       {10000000000, 20, 100000000},             // N*N would overflow: the cap
@@ -77,6 +78,32 @@ TEST(EffortBound, FollowsTextAndPatternLengths) {
   for (const row& r : rows)
     EXPECT_EQ(matcher::effort_bound_for(r.text, r.pattern), r.bound)
         << "text " << r.text << " pattern " << r.pattern;
+}
+
+TEST(EffortBound, TextThatCompilesToNothingDoesNotCount) {
+  // Comments, free space and options already in force add no state.
+  const struct {
+    std::string pattern;
+    vorlix::syntax_flags flags;
+  } rows[] = {
+      {"(?#" + repeated("pad", 1000) + ")(a|a)*b", 0},
+      {"(a|a)*(?i)(?i)(?i)b", rc::ignore_case},
+      {"(?x) ( a | a ) * #" + repeated("c", 500) + "\n b", 0},
+      {"(?x)(a|a)*" + repeated(" ", 1000) + "b", 0},
+      {"(a|a)*b", 0},
+  };
+  for (const auto& row : rows) {
+    const regex_object expression(row.pattern, row.flags);
+    EXPECT_EQ(expression.implementation()->effort_length, 7u) << row.pattern;
+  }
+  // So a padded pattern over 2048 characters stops at the bound of a plain one.
+  const regex_object padded(rows[0].pattern);
+  const std::string text = repeated("a", 2048);
+  match_results results;
+  matcher search(text.data(), text.data() + text.size(), results, *padded.implementation(), 0,
+                 text.data());
+  EXPECT_EQ(search.effort_bound(), matcher::effort_bound_for(2048, 7));
+  EXPECT_EQ(search_error(padded, text), rc::too_complex);
 }
 
 TEST(EffortBound, NestedUnboundedRepeatsEndWithTooComplex) {
