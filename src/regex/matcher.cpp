@@ -109,6 +109,7 @@ matcher::matcher(const char* first, const char* last, match_results& results,
   newline_mask_ = (flags_ & rc::dot_no_line_separator) ? 2 : 3;
   if (expression.forbid_quick_accept) flags_ &= ~rc::any_match_will_do;
   group_count_ = (flags_ & rc::no_group_capture) ? 1 : expression.mark_count;
+  reads_groups_ = expression.reads_groups;
 }
 
 matcher::~matcher() { release_stack(); }
@@ -742,6 +743,9 @@ bool matcher::element_matches(const repeat_state* repeat, const char* position) 
       const auto* group = static_cast<const group_state*>(state);
       if (group->index > 0) {
         if ((flags_ & rc::no_group_capture) == 0) {
+          // Backtracking to a choice inside the group must see the span it
+          // had before it closed, where the span is read while matching.
+          if (reads_groups_ && !is_own_group_record(top(), group->index)) push_group(group->index);
           spans_[group->index] = capture_span{open_starts_[group->index], position, true};
           last_closed_group_ = group->index;
         }

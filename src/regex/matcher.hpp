@@ -276,6 +276,7 @@ private:
   bool in_recursion_ = false;  // set by the recursion layer while a group is called
   bool accepting_ = false;     // (*ACCEPT) ended an atomic body: the walk goes on after it
   bool then_search_ = false;   // a failed (*THEN) unwinds to the start of its alternation
+  bool reads_groups_ = false;  // the expression's reads_groups
   std::uint8_t newline_mask_ = 3;
   char_class_mask word_mask_;
   unsigned group_count_ = 1;  // spans the search fills: 1 + groups
@@ -307,6 +308,11 @@ inline Record* matcher::push(record_kind kind) {
   auto* record = new (stack_top_) Record;
   record->kind = kind;
   return record;
+}
+
+inline bool is_own_group_record(const backtrack_record* record, std::int32_t index) {
+  return record->kind == record_kind::group &&
+         static_cast<const group_record*>(record)->index == index;
 }
 
 inline void matcher::push_group(std::int32_t index) {

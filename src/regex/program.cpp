@@ -194,6 +194,9 @@ program_state* basic_regex_creator::append_state(state_kind kind, std::size_t si
   state->next.offset = 0;
   last_state_ = offset;
   if (kind == state_kind::backreference) has_backreferences_ = true;
+  if (kind == state_kind::backreference || kind == state_kind::condition_test ||
+      kind == state_kind::recurse_into_group)
+    data_.reads_groups = true;
   return state;
 }
 

@@ -281,6 +281,8 @@ public:
   bool has_recursion = false;
   bool forbid_quick_accept = false;
   bool has_backreferences = false;
+  // Back-references, conditions or recursion read group spans while matching.
+  bool reads_groups = false;
 
   const program_state* first_state() const noexcept {
     return status == 0 && storage.size() != 0
