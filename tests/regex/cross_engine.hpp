@@ -89,69 +89,75 @@ private:
     return icase_ ? mixed[pick(6)] : plain[pick(4)];
   }
 
-  void alternation(unsigned depth) {
+  // Each step tells whether what it wrote can match the empty text.
+  bool alternation(unsigned depth) {
     const unsigned branches = 1 + (pick(3) == 0 ? 1 + pick(2) : 0);
+    bool nullable = false;
     for (unsigned i = 0; i < branches; ++i) {
       if (i != 0) out_ += '|';
-      sequence(depth, 0);
+      nullable = sequence(depth, 0) || nullable;
     }
+    return nullable;
   }
 
   // At least `least` items, so that an assertion is never empty.
-  void sequence(unsigned depth, unsigned least) {
+  bool sequence(unsigned depth, unsigned least) {
     const unsigned items = least + pick(4);
-    for (unsigned i = 0; i < items; ++i) item(depth);
+    bool nullable = true;
+    for (unsigned i = 0; i < items; ++i) nullable = item(depth) && nullable;
+    return nullable;
   }
 
-  void item(unsigned depth) {
+  bool item(unsigned depth) {
     switch (pick(depth < max_depth ? 12 : 7)) {
       case 0:
       case 1:
         out_ += letter();
-        return repeat();
+        return repeat(false);
       case 2:
         out_ += '.';
-        return repeat();
+        return repeat(false);
       case 3:
         set();
-        return repeat();
+        return repeat(false);
       case 4: {
         static const char* const classes[] = {"\\w", "\\W", "\\d", "\\D", "\\s", "\\S"};
         out_ += classes[pick(6)];
-        return repeat();
+        return repeat(false);
       }
       case 5: {
         static const char* const anchors[] = {"^", "$", "\\b", "\\B", "\\A", "\\z"};
         out_ += anchors[pick(6)];
-        return;
+        return true;
       }
       case 6:
         if (groups_ == 0) {
           out_ += letter();
-          return;
+          return false;
         }
         out_ += '\\';
         out_ += static_cast<char>('1' + pick(groups_ < 9 ? groups_ : 9));
-        return repeat();
+        repeat(false);
+        return true;
       case 7:
       case 8: {
         static const char* const openers[] = {"(", "(?:", "(?>"};
         const unsigned kind = pick(3);
         if (kind == 0) ++groups_;
         out_ += openers[kind];
-        alternation(depth + 1);
+        const bool nullable = alternation(depth + 1);
         out_ += ')';
-        return repeat();
+        return repeat(nullable) || nullable;
       }
       case 9:
       case 10:
         out_ += pick(2) ? "(?=" : "(?!";
         sequence(depth + 1, 1);
         out_ += ')';
-        return;
+        return true;
       default:
         lookbehind();
-        return;
+        return true;
     }
   }
 
@@ -209,19 +215,25 @@ private:
     out_ += ']';
   }
 
-  void repeat() {
+  // Whether the repeat can take no iteration. A body that can match empty
+  // gets only bounds whose empty iterations both engines treat alike: an
+  // empty iteration ends the repetition here, also below the minimum or
+  // before a finite maximum, where PCRE2 runs the iterations a bound asks for.
+  bool repeat(bool nullable_body) {
+    bool none_allowed = true;
     switch (pick(8)) {
       case 0:
         out_ += '*';
         break;
       case 1:
         out_ += '+';
+        none_allowed = false;
         break;
       case 2:
         out_ += '?';
         break;
       case 3: {
-        const unsigned low = pick(3);
+        const unsigned low = pick(nullable_body ? 2 : 3);
         out_ += '{' + std::to_string(low);
         switch (pick(3)) {
           case 0:
@@ -230,14 +242,15 @@ private:
             out_ += ',';
             break;
           default:
-            out_ += ',' + std::to_string(low + pick(3));
+            out_ += ',' + std::to_string(nullable_body ? 1 : low + pick(3));
             break;
         }
         out_ += '}';
+        none_allowed = low == 0;
         break;
       }
       default:
-        return;
+        return false;
     }
     switch (pick(4)) {
       case 0:
@@ -249,7 +262,9 @@ private:
       default:
         break;
     }
+    return none_allowed;
   }
+
 
   Choices& choices_;
   unsigned longest_subject_;
