@@ -450,6 +450,9 @@ bool matcher::run_machine() {
     position_ = position;
     state_ = nullptr;
     steps_taken_ = steps;
+    // A negative assertion fails here, by its body matching: the bound holds
+    // for searches that backtrack only through such failures too.
+    if (steps > effort_bound_) check_effort();
     if (found_match_ && nesting_depth_ == 1 && !in_recursion_) {
       // Unwinding with a match would only pop: drop the records at once.
       discard_records();

@@ -111,6 +111,12 @@ TEST(EffortBound, NestedUnboundedRepeatsEndWithTooComplex) {
   EXPECT_EQ(search_error(expression, repeated("a", 1000)), rc::too_complex);
   // The same pattern over a text that matches is fine.
   EXPECT_EQ(search_error(expression, repeated("a", 1000) + "b"), -1);
+  // Regression: failures that are negative assertions whose body matched
+  // escaped the bound (found by the cross-engine fuzz target).
+  EXPECT_EQ(search_error(regex_object("(?:a|a)*(?!)"), repeated("a", 40)), rc::too_complex);
+  EXPECT_EQ(search_error(regex_object("(?:[b-c]{0,2}?A*||\\S\\s*?)* ?(?!\\S?" "?)", rc::ignore_case),
+                         "bcaaAaaaaaaaaaaaaaaa"),
+            rc::too_complex);
 }
 
 TEST(EffortBound, ATextStartPatternMakesOneAttempt) {
