@@ -260,6 +260,14 @@ TEST_F(Program, GzipInputByContent) {
   const outcome truncated = run({"check", file("cut.gz", packed.substr(0, packed.size() / 2))});
   EXPECT_EQ(truncated.out, path("cut.gz") + ": cannot decompress: the gzip data ends early\n");
 }
+#else
+// Built without zlib: the library says what the data is.
+TEST_F(Program, GzipWithoutZlibIsRefusedPlainly) {
+  const std::string input = file("g.graphml.gz", "\x1F\x8B\x08\x00\x00\x00\x00\x00"s);
+  EXPECT_EQ(run({"check", input}).out,
+            input + ": graph_format_error: gzip-compressed data: this reader takes GraphML or DOT "
+                    "text; decompress it first\n");
+}
 #endif
 
 #if VORLIX_HAVE_BZIP2
