@@ -185,12 +185,11 @@ struct end_ports {
   std::vector<std::string> location;  // the parts after ':', 0 to 2
 };
 
-// One end of a recorded edge: the node's name as the node table holds it (its
-// entries never move, and every end's node is in it) and its ports, null when
-// it names none.
-struct edge_end {
-  const std::string* name;
-  std::unique_ptr<const end_ports> ports;
+// The ports the two ends of one edge name (null: none), held apart from the
+// edge since most edges have none.
+struct edge_ports {
+  std::unique_ptr<const end_ports> source;
+  std::unique_ptr<const end_ports> target;
 };
 
 // What every edge of one edge statement shares: the edge defaults in force
@@ -200,12 +199,14 @@ struct edge_statement {
   attribute_list own;
 };
 
-// An edge's attributes are its statement's (null: none) and, in a strict
-// graph, those later statements of the same pair wrote (the document's
-// rewritten_edges).
+// An edge: its ends' names as the node table holds them (its entries never
+// move, and every end's node is in it). Its attributes are its statement's
+// (null: none) and, in a strict graph, those later statements of the same
+// pair wrote (the document's rewritten_edges); its ports are in the
+// document's ports_of_edges.
 struct edge_record {
-  edge_end source;
-  edge_end target;
+  const std::string* source;
+  const std::string* target;
   const edge_statement* statement;
 };
 
@@ -257,6 +258,8 @@ struct dot_document {
   node_table_type node_table;  // delivered in name order (nodes_in_name_order)
   std::deque<edge_record> edge_list;  // recorded order; grows without moving records
   std::deque<edge_statement> edge_statements;  // those with attributes; never moved
+  // Per edge_list index, for the edges an end of which names ports.
+  std::unordered_map<std::size_t, edge_ports> ports_of_edges;
   // Per edge_list index, in a strict graph: what later statements of the same
   // pair wrote, the last value of a name winning (normalized).
   std::unordered_map<std::size_t, attribute_list> rewritten_edges;

@@ -532,10 +532,16 @@ private:
   }
 
   // What the statement's edges share; null when they have no attributes.
+  // Statements with defaults alone share one record while the defaults stay.
   [[gnu::noinline]] const edge_statement* read_edge_statement() {
     defaults_snapshot defaults = current_record_->edge_defaults.snapshot();
-    if (!look_is(token_kind::left_bracket) && !defaults.log) return nullptr;
+    const bool own = look_is(token_kind::left_bracket);
+    if (!own && !defaults.log) return nullptr;
+    if (!own && defaults_only_ != nullptr && defaults_only_->defaults.log == defaults.log &&
+        defaults_only_->defaults.length == defaults.length)
+      return defaults_only_;
     edge_statement& statement = document_.edge_statements.emplace_back();
+    if (!own) defaults_only_ = &statement;
     statement.defaults = std::move(defaults);
     if (look_is(token_kind::left_bracket)) read_attributes(statement.own);
     statement.own.normalize();
@@ -612,13 +618,12 @@ private:
         return;
       }
     }
-    document_.edge_list.push_back(edge_record{end_of(source), end_of(target), statement});
-  }
-
-  static edge_end end_of(const node_ref& end) {
-    edge_end result{end.name, nullptr};
-    if (end.ports != nullptr) result.ports = std::make_unique<const end_ports>(*end.ports);
-    return result;
+    if (source.ports != nullptr || target.ports != nullptr) {
+      edge_ports& ports = document_.ports_of_edges[document_.edge_list.size()];
+      if (source.ports != nullptr) ports.source = std::make_unique<const end_ports>(*source.ports);
+      if (target.ports != nullptr) ports.target = std::make_unique<const end_ports>(*target.ports);
+    }
+    document_.edge_list.push_back(edge_record{source.name, target.name, statement});
   }
 
   dot_scanner& source_;
@@ -631,6 +636,7 @@ private:
   scope_record* last_subgraph_ = nullptr;       // the subgraph open_subgraph named last
   const std::string* last_subgraph_name_ = nullptr;
   chain_item chain_start_;                      // the first item of the edge chain being read
+  const edge_statement* defaults_only_ = nullptr;  // the last statement with defaults alone
   std::int32_t anonymous_count_ = 0;
   std::uint32_t scope_count_ = 0;
   std::uint32_t walk_count_ = 0;

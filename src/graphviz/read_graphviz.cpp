@@ -16,8 +16,8 @@ namespace {
 // Unique within the process: concurrent reads interleave, never repeat.
 std::atomic<std::int32_t> next_edge_number{0};
 
-port_ref port_of(const read_graphviz_detail::edge_end& end) {
-  return end.ports ? port_ref{end.ports->location, end.ports->angle} : port_ref{};
+port_ref port_of(const std::unique_ptr<const read_graphviz_detail::end_ports>& ports) {
+  return ports ? port_ref{ports->location, ports->angle} : port_ref{};
 }
 
 // Per subgraph in name order: the subgraph, its graph attributes, its members.
@@ -57,9 +57,12 @@ bool read_graphviz_new(const std::string& text, mutate_graph* graph) {
   for (std::size_t index = 0; index < document.edge_list.size(); ++index) {
     const read_graphviz_detail::edge_record& record = document.edge_list[index];
     const edge_id edge(next_edge_number.fetch_add(1, std::memory_order_relaxed));
-    graph->create_edge(edge, *record.source.name, *record.target.name);
-    if (record.source.ports || record.target.ports)
-      graph->assign_edge_ports(edge, port_of(record.source), port_of(record.target));
+    graph->create_edge(edge, *record.source, *record.target);
+    if (!document.ports_of_edges.empty()) {
+      auto ports = document.ports_of_edges.find(index);
+      if (ports != document.ports_of_edges.end())
+        graph->assign_edge_ports(edge, port_of(ports->second.source), port_of(ports->second.target));
+    }
     read_graphviz_detail::for_each_edge_attribute(
         document, index, expander, [&](const std::string& key, const auto& value) {
           graph->assign_edge_value(key, edge, value.text, value.written_as);

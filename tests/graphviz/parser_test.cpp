@@ -26,11 +26,11 @@ std::string render_attributes(const attribute_list* list) {
   return text.done();
 }
 
-std::string render_end(const edge_end& end) {
-  std::string text = *end.name;
-  if (end.ports) {
-    for (const std::string& part : end.ports->location) text += ":" + part;
-    if (!end.ports->angle.empty()) text += "@" + end.ports->angle;
+std::string render_end(const std::string* name, const std::unique_ptr<const end_ports>& ports) {
+  std::string text = *name;
+  if (ports) {
+    for (const std::string& part : ports->location) text += ":" + part;
+    if (!ports->angle.empty()) text += "@" + ports->angle;
   }
   return text;
 }
@@ -52,7 +52,11 @@ std::string render(const dot_document& document) {
     for_each_edge_attribute(document, index, expander, [&](const std::string& name, const attribute_value& value) {
       attributes(name, value);
     });
-    text += "edge " + render_end(edge.source) + " " + render_end(edge.target) + attributes.done() + "\n";
+    static const edge_ports none;
+    auto found = document.ports_of_edges.find(index);
+    const edge_ports& ports = found != document.ports_of_edges.end() ? found->second : none;
+    text += "edge " + render_end(edge.source, ports.source) + " " + render_end(edge.target, ports.target) +
+            attributes.done() + "\n";
   }
   for (const auto& [scope, attributes] : document.graph_attributes) {
     if (!attributes.empty()) text += "graph " + scope + render_attributes(&attributes) + "\n";
