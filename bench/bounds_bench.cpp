@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "../tests/support/counting_graphs.hpp"
 #include "../tests/support/discarding_graph.hpp"
 #include "../tests/support/property_name_inputs.hpp"
 
@@ -77,25 +78,11 @@ void graphml_foreign_defaults(benchmark::State& state) {
   measure(state, text + "</graph></graphml>", read_graph);
 }
 
-class counting_dot_graph : public vorlix::detail::graph::mutate_graph {
-public:
-  bool graph_is_directed() const override { return true; }
-  void create_node(const std::string&) override { ++calls; }
-  void create_edge(const vorlix::detail::graph::edge_id&, const std::string&, const std::string&) override { ++calls; }
-  void assign_node_property(const std::string&, const std::string&, const std::string&) override { ++calls; }
-  void assign_edge_property(const std::string&, const vorlix::detail::graph::edge_id&, const std::string&) override {
-    ++calls;
-  }
-  void assign_graph_property(const std::string&, const std::string&) override { ++calls; }
-  void graph_done() override {}
-  long calls = 0;
-};
-
 void measure_dot(benchmark::State& state, const std::string& text) {
   for (auto _ : state) {
-    counting_dot_graph graph;
+    vorlix_test::counting_dot_graph graph;
     vorlix::detail::graph::read_graphviz_new(text, &graph);
-    benchmark::DoNotOptimize(graph.calls);
+    benchmark::DoNotOptimize(graph.edges);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
   state.SetComplexityN(static_cast<std::int64_t>(text.size()));

@@ -5,6 +5,8 @@
 // ratio of the two readers' fastest times per input.
 #include <vorlix/graph/graphviz.hpp>
 
+#include "../tests/support/counting_graphs.hpp"
+
 #include <benchmark/benchmark.h>
 #include <graphviz/cgraph.h>
 
@@ -51,26 +53,7 @@ namespace {
 
 using vorlix::detail::graph::edge_id;
 
-class counting_graph : public vorlix::detail::graph::mutate_graph {
-public:
-  explicit counting_graph(bool directed) : directed_(directed) {}
-  bool graph_is_directed() const override { return directed_; }
-  void create_node(const std::string&) override { ++nodes; }
-  void create_edge(const edge_id&, const std::string&, const std::string&) override { ++edges; }
-  void assign_node_property(const std::string&, const std::string&, const std::string&) override {
-    ++properties;
-  }
-  void assign_edge_property(const std::string&, const edge_id&, const std::string&) override {
-    ++properties;
-  }
-  void assign_graph_property(const std::string&, const std::string&) override { ++properties; }
-  void graph_done() override {}
-
-  std::size_t nodes = 0, edges = 0, properties = 0;
-
-private:
-  bool directed_;
-};
+using vorlix_test::counting_dot_graph;
 
 struct input {
   std::string name;
@@ -87,7 +70,7 @@ std::string read_file(const std::filesystem::path& path) {
 
 // The directedness the document asks for, found by reading it once.
 bool wants_directed(const std::string& text) {
-  counting_graph directed(true);
+  counting_dot_graph directed(true);
   try {
     vorlix::detail::graph::read_graphviz_new(text, &directed);
   } catch (const vorlix::undirected_graph_error&) {
@@ -99,21 +82,21 @@ bool wants_directed(const std::string& text) {
 }
 
 void read_with_vorlix(benchmark::State& state, const input* in) {
-  counting_graph graph(in->directed);
+  counting_dot_graph graph(in->directed);
   for (auto _ : state) {
-    counting_graph each(in->directed);
+    counting_dot_graph each(in->directed);
     vorlix::detail::graph::read_graphviz_new(in->text, &each);
     benchmark::DoNotOptimize(each.edges);
     graph = each;
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in->text.size()));
-  state.counters["nodes"] = static_cast<double>(graph.nodes);
+  state.counters["nodes"] = static_cast<double>(graph.vertices);
   state.counters["edges"] = static_cast<double>(graph.edges);
 
   live_bytes = peak_bytes = 0;
   tracking = true;
   {
-    counting_graph once(in->directed);
+    counting_dot_graph once(in->directed);
     vorlix::detail::graph::read_graphviz_new(in->text, &once);
   }
   tracking = false;

@@ -3,6 +3,8 @@
 // The ratio of the two times is the ready graph's overhead (goal: at most 1.25).
 #include <vorlix/graph/simple_graph.hpp>
 
+#include "../tests/support/counting_graphs.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -24,59 +26,13 @@ const std::string& input(const char* name) {
   return std::string(name) == "graphml" ? graphml : dot;
 }
 
-// Handles are indices in any, as simple_graph's; everything else is counted.
-class counting_graphml : public vorlix::mutate_graph {
-public:
-  bool graph_is_directed() const override { return true; }
-  vorlix::any create_vertex() override { return vorlix::any(vertices++); }
-  std::pair<vorlix::any, bool> create_edge(vorlix::any, vorlix::any) override {
-    return {vorlix::any(edges++), true};
-  }
-  void assign_graph_property(const std::string&, const std::string& value,
-                             const std::string&) override {
-    bytes += value.size();
-  }
-  void assign_vertex_property(const std::string&, vorlix::any, const std::string& value,
-                              const std::string&) override {
-    bytes += value.size();
-  }
-  void assign_edge_property(const std::string&, vorlix::any, const std::string& value,
-                            const std::string&) override {
-    bytes += value.size();
-  }
-  std::size_t vertices = 0, edges = 0, bytes = 0;
-};
-
-class counting_dot : public vorlix::detail::graph::mutate_graph {
-public:
-  bool graph_is_directed() const override { return true; }
-  void create_node(const std::string&) override { ++vertices; }
-  void create_edge(const vorlix::detail::graph::edge_id&, const std::string&,
-                   const std::string&) override {
-    ++edges;
-  }
-  void assign_node_property(const std::string&, const std::string&,
-                            const std::string& value) override {
-    bytes += value.size();
-  }
-  void assign_edge_property(const std::string&, const vorlix::detail::graph::edge_id&,
-                            const std::string& value) override {
-    bytes += value.size();
-  }
-  void assign_graph_property(const std::string&, const std::string& value) override {
-    bytes += value.size();
-  }
-  void graph_done() override {}
-  std::size_t vertices = 0, edges = 0, bytes = 0;
-};
-
 void graphml_counting(benchmark::State& state) {
   const std::string& text = input("graphml");
   for (auto _ : state) {
     std::istringstream in(text);
-    counting_graphml graph;
+    vorlix_test::counting_graphml_graph graph;
     vorlix::read_graphml(in, graph, vorlix::all_graphs);
-    benchmark::DoNotOptimize(graph.bytes);
+    benchmark::DoNotOptimize(graph.properties);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
@@ -95,9 +51,9 @@ void graphml_simple_graph(benchmark::State& state) {
 void dot_counting(benchmark::State& state) {
   const std::string& text = input("dot");
   for (auto _ : state) {
-    counting_dot graph;
+    vorlix_test::counting_dot_graph graph;
     vorlix::detail::graph::read_graphviz_new(text, &graph);
-    benchmark::DoNotOptimize(graph.bytes);
+    benchmark::DoNotOptimize(graph.property_bytes);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }

@@ -1,7 +1,7 @@
 // Every real-world DOT file of the corpus goes through read_graphviz_new and
 // ends as corpus_outcomes.tsv says: its kind with node and edge counts, or the
 // exact error text. Every corpus file must have a row, and every row a file.
-#include "graphviz/recording_graph.hpp"
+#include "support/counting_graphs.hpp"
 
 #include <vorlix/graph/graphviz.hpp>
 
@@ -15,7 +15,7 @@
 
 namespace {
 
-using vorlix_test::counting_graph;
+using vorlix_test::counting_dot_graph;
 using vorlix::detail::graph::read_graphviz_new;
 
 std::string read_file(const std::filesystem::path& path) {
@@ -28,10 +28,10 @@ std::string read_file(const std::filesystem::path& path) {
 // "digraph N E", "graph N E", or the error text.
 std::string outcome(const std::string& text) {
   for (bool directed : {true, false}) {
-    counting_graph graph(directed);
+    counting_dot_graph graph(directed);
     try {
       read_graphviz_new(text, &graph);
-      return std::string(directed ? "digraph " : "graph ") + std::to_string(graph.nodes) + " " +
+      return std::string(directed ? "digraph " : "graph ") + std::to_string(graph.vertices) + " " +
              std::to_string(graph.edges);
     } catch (const vorlix::undirected_graph_error&) {
       continue;

@@ -1,7 +1,7 @@
 // Hostile texts end with their result or error, on a thread with a small stack:
 // deep nesting, long edge chains, very long strings, unbalanced HTML strings,
 // huge attribute lists (which must not cost quadratic time).
-#include "graphviz/recording_graph.hpp"
+#include "support/counting_graphs.hpp"
 
 #include <vorlix/graph/graphviz.hpp>
 
@@ -17,7 +17,7 @@
 
 namespace {
 
-using vorlix_test::counting_graph;
+using vorlix_test::counting_dot_graph;
 using vorlix::detail::graph::edge_id;
 using vorlix::detail::graph::read_graphviz_new;
 
@@ -43,7 +43,7 @@ void run_on_small_stack(const std::function<void()>& work) {
 }
 
 // The error text of reading the text, or "ok".
-std::string outcome(const std::string& text, counting_graph& graph) {
+std::string outcome(const std::string& text, counting_dot_graph& graph) {
   std::string result = "ok";
   run_on_small_stack([&] {
     try {
@@ -65,7 +65,7 @@ std::string repeated(const std::string& piece, std::size_t count) {
 const char* const too_deep = "Exceeded maximum subgraph nesting level (token is \"<left_brace> '{'\")";
 
 TEST(HostileInput, DeeplyNestedSubgraphsStopAtTheLimit) {
-  counting_graph graph;
+  counting_dot_graph graph;
   EXPECT_EQ(outcome("digraph {" + repeated("{", 100000) + repeated("}", 100001), graph), too_deep);
   EXPECT_EQ(outcome("digraph {" + repeated("subgraph s {", 100000) + repeated("}", 100001), graph),
             too_deep);
@@ -74,21 +74,21 @@ TEST(HostileInput, DeeplyNestedSubgraphsStopAtTheLimit) {
   EXPECT_EQ(outcome(repeated("{", 1000000), graph),
             "Wanted \"graph\" or \"digraph\" (token is \"<left_brace> '{'\")");
   EXPECT_EQ(outcome("digraph " + repeated("{", 1000000), graph), too_deep);
-  EXPECT_EQ(graph.nodes, 0u);
+  EXPECT_EQ(graph.vertices, 0u);
 }
 
 TEST(HostileInput, LongEdgeChain) {
   std::string text = "digraph { n0";
   for (int i = 1; i < 100000; ++i) text += " -> n" + std::to_string(i);
   text += " }";
-  counting_graph graph;
+  counting_dot_graph graph;
   EXPECT_EQ(outcome(text, graph), "ok");
-  EXPECT_EQ(graph.nodes, 100000u);
+  EXPECT_EQ(graph.vertices, 100000u);
   EXPECT_EQ(graph.edges, 99999u);
 }
 
 TEST(HostileInput, TenMegabyteQuotedString) {
-  counting_graph graph;
+  counting_dot_graph graph;
   const std::string value = repeated("abc\\\"de\\\nfghi", 1000000);  // 13 MB written
   EXPECT_EQ(outcome("digraph { a [label=\"" + value + "\"] }", graph), "ok");
   EXPECT_EQ(graph.longest_value, 10000000u);
@@ -96,7 +96,7 @@ TEST(HostileInput, TenMegabyteQuotedString) {
 }
 
 TEST(HostileInput, UnbalancedHtmlStrings) {
-  counting_graph graph;
+  counting_dot_graph graph;
   EXPECT_EQ(outcome("digraph { a [label=<" + repeated("<b>", 100000) + "] }", graph),
             "Unclosed HTML string (at end of input)");
   EXPECT_EQ(outcome("digraph { a [label=<x" + repeated("</b>x", 100000) + "] }", graph),
@@ -106,7 +106,7 @@ TEST(HostileInput, UnbalancedHtmlStrings) {
   EXPECT_EQ(outcome("digraph { a [label=<" + repeated("<a<!", 100000) + "] }", graph),
             "Invalid contents in HTML string (char is '<')");
   EXPECT_EQ(outcome("digraph { a [label=<<b>x</b>>>] }", graph), "Invalid character (char is '>')");
-  EXPECT_EQ(graph.nodes, 0u);
+  EXPECT_EQ(graph.vertices, 0u);
 }
 
 // Every attribute delivered, as "kind name=value".

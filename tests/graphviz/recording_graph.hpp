@@ -1,13 +1,11 @@
 // DOT graph-building objects for the tests: one that records every call it
 // receives as one line, edge numbers written relative to the first edge it was
-// given ("e0", "e1", ...), and one that only counts.
+// given ("e0", "e1", ...), and one that also records the subgraph structure.
 #ifndef VORLIX_TESTS_GRAPHVIZ_RECORDING_GRAPH_HPP
 #define VORLIX_TESTS_GRAPHVIZ_RECORDING_GRAPH_HPP
 
 #include <vorlix/graph/graphviz.hpp>
 
-#include <algorithm>
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -110,27 +108,6 @@ private:
     for (const std::string& part : end.location) text += (text.size() > 1 ? ":" : "") + part;
     return text + "@" + end.angle + "]";
   }
-};
-
-class counting_graph : public vorlix::detail::graph::mutate_graph {
-public:
-  explicit counting_graph(bool directed = true) : directed_(directed) {}
-  bool graph_is_directed() const override { return directed_; }
-  void create_node(const std::string&) override { ++nodes; }
-  void create_edge(const edge_id&, const std::string&, const std::string&) override { ++edges; }
-  void assign_node_property(const std::string&, const std::string&, const std::string& value) override {
-    longest_value = std::max(longest_value, value.size());
-  }
-  void assign_edge_property(const std::string&, const edge_id&, const std::string&) override {}
-  void assign_graph_property(const std::string&, const std::string&) override {}
-  void graph_done() override {}
-
-  std::size_t nodes = 0;
-  std::size_t edges = 0;
-  std::size_t longest_value = 0;
-
-private:
-  bool directed_;
 };
 
 }  // namespace vorlix_test

@@ -10,6 +10,7 @@
 #include <vorlix/regex.hpp>
 
 #include "hardening/heap_accounting.hpp"
+#include "support/counting_graphs.hpp"
 #include "support/discarding_graph.hpp"
 #include "support/small_stack_thread.hpp"
 
@@ -24,6 +25,7 @@
 namespace {
 
 using vorlix::property_tree::tree_node;
+using vorlix_test::counting_dot_graph;
 using vorlix_test::heap::peak_scope;
 
 std::string repeated(const std::string& unit, std::size_t count) {
@@ -173,35 +175,16 @@ INSTANTIATE_TEST_SUITE_P(
                    graphml, markup_bound}),
     [](const ::testing::TestParamInfo<bound_case>& info) { return std::string(info.param.name); });
 
-// Counts what a DOT read delivers: the size of its result.
-class counting_dot_graph : public vorlix::detail::graph::mutate_graph {
-public:
-  bool graph_is_directed() const override { return true; }
-  void create_node(const std::string&) override { ++nodes; }
-  void create_edge(const vorlix::detail::graph::edge_id&, const std::string&, const std::string&) override {
-    ++edges;
-  }
-  void assign_node_property(const std::string& name, const std::string&, const std::string& value) override {
-    copy(name, value);
-  }
-  void assign_edge_property(const std::string& name, const vorlix::detail::graph::edge_id&,
-                            const std::string& value) override {
-    copy(name, value);
-  }
-  void assign_graph_property(const std::string& name, const std::string& value) override { copy(name, value); }
-  void graph_done() override {}
-
-  long long nodes = 0;
-  long long edges = 0;
-  long long attribute_copies = 0;
-  long long attribute_bytes = 0;
-
-private:
-  void copy(const std::string& name, const std::string& value) {
-    ++attribute_copies;
-    attribute_bytes += static_cast<long long>(name.size() + value.size());
-  }
-};
+// What a DOT read delivered, as the bound's arithmetic counts it.
+long long nodes_and_edges(const counting_dot_graph& graph) {
+  return static_cast<long long>(graph.vertices + graph.edges);
+}
+long long attribute_copies(const counting_dot_graph& graph) {
+  return static_cast<long long>(graph.properties);
+}
+long long attribute_bytes(const counting_dot_graph& graph) {
+  return static_cast<long long>(graph.property_bytes);
+}
 
 struct dot_bound_case {
   const char* name;
@@ -227,11 +210,11 @@ TEST_P(DotHeapBound, PeakStaysWithinItsMultiplesOfInputAndResult) {
     vorlix::detail::graph::read_graphviz_new(text, &graph);
     peak = scope.bytes();
   }
-  const long long units = graph.nodes + graph.edges;
+  const long long units = nodes_and_edges(graph);
   std::printf("[ bound    ] %-28s %9zu input bytes, %8lld nodes+edges, %8lld attributes, peak %11lld bytes\n",
-              c.name, text.size(), units, graph.attribute_copies, peak);
+              c.name, text.size(), units, attribute_copies(graph), peak);
   EXPECT_LE(peak, dot_per_byte * static_cast<long long>(text.size()) + dot_per_node_or_edge * units +
-                      dot_per_attribute_copy * graph.attribute_copies + 2 * graph.attribute_bytes + allowance);
+                      dot_per_attribute_copy * attribute_copies(graph) + 2 * attribute_bytes(graph) + allowance);
 }
 
 // One name written over and over in one list: what the reader holds stays
@@ -245,7 +228,7 @@ TEST(DotAttributeHeap, OneNameRewrittenInOneListHoldsOneAttribute) {
     vorlix::detail::graph::read_graphviz_new(text, &graph);
     peak = scope.bytes();
   }
-  EXPECT_EQ(graph.attribute_copies, 1);
+  EXPECT_EQ(attribute_copies(graph), 1);
   EXPECT_LE(peak, allowance + (1 << 20));
 }
 
@@ -267,10 +250,10 @@ TEST(DotStack, DeepestNestingFitsInAQuarterMebibyte) {
     vorlix::detail::graph::read_graphviz_new(chains, &from_chains);
     vorlix::detail::graph::read_graphviz_new(statements, &from_statements);
   });
-  EXPECT_EQ(from_chains.nodes, 510);
-  EXPECT_EQ(from_chains.edges, 255);  // a_i to b_i, the member of the subgraph after it
-  EXPECT_EQ(from_statements.nodes, 255);
-  EXPECT_EQ(from_statements.edges, 0);
+  EXPECT_EQ(from_chains.vertices, 510u);
+  EXPECT_EQ(from_chains.edges, 255u);  // a_i to b_i, the member of the subgraph after it
+  EXPECT_EQ(from_statements.vertices, 255u);
+  EXPECT_EQ(from_statements.edges, 0u);
 }
 
 // Edge statements naming a subgraph: one of `members` members written over
@@ -315,10 +298,11 @@ TEST(DotDefaultsHeap, GrowingDefaultsHoldMemoryLinearInTheText) {
       peak = scope.bytes();
     }
     EXPECT_EQ(failed, input == &failing);
-    EXPECT_EQ(graph.attribute_copies, failed ? 0 : 4000LL * 4001 / 2);
+    EXPECT_EQ(attribute_copies(graph), failed ? 0 : 4000LL * 4001 / 2);
     std::printf("[ bound    ] growing_defaults%-12s %9zu input bytes, %8lld nodes+edges, %8lld attributes, peak %11lld bytes\n",
-                failed ? "_failing" : "", input->size(), graph.nodes + graph.edges, graph.attribute_copies, peak);
-    EXPECT_LE(peak, dot_per_byte * static_cast<long long>(input->size()) + dot_per_node_or_edge * graph.nodes +
+                failed ? "_failing" : "", input->size(), nodes_and_edges(graph), attribute_copies(graph), peak);
+    EXPECT_LE(peak, dot_per_byte * static_cast<long long>(input->size()) +
+                        dot_per_node_or_edge * static_cast<long long>(graph.vertices) +
                         allowance);
   }
 }
