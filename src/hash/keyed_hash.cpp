@@ -65,8 +65,12 @@ std::uint64_t little_endian_word(const unsigned char* bytes) noexcept {
 
 std::uint64_t keyed_hash(std::string_view text) noexcept {
   const process_key& k = key();
-  sip_state s{k.k0 ^ 0x736f6d6570736575ULL, k.k1 ^ 0x646f72616e646f6dULL,
-              k.k0 ^ 0x6c7967656e657261ULL, k.k1 ^ 0x7465646279746573ULL};
+  return keyed_hash(text, k.k0, k.k1);
+}
+
+std::uint64_t keyed_hash(std::string_view text, std::uint64_t k0, std::uint64_t k1) noexcept {
+  sip_state s{k0 ^ 0x736f6d6570736575ULL, k1 ^ 0x646f72616e646f6dULL,
+              k0 ^ 0x6c7967656e657261ULL, k1 ^ 0x7465646279746573ULL};
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
   const std::size_t whole = size & ~std::size_t{7};

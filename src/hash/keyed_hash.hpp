@@ -13,6 +13,10 @@ namespace vorlix::hashing {
 // SipHash-1-3 of the bytes under the process key.
 std::uint64_t keyed_hash(std::string_view bytes) noexcept;
 
+// SipHash-1-3 of the bytes under the key (k0, k1): the 16 key bytes read as
+// two little-endian words.
+std::uint64_t keyed_hash(std::string_view bytes, std::uint64_t k0, std::uint64_t k1) noexcept;
+
 }  // namespace vorlix::hashing
 
 #endif

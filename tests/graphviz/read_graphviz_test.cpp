@@ -3,6 +3,7 @@
 // process-wide edge numbers (also across concurrent reads), the calls beyond
 // the plain slot calls, and the global locale's influence.
 #include "graphviz/recording_graph.hpp"
+#include "support/global_locale_guard.hpp"
 
 #include <vorlix/graph/graphviz.hpp>
 
@@ -160,21 +161,11 @@ struct grouping_punct : std::numpunct<char> {
   char do_thousands_sep() const override { return ','; }
 };
 
-class global_locale_guard {
-public:
-  explicit global_locale_guard(const std::locale& replacement)
-      : previous_(std::locale::global(replacement)) {}
-  ~global_locale_guard() { std::locale::global(previous_); }
-
-private:
-  std::locale previous_;
-};
-
 TEST(GlobalLocale, NumbersAnonymousSubgraphsWithItsGrouping) {
   std::string text = "digraph {";
   for (int i = 0; i < 1000; ++i) text += " {}";
   text += " }";
-  global_locale_guard guard(std::locale(std::locale::classic(), new grouping_punct));
+  vorlix_test::global_locale_guard guard(std::locale(std::locale::classic(), new grouping_punct));
   structure_recording_graph graph(true);
   read_graphviz_new(text, &graph);
   EXPECT_NE(std::find(graph.calls.begin(), graph.calls.end(), "subgraph ___subgraph_1,000"),
@@ -191,7 +182,7 @@ TEST(GlobalLocale, DecidesLettersAndKeywordCase) {
     EXPECT_THROW(read_graphviz_new(dollar_name, &graph), vorlix::bad_graphviz_syntax);
     EXPECT_NO_THROW(read_graphviz_new(upper_keyword, &graph));
   }
-  global_locale_guard guard(std::locale(std::locale::classic(), new test_ctype));
+  vorlix_test::global_locale_guard guard(std::locale(std::locale::classic(), new test_ctype));
   recording_graph graph(true);
   read_graphviz_new(dollar_name, &graph);
   EXPECT_EQ(graph.log(), "graph_is_directed\nnode $a$\ngraph_done\n");

@@ -5,6 +5,7 @@
 // same errors, the engine's own included.
 #include "graphviz/dot_scanner.hpp"
 #include "graphviz/dot_patterns.hpp"
+#include "support/global_locale_guard.hpp"
 
 #include <gtest/gtest.h>
 
@@ -270,9 +271,8 @@ TEST(ScannerPatterns, SkippedRunsOfAnyLengthAreCut) {
 }
 
 TEST(ScannerPatterns, FragmentsCutAsByThePatternsInAnotherLocale) {
-  const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new other_letters));
+  const vorlix_test::global_locale_guard guard(std::locale(std::locale::classic(), new other_letters));
   cut_fragments(11, 40000);
-  std::locale::global(previous);
 }
 
 }  // namespace

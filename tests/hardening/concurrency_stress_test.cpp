@@ -10,6 +10,8 @@
 #include <vorlix/graph/graphviz.hpp>
 #include <vorlix/regex.hpp>
 
+#include "support/global_locale_guard.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -206,10 +208,10 @@ std::string sorted_sections(const std::string& text) {
 }
 
 TEST(ConcurrencyStress, SixteenThreadsAcrossGlobalLocaleRounds) {
-  const std::locale original;
   const std::vector<std::locale> locales = round_locales();
   std::vector<int> all_numbers;
   std::vector<std::string> seen_per_locale(locales.size());
+  const vorlix_test::global_locale_guard restore(std::locale{});  // each round sets its own
   for (int round = 0; round < round_count; ++round) {
     const std::size_t which = static_cast<std::size_t>(round) % locales.size();
     std::locale::global(locales[which]);  // nothing else runs now
@@ -231,7 +233,6 @@ TEST(ConcurrencyStress, SixteenThreadsAcrossGlobalLocaleRounds) {
       all_numbers.insert(all_numbers.end(), numbers[t].begin(), numbers[t].end());
     }
   }
-  std::locale::global(original);
 
   // The locales really differ where they should.
   EXPECT_NE(seen_per_locale[0], seen_per_locale[1]);  // '$' is a letter
