@@ -1,6 +1,8 @@
 // What simple_graph costs: each document is read into simple_graph and into a
 // graph that only counts the reader's calls, with the same reader underneath.
 // The ratio of the two times is the ready graph's overhead (goal: at most 1.25).
+// The walk rows read a graph once and time its accessors: every name, end and
+// property, as a writer visits them.
 #include <vorlix/graph/simple_graph.hpp>
 
 #include "../tests/support/counting_graphs.hpp"
@@ -68,10 +70,42 @@ void dot_simple_graph(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+// The DOT graph, read once for the walk rows.
+const vorlix::simple_graph& dot_graph() {
+  static const vorlix::simple_graph graph = [] {
+    vorlix::simple_graph read(true);
+    vorlix::read_graphviz(input("dot"), read);
+    return read;
+  }();
+  return graph;
+}
+
+void walk_simple_graph(benchmark::State& state) {
+  const vorlix::simple_graph& graph = dot_graph();
+  std::size_t visited = 0;
+  for (auto _ : state) {
+    std::size_t bytes = 0;
+    for (std::size_t vertex = 0; vertex < graph.vertex_count(); ++vertex) {
+      bytes += graph.vertex_name(vertex).size();
+      for (const vorlix::property_ref property : graph.vertex_properties(vertex))
+        bytes += property.name().size() + property.value.size();
+    }
+    for (std::size_t edge = 0; edge < graph.edge_count(); ++edge) {
+      bytes += graph.edge_source(edge) + graph.edge_target(edge);
+      for (const vorlix::property_ref property : graph.edge_properties(edge))
+        bytes += property.name().size() + property.value.size();
+    }
+    benchmark::DoNotOptimize(bytes);
+    visited += graph.vertex_count() + graph.edge_count();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(visited));
+}
+
 }  // namespace
 
 BENCHMARK(graphml_counting)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(graphml_simple_graph)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(dot_counting)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(dot_simple_graph)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(walk_simple_graph)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK_MAIN();

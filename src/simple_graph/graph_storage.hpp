@@ -16,6 +16,7 @@
 #include "simple_graph/value_index.hpp"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -147,6 +148,8 @@ struct simple_graph::storage {
   storage() = default;
   // The data of another graph, without its caches and adapters.
   explicit storage(const storage& other);
+  // What a graph that was never changed (or was moved from) reads.
+  static const storage& empty();
 
   std::string_view text(const text_ref& ref) const noexcept;
   text_ref store_text(std::string_view text);
@@ -156,6 +159,22 @@ struct simple_graph::storage {
   // Replaces a stored text, in its old place when the new one fits there.
   void replace_text(text_ref& ref, std::string_view text);
 };
+
+inline std::string_view simple_graph::storage::text(const text_ref& ref) const noexcept {
+  const char* start = pool.at(ref.offset());
+  std::uint64_t size = ref.size;
+  if (size == text_ref::long_size) std::memcpy(&size, start - sizeof size, sizeof size);
+  return std::string_view(start, static_cast<std::size_t>(size));
+}
+
+inline simple_graph::storage& simple_graph::data() {
+  if (!storage_) storage_ = std::make_unique<storage>();
+  return *storage_;
+}
+
+inline const simple_graph::storage& simple_graph::data() const {
+  return storage_ ? *storage_ : storage::empty();
+}
 
 }  // namespace vorlix
 

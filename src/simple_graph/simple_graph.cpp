@@ -70,11 +70,6 @@ void append_to_run(std::vector<Entry>& entries, property_run& run, const Entry& 
   run.count = count + 1;
 }
 
-const simple_graph::storage& empty_storage() {
-  static const simple_graph::storage empty;
-  return empty;
-}
-
 }  // namespace
 
 // --- the storage's texts ---------------------------------------------------
@@ -94,13 +89,6 @@ simple_graph::storage::storage(const storage& other)
       members(other.members),
       hyperedges(other.hyperedges),
       hyperedge_ends(other.hyperedge_ends) {}
-
-std::string_view simple_graph::storage::text(const text_ref& ref) const noexcept {
-  const char* start = pool.at(ref.offset());
-  std::uint64_t size = ref.size;
-  if (size == text_ref::long_size) std::memcpy(&size, start - sizeof size, sizeof size);
-  return std::string_view(start, static_cast<std::size_t>(size));
-}
 
 text_ref simple_graph::storage::store_text(std::string_view text) {
   const bool long_text = text.size() >= text_ref::long_size;
@@ -182,13 +170,9 @@ simple_graph& simple_graph::operator=(simple_graph&& other) noexcept {
 
 simple_graph::~simple_graph() = default;
 
-simple_graph::storage& simple_graph::data() {
-  if (!storage_) storage_ = std::make_unique<storage>();
-  return *storage_;
-}
-
-const simple_graph::storage& simple_graph::data() const {
-  return storage_ ? *storage_ : empty_storage();
+const simple_graph::storage& simple_graph::storage::empty() {
+  static const storage nothing;
+  return nothing;
 }
 
 void simple_graph::clear() noexcept {
@@ -282,11 +266,23 @@ const std::vector<property_key>& simple_graph::keys(property_domain domain) cons
   return data().keys[static_cast<int>(domain)];
 }
 
-property_ref simple_graph::property_at(property_domain domain, std::uint64_t entry) const {
-  const storage& stored = data();
+namespace {
+
+inline property_ref property_of(const simple_graph::storage& stored, property_domain domain,
+                                std::uint64_t entry) noexcept {
   const stored_value& value = stored.values[entry];
   return property_ref{value.column, &stored.keys[static_cast<int>(domain)][value.column],
                       stored.text(value.text), static_cast<value_kind>(value.kind)};
+}
+
+}  // namespace
+
+property_ref simple_graph::property_at(property_domain domain, std::uint64_t entry) const {
+  return property_of(data(), domain, entry);
+}
+
+property_ref property_list::iterator::operator*() const {
+  return property_of(list->graph->data(), list->domain, list->first + position);
 }
 
 property_ref property_list::at(std::size_t position) const {

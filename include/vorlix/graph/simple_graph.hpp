@@ -84,7 +84,7 @@ class simple_graph;
 // The properties of one element, in the order of their first assignment.
 class VORLIX_API property_list {
 public:
-  class iterator {
+  class VORLIX_API iterator {
   public:
     using iterator_category = std::forward_iterator_tag;
     using value_type = property_ref;
@@ -92,7 +92,7 @@ public:
     using pointer = void;
     using reference = property_ref;
 
-    property_ref operator*() const { return list->at(position); }
+    property_ref operator*() const;
     iterator& operator++() noexcept {
       ++position;
       return *this;
@@ -265,6 +265,7 @@ public:
 
 private:
   friend class property_list;
+  friend class property_list::iterator;
   friend VORLIX_API void read_graphml(std::istream&, simple_graph&, unsigned long);
   friend VORLIX_API void read_graphviz(const std::string&, simple_graph&);
   class graphml_adapter;
