@@ -78,9 +78,9 @@ public:
   };
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-  probe find(const simple_graph& graph, std::string_view name) const;
+  probe find(const simple_graph::storage& graph, std::string_view name) const;
   // Records the name of a vertex that find did not know, with the hash find gave.
-  void insert(const simple_graph& graph, std::size_t hash, std::size_t vertex);
+  void insert(const simple_graph::storage& graph, std::size_t hash, std::size_t vertex);
   void clear() noexcept;
 
 private:
@@ -90,7 +90,7 @@ private:
     std::uint32_t size = 0;
     std::uint32_t vertex = empty_slot;  // the index keeps at most 2^32 - 1 vertices
   };
-  void grow(const simple_graph& graph);
+  void grow(const simple_graph::storage& graph);
 
   std::vector<slot> slots;
   std::size_t used = 0;

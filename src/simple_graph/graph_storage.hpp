@@ -32,12 +32,16 @@ constexpr int domain_count = 4;
 struct text_ref {
   static constexpr std::uint32_t long_size = 0xFFFFFFu;  // the size is in the pool
   std::uint32_t offset_low = 0;
-  std::uint32_t offset_high : 8;
-  std::uint32_t size : 24;
-  text_ref() noexcept : offset_high(0), size(0) {}
+  std::uint32_t size_and_high = 0;  // the size (24 bits) over the offset's high 8 bits
+  text_ref() = default;
+  text_ref(std::uint64_t offset, std::uint32_t size) noexcept
+      : offset_low(static_cast<std::uint32_t>(offset)),
+        size_and_high((size << 8) | static_cast<std::uint32_t>(offset >> 32)) {}
   std::uint64_t offset() const noexcept {
-    return (static_cast<std::uint64_t>(offset_high) << 32) | offset_low;
+    return (static_cast<std::uint64_t>(size_and_high & 0xFFu) << 32) | offset_low;
   }
+  std::uint32_t size() const noexcept { return size_and_high >> 8; }
+  void set_size(std::uint32_t size) noexcept { size_and_high = (size << 8) | (size_and_high & 0xFFu); }
 };
 
 // A value: its text, column and how it was written, in 12 bytes.
@@ -161,8 +165,9 @@ struct simple_graph::storage {
 };
 
 inline std::string_view simple_graph::storage::text(const text_ref& ref) const noexcept {
+  if (ref.size() == 0) return std::string_view();  // an empty pool has no block to point into
   const char* start = pool.at(ref.offset());
-  std::uint64_t size = ref.size;
+  std::uint64_t size = ref.size();
   if (size == text_ref::long_size) std::memcpy(&size, start - sizeof size, sizeof size);
   return std::string_view(start, static_cast<std::size_t>(size));
 }

@@ -13,7 +13,15 @@ namespace vorlix {
 
 using detail::graph::value_kind;
 
-vertex_name_index::probe vertex_name_index::find(const simple_graph& graph,
+namespace {
+
+std::string_view name_of(const simple_graph::storage& graph, std::size_t vertex) noexcept {
+  return graph.text(graph.vertices[vertex].name);
+}
+
+}  // namespace
+
+vertex_name_index::probe vertex_name_index::find(const simple_graph::storage& graph,
                                                  std::string_view name) const {
   const std::size_t hash = hashing::keyed_hash(name);
   if (slots.empty()) return {npos, hash};
@@ -23,31 +31,32 @@ vertex_name_index::probe vertex_name_index::find(const simple_graph& graph,
     const slot& candidate = slots[at];
     if (candidate.vertex == empty_slot) return {npos, hash};
     if (candidate.size != name.size() || candidate.prefix != prefix) continue;
-    if (name.size() <= sizeof prefix || graph.vertex_name(candidate.vertex) == name)
+    if (name.size() <= sizeof prefix || name_of(graph, candidate.vertex) == name)
       return {candidate.vertex, hash};
   }
 }
 
-void vertex_name_index::insert(const simple_graph& graph, std::size_t hash, std::size_t vertex) {
+void vertex_name_index::insert(const simple_graph::storage& graph, std::size_t hash,
+                               std::size_t vertex) {
   if (vertex >= empty_slot) throw std::length_error("simple_graph: too many DOT nodes");
   // At most three quarters full: a probe mostly stays within one cache line.
   if (4 * (used + 1) > 3 * slots.size()) grow(graph);
   const std::size_t mask = slots.size() - 1;
   std::size_t at = hash & mask;
   while (slots[at].vertex != empty_slot) at = (at + 1) & mask;
-  const std::string_view name = graph.vertex_name(vertex);
+  const std::string_view name = name_of(graph, vertex);
   slots[at] = slot{text_prefix(name), static_cast<std::uint32_t>(name.size()),
                    static_cast<std::uint32_t>(vertex)};
   ++used;
 }
 
-void vertex_name_index::grow(const simple_graph& graph) {
+void vertex_name_index::grow(const simple_graph::storage& graph) {
   std::vector<slot> old(slots.empty() ? 64 : 2 * slots.size());
   old.swap(slots);
   const std::size_t mask = slots.size() - 1;
   for (const slot& entry : old) {
     if (entry.vertex == empty_slot) continue;
-    std::size_t at = hashing::keyed_hash(graph.vertex_name(entry.vertex)) & mask;
+    std::size_t at = hashing::keyed_hash(name_of(graph, entry.vertex)) & mask;
     while (slots[at].vertex != empty_slot) at = (at + 1) & mask;
     slots[at] = entry;
   }
@@ -59,11 +68,11 @@ void vertex_name_index::clear() noexcept {
 }
 
 std::size_t simple_graph::graphviz_adapter::vertex_named(const std::string& name) {
-  const vertex_name_index::probe known = vertex_by_name.find(graph, name);
+  const vertex_name_index::probe known = vertex_by_name.find(graph.data(), name);
   if (known.vertex != vertex_name_index::npos) return known.vertex;
   const std::size_t added = graph.add_vertex(name);
   try {
-    vertex_by_name.insert(graph, known.hash, added);
+    vertex_by_name.insert(graph.data(), known.hash, added);
   } catch (...) {
     graph.data().vertices.pop_back();  // the name stays in the pool, unused
     throw;
@@ -73,7 +82,8 @@ std::size_t simple_graph::graphviz_adapter::vertex_named(const std::string& name
 
 // The reader assigns a node's attributes right after creating it.
 std::size_t simple_graph::graphviz_adapter::attributed_vertex(const std::string& name) {
-  if (last_vertex < graph.vertex_count() && graph.vertex_name(last_vertex) == name)
+  const simple_graph::storage& stored = graph.data();
+  if (last_vertex < stored.vertices.size() && stored.text(stored.vertices[last_vertex].name) == name)
     return last_vertex;
   return last_vertex = vertex_named(name);
 }
@@ -144,7 +154,8 @@ void simple_graph::graphviz_adapter::assign_graph_value(const std::string& name,
 
 // Members and values come subgraph after subgraph: the last one is looked at first.
 std::size_t simple_graph::graphviz_adapter::subgraph_named(const std::string& name) {
-  if (last_subgraph < graph.subgraph_count() && graph.subgraph_name(last_subgraph) == name)
+  const simple_graph::storage& stored = graph.data();
+  if (last_subgraph < stored.subgraphs.size() && stored.text(stored.subgraphs[last_subgraph].name) == name)
     return last_subgraph;
   const auto known = subgraph_by_name.find(name);
   if (known != subgraph_by_name.end()) return last_subgraph = known->second;

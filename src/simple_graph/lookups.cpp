@@ -60,10 +60,11 @@ std::optional<std::size_t> simple_graph::find_vertex(std::string_view name) cons
   const std::lock_guard<std::mutex> hold(caches.lock);
   for (; caches.names_indexed < stored.vertices.size(); ++caches.names_indexed) {
     const std::size_t vertex = caches.names_indexed;
-    const vertex_name_index::probe known = caches.names.find(*this, vertex_name(vertex));
-    if (known.vertex == vertex_name_index::npos) caches.names.insert(*this, known.hash, vertex);
+    const vertex_name_index::probe known =
+        caches.names.find(stored, stored.text(stored.vertices[vertex].name));
+    if (known.vertex == vertex_name_index::npos) caches.names.insert(stored, known.hash, vertex);
   }
-  const vertex_name_index::probe found = caches.names.find(*this, name);
+  const vertex_name_index::probe found = caches.names.find(stored, name);
   if (found.vertex == vertex_name_index::npos) return std::nullopt;
   return found.vertex;
 }

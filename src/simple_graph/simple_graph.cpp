@@ -100,11 +100,7 @@ text_ref simple_graph::storage::store_text(std::string_view text) {
   } else {
     offset = pool.append(text.data(), text.size(), nullptr, 0);
   }
-  text_ref ref;
-  ref.offset_low = static_cast<std::uint32_t>(offset);
-  ref.offset_high = static_cast<std::uint32_t>(offset >> 32);
-  ref.size = long_text ? text_ref::long_size : static_cast<std::uint32_t>(size);
-  return ref;
+  return text_ref(offset, long_text ? text_ref::long_size : static_cast<std::uint32_t>(size));
 }
 
 void simple_graph::storage::replace_text(text_ref& ref, std::string_view text) {
@@ -112,14 +108,14 @@ void simple_graph::storage::replace_text(text_ref& ref, std::string_view text) {
   const bool stays_short = text.size() < text_ref::long_size;
   // An overwrite that fits takes the old text's place; a long text keeps its
   // size prefix, so only one that stays short may shrink into a short one's place.
-  if (text.size() <= old.size() && (stays_short || ref.size == text_ref::long_size)) {
+  if (text.size() <= old.size() && (stays_short || ref.size() == text_ref::long_size)) {
     char* place = pool.at(ref.offset());
     std::char_traits<char>::move(place, text.data(), text.size());
-    if (ref.size == text_ref::long_size) {
+    if (ref.size() == text_ref::long_size) {
       const std::uint64_t size = text.size();
       std::memcpy(place - sizeof size, &size, sizeof size);
     } else {
-      ref.size = static_cast<std::uint32_t>(text.size());
+      ref.set_size(static_cast<std::uint32_t>(text.size()));
     }
     return;
   }
@@ -382,6 +378,11 @@ std::uint32_t value_position(simple_graph_detail::value_index& index, owner_key 
                              std::uint32_t column) {
   const stored_value* entries = values.data() + run.first;
   const auto count = static_cast<std::uint32_t>(run.count);
+  if (count <= value_index::scanned_run && !index.follows(owner)) {
+    for (std::uint32_t at = 0; at < count; ++at)
+      if (entries[at].column == column) return at;
+    return value_index::npos;
+  }
   const std::uint32_t position =
       index.find(owner, entries, count, column, run.first + run.count == values.size());
   if (position == value_index::npos || (position < count && entries[position].column == column))
@@ -430,7 +431,7 @@ void simple_graph::set_graph_property(std::string_view name, std::string_view va
 void simple_graph::set_vertex_property(std::size_t vertex, std::string_view name,
                                        std::string_view value, std::string_view type,
                                        value_kind kind) {
-  if (vertex >= vertex_count()) throw std::out_of_range("simple_graph: no such vertex");
+  if (vertex >= data().vertices.size()) throw std::out_of_range("simple_graph: no such vertex");
   set_value(property_domain::vertex, vertex, key_index(property_domain::vertex, name, type), value,
             kind);
 }
@@ -438,7 +439,7 @@ void simple_graph::set_vertex_property(std::size_t vertex, std::string_view name
 void simple_graph::set_edge_property(std::size_t edge, std::string_view name,
                                      std::string_view value, std::string_view type,
                                      value_kind kind) {
-  if (edge >= edge_count()) throw std::out_of_range("simple_graph: no such edge");
+  if (edge >= data().edges.size()) throw std::out_of_range("simple_graph: no such edge");
   set_value(property_domain::edge, edge, key_index(property_domain::edge, name, type), value, kind);
 }
 

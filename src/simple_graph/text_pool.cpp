@@ -22,14 +22,30 @@ constexpr std::size_t max_blocks = std::size_t{1} << 16;
 
 text_pool::text_pool(const text_pool& other) {
   blocks.reserve(other.blocks.size());
-  for (const block& source : other.blocks) {
+  for (std::size_t index = 0; index < other.blocks.size(); ++index) {
+    const block& source = other.blocks[index];
+    const bool newest = index + 1 == other.blocks.size();
     block copy;
-    copy.bytes = std::make_unique<char[]>(source.size);
-    std::memcpy(copy.bytes.get(), source.bytes.get(), source.used);
-    copy.used = source.used;
+    copy.bytes.reset(new char[source.size]);
+    // Full blocks may end in a gap that was never written: copy what was used.
+    std::memcpy(copy.bytes.get(), source.bytes.get(), newest ? other.used_in_newest() : source.size);
     copy.size = source.size;
     blocks.push_back(std::move(copy));
   }
+  next_offset = other.next_offset;
+  if (!blocks.empty()) {
+    cursor = blocks.back().bytes.get() + used_in_newest();
+    limit = blocks.back().bytes.get() + blocks.back().size;
+  }
+}
+
+text_pool& text_pool::operator=(text_pool&& other) noexcept {
+  blocks = std::move(other.blocks);
+  cursor = other.cursor;
+  limit = other.limit;
+  next_offset = other.next_offset;
+  other.clear();
+  return *this;
 }
 
 void text_pool::start_block(std::size_t at_least) {
@@ -37,26 +53,18 @@ void text_pool::start_block(std::size_t at_least) {
   const std::size_t next = blocks.empty() ? first_block_size : std::min(2 * blocks.back().size, usual_block_size);
   block fresh;
   fresh.size = std::max(next, at_least);
-  fresh.bytes = std::make_unique<char[]>(fresh.size);
+  // Not zeroed: a page is first touched when a text is written to it.
+  fresh.bytes.reset(new char[fresh.size]);
   blocks.reserve(blocks.size() + 1);
   blocks.push_back(std::move(fresh));
-}
-
-std::uint64_t text_pool::append(const char* first, std::size_t first_size, const char* second,
-                                std::size_t second_size) {
-  const std::size_t size = first_size + second_size;
-  if (blocks.empty() || blocks.back().size - blocks.back().used < size) start_block(size);
-  block& target = blocks.back();
-  const std::uint64_t offset = (static_cast<std::uint64_t>(blocks.size() - 1) << place_bits) | target.used;
-  if (first_size != 0) std::memcpy(target.bytes.get() + target.used, first, first_size);
-  if (second_size != 0) std::memcpy(target.bytes.get() + target.used + first_size, second, second_size);
-  target.used += size;
-  return offset;
+  cursor = blocks.back().bytes.get();
+  limit = cursor + blocks.back().size;
+  next_offset = static_cast<std::uint64_t>(blocks.size() - 1) << place_bits;
 }
 
 void text_pool::reserve(std::size_t bytes) {
   bytes = std::min(bytes, largest_block_size);
-  if (blocks.empty() || blocks.back().size - blocks.back().used < bytes) start_block(bytes);
+  if (static_cast<std::size_t>(limit - cursor) < bytes || blocks.empty()) start_block(bytes);
 }
 
 }  // namespace vorlix::simple_graph_detail

@@ -9,7 +9,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace vorlix::simple_graph_detail {
@@ -21,29 +23,46 @@ public:
 
   text_pool() = default;
   text_pool(const text_pool& other);
-  text_pool(text_pool&&) noexcept = default;
-  text_pool& operator=(text_pool&&) noexcept = default;
+  text_pool(text_pool&& other) noexcept { *this = std::move(other); }
+  text_pool& operator=(text_pool&& other) noexcept;
 
   char* at(std::uint64_t offset) noexcept { return blocks[offset >> place_bits].bytes.get() + (offset & place_mask); }
   const char* at(std::uint64_t offset) const noexcept {
     return blocks[offset >> place_bits].bytes.get() + (offset & place_mask);
   }
-  // Copies `size` bytes (from `first` and then `second`, one piece in the pool)
-  // and gives their offset.
-  std::uint64_t append(const char* first, std::size_t first_size, const char* second, std::size_t second_size);
+  // Copies `first` and then `second` as one piece into the pool and gives its offset.
+  std::uint64_t append(const char* first, std::size_t first_size, const char* second,
+                       std::size_t second_size) {
+    const std::size_t size = first_size + second_size;
+    if (static_cast<std::size_t>(limit - cursor) < size || blocks.empty()) start_block(size);
+    const std::uint64_t offset = next_offset;
+    if (first_size != 0) std::memcpy(cursor, first, first_size);
+    if (second_size != 0) std::memcpy(cursor + first_size, second, second_size);
+    cursor += size;
+    next_offset += size;
+    return offset;
+  }
   // Room for this many bytes in the newest block, up to one full block.
   void reserve(std::size_t bytes);
-  void clear() noexcept { blocks.clear(); }
+  void clear() noexcept {
+    blocks.clear();
+    cursor = limit = nullptr;
+    next_offset = 0;
+  }
 
 private:
   struct block {
     std::unique_ptr<char[]> bytes;
-    std::size_t used = 0;
     std::size_t size = 0;
   };
   void start_block(std::size_t at_least);
+  std::size_t used_in_newest() const noexcept { return static_cast<std::size_t>(next_offset & place_mask); }
 
   std::vector<block> blocks;
+  // Where the next text goes in the newest block, and that block's end.
+  char* cursor = nullptr;
+  char* limit = nullptr;
+  std::uint64_t next_offset = 0;
 };
 
 }  // namespace vorlix::simple_graph_detail

@@ -29,6 +29,8 @@ public:
   template <class Entry>
   std::uint32_t find(owner_key owner, const Entry* entries, std::uint32_t count, std::uint32_t column,
                      bool run_is_last);
+  // Whether `owner` is the element followed in its domain's table.
+  bool follows(owner_key owner) const noexcept { return filled[owner >> domain_shift].owner == owner; }
   // Records that `column` is about to be appended to `owner`'s run at `position`.
   void record(owner_key owner, std::uint32_t column, std::uint32_t position) {
     // A short run that is not followed needs nothing.
