@@ -44,11 +44,22 @@ struct text_ref {
   void set_size(std::uint32_t size) noexcept { size_and_high = (size << 8) | (size_and_high & 0xFFu); }
 };
 
-// A value: its text, column and how it was written, in 12 bytes.
+// A value: its text, column and how it was written, in 12 bytes. A shared
+// text may be another value's too, so it is never overwritten in place.
 struct stored_value {
   text_ref text;
-  std::uint32_t column : 30;
+  std::uint32_t column : 29;
+  std::uint32_t shared : 1;
   std::uint32_t kind : 2;  // a value_kind
+};
+
+// Short values are stored once per run of repeats in a column: the DOT
+// defaults and GraphML key defaults every element receives, a colour or a
+// flag repeated element after element. The column remembers its last two.
+constexpr std::size_t shared_text_limit = 64;
+struct recent_texts {
+  text_ref last;
+  text_ref before;
 };
 
 // Where an element's properties (or a subgraph's members) are: a run of
@@ -135,6 +146,7 @@ struct simple_graph::storage {
   std::vector<property_key> keys[simple_graph_detail::domain_count];
   std::uint32_t key_hint[simple_graph_detail::domain_count] = {0, 0, 0, 0};  // the next column lookup starts here
   simple_graph_detail::column_index columns[simple_graph_detail::domain_count];
+  std::vector<simple_graph_detail::recent_texts> recent[simple_graph_detail::domain_count];  // by column
   simple_graph_detail::value_index value_positions;
   std::vector<simple_graph_detail::edge_ports_record> edge_ports;  // by edge
   std::vector<std::size_t> parents;  // empty, or one per vertex up to the last with a parent
@@ -162,6 +174,9 @@ struct simple_graph::storage {
   void trim_after_read() noexcept;
   // Replaces a stored text, in its old place when the new one fits there.
   void replace_text(text_ref& ref, std::string_view text);
+  // The text of a value of this column: a recent one of the column when equal
+  // (shared), else stored (shared when short enough to be met again).
+  text_ref value_text(int domain, std::uint32_t column, std::string_view text, bool& shared);
 };
 
 inline std::string_view simple_graph::storage::text(const text_ref& ref) const noexcept {

@@ -28,8 +28,6 @@ void read_graphml(std::istream& in, simple_graph& graph, unsigned long graph_ind
 }
 
 void read_graphviz(const std::string& text, simple_graph& graph) {
-  // Names and values are mostly pieces of the text: one allocation for them.
-  graph.reserve_text(text.size());
   read_graphviz_with_retry(text, graph.graphviz_builder(), restart_of(graph));
   graph.data().trim_after_read();
 }

@@ -22,7 +22,7 @@ using simple_graph_detail::text_ref;
 using simple_graph_detail::value_index;
 
 constexpr int owner_domain_shift = 62;
-constexpr std::uint32_t max_columns = (1u << 30) - 1;
+constexpr std::uint32_t max_columns = (1u << 29) - 1;
 constexpr std::uint32_t few_columns = 16;
 constexpr std::size_t max_vertices = std::numeric_limits<std::uint32_t>::max();
 constexpr std::size_t no_parent = static_cast<std::size_t>(-1);
@@ -83,6 +83,7 @@ simple_graph::storage::storage(const storage& other)
       pool(other.pool),
       keys{other.keys[0], other.keys[1], other.keys[2], other.keys[3]},
       columns{other.columns[0], other.columns[1], other.columns[2], other.columns[3]},
+      recent{other.recent[0], other.recent[1], other.recent[2], other.recent[3]},
       edge_ports(other.edge_ports),
       parents(other.parents),
       subgraphs(other.subgraphs),
@@ -120,6 +121,29 @@ void simple_graph::storage::replace_text(text_ref& ref, std::string_view text) {
     return;
   }
   ref = store_text(text);
+}
+
+text_ref simple_graph::storage::value_text(int domain, std::uint32_t column, std::string_view text,
+                                           bool& shared) {
+  if (text.size() > simple_graph_detail::shared_text_limit) {
+    shared = false;
+    return store_text(text);
+  }
+  std::vector<simple_graph_detail::recent_texts>& columns_seen = recent[domain];
+  if (columns_seen.size() <= column) columns_seen.resize(column + 1);
+  simple_graph_detail::recent_texts& seen = columns_seen[column];
+  shared = true;
+  // Sizes first: most texts that differ differ in length.
+  const auto size = static_cast<std::uint32_t>(text.size());
+  if (seen.last.size() == size && this->text(seen.last) == text) return seen.last;
+  if (seen.before.size() == size && this->text(seen.before) == text) {
+    std::swap(seen.last, seen.before);
+    return seen.last;
+  }
+  const text_ref fresh = store_text(text);
+  seen.before = seen.last;
+  seen.last = fresh;
+  return fresh;
 }
 
 // --- life cycle ------------------------------------------------------------
@@ -188,6 +212,7 @@ void simple_graph::clear() noexcept {
     kept.keys[domain].clear();
     kept.key_hint[domain] = 0;
     kept.columns[domain].clear();
+    kept.recent[domain].clear();
   }
   kept.value_positions.clear();
   kept.edge_ports.clear();
@@ -408,14 +433,22 @@ void simple_graph::set_value(property_domain domain, std::size_t element, std::u
         value_position(stored.value_positions, owner, stored.values, run, column);
     if (position != value_index::npos) {
       stored_value& entry = stored.values[run.first + position];
-      stored.replace_text(entry.text, value);
+      if (entry.shared) {
+        bool shared = false;
+        entry.text = stored.value_text(static_cast<int>(domain), column, value, shared);
+        entry.shared = shared ? 1 : 0;
+      } else {
+        stored.replace_text(entry.text, value);
+      }
       entry.kind = static_cast<std::uint32_t>(kind);
       return;
     }
   }
   reserve_for_run(stored.values, run);
   stored_value entry;
-  entry.text = stored.store_text(value);
+  bool shared = false;
+  entry.text = stored.value_text(static_cast<int>(domain), column, value, shared);
+  entry.shared = shared ? 1 : 0;
   entry.column = column;
   entry.kind = static_cast<std::uint32_t>(kind);
   // Recorded first: the append below cannot fail.
