@@ -29,7 +29,9 @@ inline std::uint64_t text_prefix(std::string_view text) noexcept {
   return prefix;
 }
 
-class simple_graph::graphml_adapter final : public mutate_graph {
+// Both adapters are hidden: nested in an exported class they would be
+// exported, and they are no part of the interface.
+class __attribute__((visibility("hidden"))) simple_graph::graphml_adapter final : public mutate_graph {
 public:
   explicit graphml_adapter(simple_graph& owner) : graph(owner) {}
 
@@ -96,7 +98,8 @@ private:
   std::size_t used = 0;
 };
 
-class simple_graph::graphviz_adapter final : public detail::graph::mutate_graph {
+class __attribute__((visibility("hidden"))) simple_graph::graphviz_adapter final
+    : public detail::graph::mutate_graph {
 public:
   explicit graphviz_adapter(simple_graph& owner) : graph(owner) {}
 

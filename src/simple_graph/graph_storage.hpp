@@ -132,7 +132,9 @@ struct lookup_caches {
 
 }  // namespace simple_graph_detail
 
-struct simple_graph::storage {
+// Hidden: a member of an exported class would otherwise be exported too, and
+// the storage is no part of the library's interface.
+struct __attribute__((visibility("hidden"))) simple_graph::storage {
   using text_ref = simple_graph_detail::text_ref;
   using property_run = simple_graph_detail::property_run;
   using stored_value = simple_graph_detail::stored_value;
