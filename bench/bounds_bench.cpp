@@ -13,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include "../tests/support/counting_graphs.hpp"
-#include "../tests/support/discarding_graph.hpp"
 #include "../tests/support/property_name_inputs.hpp"
 
 #include <functional>
@@ -47,7 +46,7 @@ void read_xml(std::istream& in) {
 }
 
 void read_graph(std::istream& in) {
-  vorlix_test::discarding_graph graph;
+  vorlix_test::counting_graphml_graph graph;
   vorlix::read_graphml(in, graph, vorlix::all_graphs);
 }
 

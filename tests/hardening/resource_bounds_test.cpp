@@ -11,7 +11,6 @@
 
 #include "hardening/heap_accounting.hpp"
 #include "support/counting_graphs.hpp"
-#include "support/discarding_graph.hpp"
 #include "support/small_stack_thread.hpp"
 
 #include <gtest/gtest.h>
@@ -92,7 +91,7 @@ long long peak_of(const std::string& text, reader read) {
   }
   std::istringstream in(text);
   if (read == graphml) {
-    vorlix_test::discarding_graph graph;
+    vorlix_test::counting_graphml_graph graph;
     const peak_scope peak;
     vorlix::read_graphml(in, graph, vorlix::all_graphs);
     return peak.bytes();
