@@ -1,0 +1,160 @@
+// Reading a document into a Graph from a path or from bytes. The interpreter
+// lock is released while the file is loaded and the document read, so threads
+// read files in parallel. The format is the caller's choice or else decided as
+// the program decides it: by the extension, then by the first bytes.
+#include "bindings.hpp"
+#include "memory_stream.hpp"
+
+#include <vorlix/graph/simple_graph.hpp>
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace py = pybind11;
+
+namespace vorlix::python {
+
+namespace {
+
+enum class document_format { graphml, dot };
+
+// The extension rule: ".graphml" and ".xml" are GraphML, ".gv" and ".dot" DOT,
+// without regard to case; ".json" is written only.
+std::optional<document_format> format_of_extension(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::nullopt;
+  std::string extension;
+  for (std::size_t at = dot + 1; at < path.size(); ++at) {
+    const unsigned char c = static_cast<unsigned char>(path[at]);
+    extension += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  if (extension == "graphml" || extension == "xml") return document_format::graphml;
+  if (extension == "gv" || extension == "dot") return document_format::dot;
+  if (extension == "json") throw py::value_error("JSON is written, not read");
+  return std::nullopt;
+}
+
+// The content rule: GraphML starts with '<' after a UTF-8 byte order mark and
+// blanks; DOT text never does.
+document_format format_of_content(const char* first, std::size_t size) {
+  constexpr unsigned char byte_order_mark[] = {0xEF, 0xBB, 0xBF};
+  std::size_t at = 0;
+  if (size >= 3 && static_cast<unsigned char>(first[0]) == byte_order_mark[0] &&
+      static_cast<unsigned char>(first[1]) == byte_order_mark[1] &&
+      static_cast<unsigned char>(first[2]) == byte_order_mark[2])
+    at = 3;
+  while (at < size && (first[at] == ' ' || first[at] == '\t' || first[at] == '\n' ||
+                       first[at] == '\r'))
+    ++at;
+  return at < size && first[at] == '<' ? document_format::graphml : document_format::dot;
+}
+
+std::optional<document_format> named_format(const std::optional<std::string>& name) {
+  if (!name) return std::nullopt;
+  if (*name == "graphml") return document_format::graphml;
+  if (*name == "dot") return document_format::dot;
+  throw py::value_error("format must be \"graphml\", \"dot\" or None, not \"" + *name + "\"");
+}
+
+struct read_options {
+  std::optional<document_format> format;
+  unsigned long graph_index = all_graphs;
+  bool parallel_edges = true;
+};
+
+read_options options_of(const std::optional<std::string>& format,
+                        const std::optional<unsigned long>& graph_index, bool parallel_edges) {
+  read_options options;
+  options.format = named_format(format);
+  if (graph_index) options.graph_index = *graph_index;
+  options.parallel_edges = parallel_edges;
+  return options;
+}
+
+// Reads bytes that stay valid for the whole call; called without the lock.
+// DOT is read from a string: `whole` when the caller has the bytes in one.
+// A graph and the name of the format it was read as.
+using read_result = std::pair<simple_graph, const char*>;
+
+read_result read_text(const char* first, std::size_t size, const std::string* whole,
+                      const read_options& options) {
+  const document_format format =
+      options.format ? *options.format : format_of_content(first, size);
+  simple_graph graph(true, options.parallel_edges);
+  if (format == document_format::graphml) {
+    memory_stream in(first, size);
+    read_graphml(in, graph, options.graph_index);
+  } else if (whole != nullptr) {
+    read_graphviz(*whole, graph);
+  } else {
+    read_graphviz(std::string(first, size), graph);
+  }
+  return {std::move(graph), format == document_format::graphml ? "graphml" : "dot"};
+}
+
+// The whole file, or the errno of the failure.
+std::optional<std::string> load_file(const std::string& path, int& error_number) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    error_number = errno;
+    return std::nullopt;
+  }
+  std::string content;
+  char block[1 << 16];
+  for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;)
+    content.append(block, got);
+  const bool failed = std::ferror(file) != 0;
+  error_number = errno;
+  std::fclose(file);
+  if (failed) return std::nullopt;
+  return content;
+}
+
+read_result read_path(const py::bytes& encoded_path, const std::optional<std::string>& format,
+                       const std::optional<unsigned long>& graph_index, bool parallel_edges) {
+  const std::string path = encoded_path;
+  read_options options = options_of(format, graph_index, parallel_edges);
+  if (!options.format) options.format = format_of_extension(path);
+  std::optional<read_result> graph;
+  int error_number = 0;
+  {
+    py::gil_scoped_release unlocked;
+    if (std::optional<std::string> content = load_file(path, error_number))
+      graph.emplace(read_text(content->data(), content->size(), &*content, options));
+  }
+  if (!graph) {
+    errno = error_number;
+    PyErr_SetFromErrnoWithFilename(PyExc_OSError, path.c_str());
+    throw py::error_already_set();
+  }
+  return std::move(*graph);
+}
+
+read_result read_bytes(const py::bytes& data, const std::optional<std::string>& format,
+                        const std::optional<std::string>& name,
+                        const std::optional<unsigned long>& graph_index, bool parallel_edges) {
+  read_options options = options_of(format, graph_index, parallel_edges);
+  if (!options.format && name) options.format = format_of_extension(*name);
+  char* first = nullptr;
+  Py_ssize_t size = 0;
+  if (PyBytes_AsStringAndSize(data.ptr(), &first, &size) != 0) throw py::error_already_set();
+  // The bytes object is immutable and held by the caller's frame meanwhile.
+  py::gil_scoped_release unlocked;
+  return read_text(first, static_cast<std::size_t>(size), nullptr, options);
+}
+
+}  // namespace
+
+void register_reading(py::module_& module) {
+  module.def("_read_path", &read_path, py::arg("path"), py::arg("format"), py::arg("graph_index"),
+             py::arg("parallel_edges"));
+  module.def("_read_bytes", &read_bytes, py::arg("data"), py::arg("format"), py::arg("name"),
+             py::arg("graph_index"), py::arg("parallel_edges"));
+}
+
+}  // namespace vorlix::python

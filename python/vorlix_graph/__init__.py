@@ -1,0 +1,30 @@
+"""vorlix_graph: GraphML and DOT files read exactly and fast, from Python.
+
+    import vorlix_graph
+    graph = vorlix_graph.read("network.graphml")
+    sources, targets = graph.edge_index()
+
+`read` returns a `Graph` (everything the library's ready graph keeps); a Graph
+converts to NetworkX (`to_networkx`) and pandas (`to_pandas`). The
+`vorlix_graph.networkx` module holds drop-ins for NetworkX's readers and
+`vorlix_graph.dask` reads many files on Dask workers. Every error a document
+causes is a `vorlix_graph.Error`.
+"""
+from ._core import (BadGraphvizSyntax, BadLexicalCast, BadParallelEdge, DirectedGraphError,
+                    Error, FileParserError, Graph, GraphException, ParseError, Property,
+                    PtreeBadData, PtreeBadPath, PtreeError, RegexError, UndirectedGraphError,
+                    XmlParserError)
+from ._reading import read, read_dot, read_graphml
+from ._networkx_convert import from_networkx, to_networkx
+from ._pandas import to_pandas
+from ._writing import write_dot, write_graphml, write_json
+
+Graph.to_networkx = to_networkx
+Graph.to_pandas = to_pandas
+Graph.format = None  # "graphml" or "dot" once read; None for a graph built by hand
+
+__all__ = ["Graph", "Property", "read", "read_graphml", "read_dot", "from_networkx",
+           "write_graphml", "write_dot", "write_json", "Error", "GraphException", "ParseError",
+           "DirectedGraphError", "UndirectedGraphError", "BadParallelEdge", "BadGraphvizSyntax",
+           "BadLexicalCast", "RegexError", "PtreeError", "PtreeBadPath", "PtreeBadData",
+           "FileParserError", "XmlParserError"]

@@ -1,0 +1,166 @@
+"""Graph <-> NetworkX.
+
+to_networkx gives what NetworkX's own readers give for the same document:
+for GraphML the graph class networkx.read_graphml picks (directedness; a
+multigraph only when parallel edges exist), node ids, values converted by the
+key's attr.type, edge ids ("id" in the edge data, or the key of a multigraph
+edge), graph attributes; for DOT a MultiGraph or MultiDiGraph with the values
+as text, as networkx.nx_pydot.read_dot gives it, but unquoted.
+"""
+from . import _core
+
+# G.graph entries that hold structure NetworkX has no place for.
+STRUCTURE_KEYS = ("parents", "hyperedges", "subgraphs")
+# G.graph entries of NetworkX's readers that are not graph attributes.
+READER_KEYS = ("node_default", "edge_default", "node", "edge", "name")
+
+
+def to_networkx(graph):
+    """The Graph as a NetworkX graph; see the module docstring.
+
+    Differences from NetworkX's readers, on purpose: GraphML key defaults are
+    applied to every element (so G.graph["node_default"] and ["edge_default"]
+    stay empty); every graph of the document is read, and nodes of nested
+    graphs are kept, with G.graph["parents"] mapping each to the node that
+    holds its graph; hyperedges are kept in G.graph["hyperedges"] (NetworkX
+    refuses them); DOT subgraphs are kept in G.graph["subgraphs"] and their
+    nodes and edges are in the graph; DOT edge ports are the edge attributes
+    "tailport" and "headport" (not parts of node names); a value that does not
+    convert by its declared type stays text (NetworkX raises).
+    """
+    import networkx
+
+    style = "dot" if graph.format == "dot" else "graphml"
+    parts = _core._networkx_parts(graph, style)
+    if parts["multigraph"]:
+        kind = networkx.MultiDiGraph if graph.directed else networkx.MultiGraph
+    else:
+        kind = networkx.DiGraph if graph.directed else networkx.Graph
+    result = kind()
+    if style == "graphml":
+        result.graph.update(node_default={}, edge_default={})
+        result.graph.update(parts["graph"])
+    else:
+        result.graph.update(graph=parts["graph"], node={}, edge={})
+    # The dictionaries NetworkX keeps, built whole by _core.
+    result._node = parts["nodes"]
+    result._adj = parts["adjacency"]
+    if graph.directed:
+        result._succ = result._adj
+        result._pred = parts["predecessors"]
+    _add_structure(graph, result)
+    return result
+
+
+def _add_structure(graph, result):
+    names = None
+    if graph.has_vertex_parents or graph.hyperedge_count or graph.subgraph_count:
+        names = graph.vertex_names()
+    if graph.has_vertex_parents:
+        parents = {}
+        for vertex, name in enumerate(names):
+            parent = graph.vertex_parent(vertex)
+            if parent is not None:
+                parents[name] = names[parent]
+        result.graph["parents"] = parents
+    if graph.hyperedge_count:
+        result.graph["hyperedges"] = [[(names[vertex], port) for vertex, port in ends]
+                                      for ends in graph.hyperedges()]
+    if graph.subgraph_count:
+        subgraphs = {}
+        for subgraph in range(graph.subgraph_count):
+            members = graph.subgraph_members(subgraph)
+            subgraphs[graph.subgraph_name(subgraph)] = {
+                "attributes": graph.subgraph_properties(subgraph),
+                "nodes": [names[index] for index, is_subgraph in members if not is_subgraph],
+                "subgraphs": [graph.subgraph_name(index) for index, is_subgraph in members
+                              if is_subgraph]}
+        result.graph["subgraphs"] = subgraphs
+
+
+def _text_and_type(value):
+    """A Python value as a property text and the GraphML type that reads it back."""
+    if isinstance(value, bool):
+        return ("true" if value else "false"), "boolean"
+    if isinstance(value, int):
+        return str(value), "long"
+    if isinstance(value, float):
+        return repr(value), "double"
+    return str(value), "string"
+
+
+def from_networkx(nx_graph):
+    """A Graph from a NetworkX graph.
+
+    Node names are str(node); attribute values keep their types as GraphML
+    types (bool: boolean, int: long, float: double, anything else: its str()
+    as string). A multigraph edge's key becomes its edge id, a simple graph
+    edge's "id" attribute likewise. Scalar graph attributes become graph
+    properties (a NetworkX DOT reader's G.graph["graph"] dict too); the
+    structure to_networkx keeps in G.graph (parents, hyperedges, subgraphs)
+    is restored.
+    """
+    graph = _core.Graph(nx_graph.is_directed(), True)
+    index = {}
+    for node, values in nx_graph.nodes(data=True):
+        vertex = graph.add_vertex(str(node))
+        index[node] = vertex
+        for name, value in values.items():
+            text, kind = _text_and_type(value)
+            graph.set_vertex_property(vertex, str(name), text, kind)
+    if nx_graph.is_multigraph():
+        edges = ((u, v, str(key), values) for u, v, key, values in nx_graph.edges(keys=True, data=True))
+    else:
+        edges = ((u, v, None, values) for u, v, values in nx_graph.edges(data=True))
+    for source, target, key, values in edges:
+        edge = graph.add_edge(index[source], index[target])
+        if key is None and "id" in values:
+            key = str(values["id"])
+        if key is not None:
+            graph.set_edge_id(edge, key)
+        for name, value in values.items():
+            if name == "id" and not nx_graph.is_multigraph():
+                continue
+            text, kind = _text_and_type(value)
+            graph.set_edge_property(edge, str(name), text, kind)
+    _graph_attributes(nx_graph.graph, graph)
+    _restore_structure(nx_graph.graph, graph, index)
+    return graph
+
+
+def _graph_attributes(attributes, graph):
+    for name, value in attributes.items():
+        if name == "graph" and isinstance(value, dict):
+            for inner, inner_value in value.items():
+                text, kind = _text_and_type(inner_value)
+                graph.set_graph_property(str(inner), text, kind)
+        elif name in READER_KEYS or name in STRUCTURE_KEYS or isinstance(value, (dict, list, tuple, set)):
+            continue
+        else:
+            text, kind = _text_and_type(value)
+            graph.set_graph_property(str(name), text, kind)
+
+
+def _restore_structure(attributes, graph, index):
+    by_name = {str(node): vertex for node, vertex in index.items()}
+    parents = attributes.get("parents")
+    if isinstance(parents, dict):
+        for child, parent in parents.items():
+            if child in by_name and parent in by_name:
+                graph.set_vertex_parent(by_name[child], by_name[parent])
+    hyperedges = attributes.get("hyperedges")
+    if isinstance(hyperedges, list):
+        for ends in hyperedges:
+            graph.add_hyperedge([(by_name[name], port) for name, port in ends if name in by_name])
+    subgraphs = attributes.get("subgraphs")
+    if isinstance(subgraphs, dict):
+        numbers = {name: graph.add_subgraph(name) for name in subgraphs}
+        for name, content in subgraphs.items():
+            for key, value in content.get("attributes", {}).items():
+                graph.set_subgraph_property(numbers[name], key, value)
+            for member in content.get("nodes", []):
+                if member in by_name:
+                    graph.add_subgraph_member(numbers[name], by_name[member], False)
+            for member in content.get("subgraphs", []):
+                if member in numbers:
+                    graph.add_subgraph_member(numbers[name], numbers[member], True)

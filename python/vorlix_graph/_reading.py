@@ -1,0 +1,47 @@
+"""The readers: a document from a path, bytes or a binary file object."""
+import os
+
+from . import _core
+
+
+def _read(source, format, graph_index, parallel_edges):
+    if isinstance(source, (str, os.PathLike)):
+        graph, chosen = _core._read_path(os.fsencode(source), format, graph_index, parallel_edges)
+    elif isinstance(source, (bytes, bytearray, memoryview)):
+        graph, chosen = _core._read_bytes(bytes(source), format, None, graph_index, parallel_edges)
+    elif hasattr(source, "read"):
+        data = source.read()
+        if isinstance(data, str):
+            raise TypeError("a binary file object is needed (open the file with \"rb\")")
+        name = getattr(source, "name", None)
+        graph, chosen = _core._read_bytes(bytes(data), format, name if isinstance(name, str) else None,
+                                          graph_index, parallel_edges)
+    else:
+        raise TypeError("source must be a path, bytes or a binary file object, not %s"
+                        % type(source).__name__)
+    graph.format = chosen
+    return graph
+
+
+def read(source, format=None, *, graph_index=None, parallel_edges=True):
+    """Reads a GraphML or DOT document into a Graph.
+
+    source: a path (str or os.PathLike), bytes, or a binary file object.
+    format: "graphml", "dot", or None to decide by the file's extension
+    (.graphml, .xml: GraphML; .gv, .dot: DOT) and otherwise by the content (a
+    document starting with '<' is GraphML). graph_index: for GraphML, the one
+    graph element to read (counted from 0); None reads every graph.
+    parallel_edges=False refuses a repeated GraphML edge (BadParallelEdge).
+    The interpreter lock is released while the document is read.
+    """
+    return _read(source, format, graph_index, parallel_edges)
+
+
+def read_graphml(source, graph_index=None, *, parallel_edges=True):
+    """Reads a GraphML document into a Graph; see read()."""
+    return _read(source, "graphml", graph_index, parallel_edges)
+
+
+def read_dot(source):
+    """Reads a DOT document into a Graph; see read()."""
+    return _read(source, "dot", None, True)
