@@ -10,6 +10,7 @@
 #include <vorlix/property_tree/xml_parser.hpp>
 #include <vorlix/regex.hpp>
 
+#include <cstring>
 #include <optional>
 #include <string>
 #include <typeinfo>
@@ -58,7 +59,11 @@ py::dict& class_table() {
 void raise(const char* name, const char* message, std::optional<std::uint64_t> line = {},
            std::optional<std::uint64_t> column = {}) {
   py::object type = class_table()[name];
-  py::object error = type(message);
+  // A message quoting input that is not UTF-8 shows those bytes as \xNN.
+  PyObject* text = PyUnicode_DecodeUTF8(message, static_cast<Py_ssize_t>(std::strlen(message)),
+                                        "backslashreplace");
+  if (text == nullptr) throw py::error_already_set();
+  py::object error = type(py::reinterpret_steal<py::object>(text));
   error.attr("line") = line ? py::cast(*line) : py::none();
   error.attr("column") = column ? py::cast(*column) : py::none();
   PyErr_SetObject(type.ptr(), error.ptr());

@@ -65,14 +65,17 @@ struct read_options {
   std::optional<document_format> format;
   unsigned long graph_index = all_graphs;
   bool parallel_edges = true;
+  bool keep_data_whitespace = false;
 };
 
 read_options options_of(const std::optional<std::string>& format,
-                        const std::optional<unsigned long>& graph_index, bool parallel_edges) {
+                        const std::optional<unsigned long>& graph_index, bool parallel_edges,
+                        bool keep_data_whitespace) {
   read_options options;
   options.format = named_format(format);
   if (graph_index) options.graph_index = *graph_index;
   options.parallel_edges = parallel_edges;
+  options.keep_data_whitespace = keep_data_whitespace;
   return options;
 }
 
@@ -116,9 +119,10 @@ std::optional<std::string> load_file(const std::string& path, int& error_number)
 }
 
 read_result read_path(const py::bytes& encoded_path, const std::optional<std::string>& format,
-                       const std::optional<unsigned long>& graph_index, bool parallel_edges) {
+                      const std::optional<unsigned long>& graph_index, bool parallel_edges,
+                      bool keep_data_whitespace) {
   const std::string path = encoded_path;
-  read_options options = options_of(format, graph_index, parallel_edges);
+  read_options options = options_of(format, graph_index, parallel_edges, keep_data_whitespace);
   if (!options.format) options.format = format_of_extension(path);
   std::optional<read_result> graph;
   int error_number = 0;
@@ -137,8 +141,9 @@ read_result read_path(const py::bytes& encoded_path, const std::optional<std::st
 
 read_result read_bytes(const py::bytes& data, const std::optional<std::string>& format,
                         const std::optional<std::string>& name,
-                        const std::optional<unsigned long>& graph_index, bool parallel_edges) {
-  read_options options = options_of(format, graph_index, parallel_edges);
+                       const std::optional<unsigned long>& graph_index, bool parallel_edges,
+                       bool keep_data_whitespace) {
+  read_options options = options_of(format, graph_index, parallel_edges, keep_data_whitespace);
   if (!options.format && name) options.format = format_of_extension(*name);
   char* first = nullptr;
   Py_ssize_t size = 0;
@@ -152,9 +157,9 @@ read_result read_bytes(const py::bytes& data, const std::optional<std::string>& 
 
 void register_reading(py::module_& module) {
   module.def("_read_path", &read_path, py::arg("path"), py::arg("format"), py::arg("graph_index"),
-             py::arg("parallel_edges"));
+             py::arg("parallel_edges"), py::arg("keep_data_whitespace"));
   module.def("_read_bytes", &read_bytes, py::arg("data"), py::arg("format"), py::arg("name"),
-             py::arg("graph_index"), py::arg("parallel_edges"));
+             py::arg("graph_index"), py::arg("parallel_edges"), py::arg("keep_data_whitespace"));
 }
 
 }  // namespace vorlix::python

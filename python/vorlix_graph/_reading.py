@@ -4,18 +4,19 @@ import os
 from . import _core
 
 
-def _read(source, format, graph_index, parallel_edges):
+def _read(source, format, graph_index, parallel_edges, keep_data_whitespace=False):
+    options = (graph_index, parallel_edges, keep_data_whitespace)
     if isinstance(source, (str, os.PathLike)):
-        graph, chosen = _core._read_path(os.fsencode(source), format, graph_index, parallel_edges)
+        graph, chosen = _core._read_path(os.fsencode(source), format, *options)
     elif isinstance(source, (bytes, bytearray, memoryview)):
-        graph, chosen = _core._read_bytes(bytes(source), format, None, graph_index, parallel_edges)
+        graph, chosen = _core._read_bytes(bytes(source), format, None, *options)
     elif hasattr(source, "read"):
         data = source.read()
         if isinstance(data, str):
             raise TypeError("a binary file object is needed (open the file with \"rb\")")
         name = getattr(source, "name", None)
         graph, chosen = _core._read_bytes(bytes(data), format, name if isinstance(name, str) else None,
-                                          graph_index, parallel_edges)
+                                          *options)
     else:
         raise TypeError("source must be a path, bytes or a binary file object, not %s"
                         % type(source).__name__)
@@ -37,9 +38,13 @@ def read(source, format=None, *, graph_index=None, parallel_edges=True):
     return _read(source, format, graph_index, parallel_edges)
 
 
-def read_graphml(source, graph_index=None, *, parallel_edges=True):
-    """Reads a GraphML document into a Graph; see read()."""
-    return _read(source, "graphml", graph_index, parallel_edges)
+def read_graphml(source, graph_index=None, *, parallel_edges=True, keep_data_whitespace=False):
+    """Reads a GraphML document into a Graph; see read().
+
+    keep_data_whitespace=True keeps data texts as written, where the default
+    reading collapses their whitespace.
+    """
+    return _read(source, "graphml", graph_index, parallel_edges, keep_data_whitespace)
 
 
 def read_dot(source):

@@ -1,0 +1,25 @@
+"""Runs the module's pytest suite (ctest calls this): exit status 77, which
+ctest reports as skipped, with a message when pytest or the module's
+prerequisites are missing."""
+import sys
+
+SKIPPED = 77
+
+
+def main():
+    try:
+        import pytest
+    except ImportError:
+        print("Python tests skipped: pytest is not installed for %s (Debian: python3-pytest)"
+              % sys.executable)
+        return SKIPPED
+    try:
+        import vorlix_graph  # noqa: F401
+    except ImportError as error:
+        print("Python tests skipped: the module vorlix_graph does not import: %s" % error)
+        return SKIPPED
+    return pytest.main([sys.argv[1], "-q", "-rs", "-p", "no:cacheprovider"])
+
+
+if __name__ == "__main__":
+    sys.exit(main())
