@@ -8,4 +8,5 @@ PYBIND11_MODULE(_core, module) {
   vorlix::python::register_reading(module);
   vorlix::python::register_networkx(module);
   vorlix::python::register_table(module);
+  vorlix::python::register_writers(module);
 }

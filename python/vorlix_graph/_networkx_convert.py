@@ -11,8 +11,9 @@ from . import _core
 
 # G.graph entries that hold structure NetworkX has no place for.
 STRUCTURE_KEYS = ("parents", "hyperedges", "subgraphs")
-# G.graph entries of NetworkX's readers that are not graph attributes.
-READER_KEYS = ("node_default", "edge_default", "node", "edge", "name")
+# G.graph entries of NetworkX's readers that are not graph attributes; "name"
+# is the DOT graph's name where G.graph holds a DOT reader's "graph" dict.
+READER_KEYS = ("node_default", "edge_default", "node", "edge")
 
 
 def to_networkx(graph):
@@ -78,6 +79,11 @@ def _add_structure(graph, result):
         result.graph["subgraphs"] = subgraphs
 
 
+def _raw(text):
+    """Text as the graph's bytes: bytes read as other than UTF-8 come back as they were."""
+    return str(text).encode("utf-8", "surrogateescape")
+
+
 def _text_and_type(value):
     """A Python value as a property text and the GraphML type that reads it back."""
     if isinstance(value, bool):
@@ -86,7 +92,7 @@ def _text_and_type(value):
         return str(value), "long"
     if isinstance(value, float):
         return repr(value), "double"
-    return str(value), "string"
+    return _raw(value), "string"
 
 
 def from_networkx(nx_graph):
@@ -103,42 +109,45 @@ def from_networkx(nx_graph):
     graph = _core.Graph(nx_graph.is_directed(), True)
     index = {}
     for node, values in nx_graph.nodes(data=True):
-        vertex = graph.add_vertex(str(node))
+        vertex = graph.add_vertex(_raw(node))
         index[node] = vertex
         for name, value in values.items():
             text, kind = _text_and_type(value)
-            graph.set_vertex_property(vertex, str(name), text, kind)
+            graph.set_vertex_property(vertex, _raw(name), text, kind)
     if nx_graph.is_multigraph():
-        edges = ((u, v, str(key), values) for u, v, key, values in nx_graph.edges(keys=True, data=True))
+        edges = ((u, v, _raw(key), values) for u, v, key, values in nx_graph.edges(keys=True, data=True))
     else:
         edges = ((u, v, None, values) for u, v, values in nx_graph.edges(data=True))
     for source, target, key, values in edges:
         edge = graph.add_edge(index[source], index[target])
         if key is None and "id" in values:
-            key = str(values["id"])
+            key = _raw(values["id"])
         if key is not None:
             graph.set_edge_id(edge, key)
         for name, value in values.items():
             if name == "id" and not nx_graph.is_multigraph():
                 continue
             text, kind = _text_and_type(value)
-            graph.set_edge_property(edge, str(name), text, kind)
+            graph.set_edge_property(edge, _raw(name), text, kind)
     _graph_attributes(nx_graph.graph, graph)
     _restore_structure(nx_graph.graph, graph, index)
     return graph
 
 
 def _graph_attributes(attributes, graph):
+    dot_shaped = isinstance(attributes.get("graph"), dict)
     for name, value in attributes.items():
+        if name == "name" and dot_shaped:
+            continue
         if name == "graph" and isinstance(value, dict):
             for inner, inner_value in value.items():
                 text, kind = _text_and_type(inner_value)
-                graph.set_graph_property(str(inner), text, kind)
+                graph.set_graph_property(_raw(inner), text, kind)
         elif name in READER_KEYS or name in STRUCTURE_KEYS or isinstance(value, (dict, list, tuple, set)):
             continue
         else:
             text, kind = _text_and_type(value)
-            graph.set_graph_property(str(name), text, kind)
+            graph.set_graph_property(_raw(name), text, kind)
 
 
 def _restore_structure(attributes, graph, index):
@@ -151,13 +160,13 @@ def _restore_structure(attributes, graph, index):
     hyperedges = attributes.get("hyperedges")
     if isinstance(hyperedges, list):
         for ends in hyperedges:
-            graph.add_hyperedge([(by_name[name], port) for name, port in ends if name in by_name])
+            graph.add_hyperedge([(by_name[name], _raw(port)) for name, port in ends if name in by_name])
     subgraphs = attributes.get("subgraphs")
     if isinstance(subgraphs, dict):
-        numbers = {name: graph.add_subgraph(name) for name in subgraphs}
+        numbers = {name: graph.add_subgraph(_raw(name)) for name in subgraphs}
         for name, content in subgraphs.items():
             for key, value in content.get("attributes", {}).items():
-                graph.set_subgraph_property(numbers[name], key, value)
+                graph.set_subgraph_property(numbers[name], _raw(key), _raw(value))
             for member in content.get("nodes", []):
                 if member in by_name:
                     graph.add_subgraph_member(numbers[name], by_name[member], False)
