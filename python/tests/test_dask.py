@@ -1,0 +1,91 @@
+"""vorlix_graph.dask on a LocalCluster of two worker processes on loopback,
+against a serial loop over the same files."""
+import os
+
+import pytest
+
+pytest.importorskip("dask", reason="dask is not installed (python3-dask)")
+pytest.importorskip("pandas", reason="pandas is not installed (python3-pandas)")
+distributed = pytest.importorskip("distributed", reason="distributed is not installed "
+                                  "(python3-distributed)")
+import vorlix_graph  # noqa: E402
+from vorlix_graph import dask as vdask  # noqa: E402
+
+FILES = {
+    "a.graphml": b'<graphml><key id="w" for="edge" attr.name="weight" attr.type="double"/>'
+                 b'<graph edgedefault="directed"><edge id="e1" source="x" target="y">'
+                 b'<data key="w">2.5</data></edge><edge source="y" target="z"/></graph></graphml>',
+    "b.dot": b'graph { p -- q [color=red]; q -- r; }',
+    "c.gv": b'digraph { s -> t [weight=3, color="blue"]; }',
+}
+BROKEN = {"d.dot": b"digraph { -> }"}
+
+# distributed's own use of tornado, not ours.
+pytestmark = pytest.mark.filterwarnings("ignore:make_current is deprecated:DeprecationWarning")
+
+
+@pytest.fixture(scope="module")
+def client():
+    cluster = distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
+                                       host="127.0.0.1", dashboard_address=None)
+    with distributed.Client(cluster) as connected:
+        yield connected
+    cluster.close()
+
+
+@pytest.fixture
+def files(tmp_path):
+    paths = []
+    for name, content in {**FILES, **BROKEN}.items():
+        (tmp_path / name).write_bytes(content)
+        paths.append(str(tmp_path / name))
+    return paths
+
+
+def serial_edges(paths):
+    rows = []
+    for path in paths:
+        graph = vorlix_graph.read(path)
+        names = graph.vertex_names()
+        for edge, (source, target) in enumerate(graph.edges()):
+            rows.append(dict(file=path, source=names[source], target=names[target],
+                             id=graph.edge_id(edge), **graph.edge_properties(edge)))
+    return rows
+
+
+def test_read_edges_on_two_worker_processes_equals_a_serial_loop(client, files):
+    good = files[:len(FILES)]
+    frame = vdask.read_edges(good)
+    assert list(frame.columns) == ["file", "source", "target", "id", "weight", "color"]
+    assert frame.npartitions == len(good)
+    computed = frame.compute()
+    expected = serial_edges(good)
+    rows = [{name: value for name, value in row.items() if value is not None}
+            for row in computed.to_dict("records")]
+    assert rows == expected
+    workers = client.run(os.getpid)
+    assert len(set(workers.values())) == 2 and os.getpid() not in workers.values()
+
+
+def test_read_edges_with_the_properties_named(client, files):
+    frame = vdask.read_edges(files[:len(FILES)], properties=["color"])
+    assert list(frame.columns) == ["file", "source", "target", "id", "color"]
+    assert frame.compute()["color"].tolist() == [None, None, "red", None, "blue"]
+
+
+def test_read_summaries_reports_every_file(client, files):
+    computed = vdask.read_summaries(files, files_per_partition=2).compute()
+    assert computed["file"].tolist() == files
+    assert computed["format"].tolist() == ["graphml", "dot", "dot", None]
+    assert computed["vertices"].tolist() == [3, 3, 2, None]
+    assert computed["edges"].tolist() == [2, 2, 1, None]
+    assert computed["directed"].tolist() == [True, False, True, None]
+    assert computed["edge_properties"].tolist() == ["weight", "color", "color,weight", None]
+    errors = computed["error"].tolist()
+    assert errors[:3] == [None, None, None]
+    assert errors[3].startswith("BadGraphvizSyntax: ")
+
+
+def test_a_broken_file_fails_read_edges(client, files):
+    with pytest.raises(vorlix_graph.BadGraphvizSyntax):
+        vdask.read_edges(files).compute()
