@@ -109,11 +109,22 @@ struct column_table {
   }
 };
 
+// Blanks with a line break: the layout around the child elements of a data
+// element that holds XML (yEd graphics), which NetworkX does not take as text.
+bool only_layout(std::string_view text) {
+  bool line_break = false;
+  for (const char c : text) {
+    if (c == '\n') line_break = true;
+    else if (c != ' ' && c != '\t' && c != '\r') return false;
+  }
+  return line_break;
+}
+
 // GraphML: NetworkX leaves out data elements with no text.
 owned attribute_dict(const property_list& list, const column_table& columns, bool graphml) {
   owned values = steal(PyDict_New());
   for (const property_ref& property : list) {
-    if (graphml && property.value.empty()) continue;
+    if (graphml && (property.value.empty() || only_layout(property.value))) continue;
     owned value = converted(property.value, columns.conversions[property.column]);
     set_item(values.ptr(), columns.names[property.column].ptr(), value.ptr());
   }

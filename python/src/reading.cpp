@@ -89,6 +89,7 @@ read_result read_text(const char* first, std::size_t size, const std::string* wh
   const document_format format =
       options.format ? *options.format : format_of_content(first, size);
   simple_graph graph(true, options.parallel_edges);
+  graph.set_keep_data_whitespace(options.keep_data_whitespace);
   if (format == document_format::graphml) {
     memory_stream in(first, size);
     read_graphml(in, graph, options.graph_index);

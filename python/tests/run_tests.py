@@ -1,12 +1,16 @@
 """Runs the module's pytest suite (ctest calls this): exit status 77, which
 ctest reports as skipped, with a message when pytest or the module's
 prerequisites are missing."""
+import os
 import sys
 
 SKIPPED = 77
 
 
 def main():
+    if os.environ.get("VORLIX_PYTHON_SKIP"):
+        print("Python tests skipped: %s" % os.environ["VORLIX_PYTHON_SKIP"])
+        return SKIPPED
     try:
         import pytest
     except ImportError:

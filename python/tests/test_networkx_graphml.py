@@ -25,7 +25,8 @@ INTENDED_DIFFERENCES = [
      "(NetworkX leaves it in G.graph['node_default'] / ['edge_default']; ours stay empty)."),
     ("nested graphs", "Nodes and edges of nested graphs are read (NetworkX drops them); "
      "G.graph['parents'] maps each nested node to the node holding its graph."),
-    ("yEd graphics", "Data elements holding yEd graphics XML are not interpreted, so the node "
+    ("yEd graphics", "Data elements holding yEd graphics XML are not interpreted (their text, "
+     "the blank lines around the XML, is left out as NetworkX leaves it out), so the node "
      "attributes %s and edge attributes %s NetworkX derives from them are absent."
      % (sorted(YFILES_NODE_ATTRIBUTES), sorted(YFILES_EDGE_ATTRIBUTES))),
     ("refused documents", "Documents the specified reader refuses are refused although NetworkX "
