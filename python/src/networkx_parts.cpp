@@ -59,6 +59,23 @@ bool plain_integer(std::string_view text, long long& value) {
   return true;
 }
 
+// A number Python's own parser takes whole, without making a str first;
+// anything else (blanks, underscores, long texts) goes through float().
+bool plain_real(std::string_view text, double& value) {
+  constexpr std::size_t longest = 63;
+  if (text.empty() || text.size() > longest) return false;
+  char buffer[longest + 1];
+  text.copy(buffer, text.size());
+  buffer[text.size()] = '\0';
+  char* end = nullptr;
+  value = PyOS_string_to_double(buffer, &end, nullptr);
+  if (value == -1.0 && PyErr_Occurred()) {
+    PyErr_Clear();
+    return false;
+  }
+  return end == buffer + text.size();
+}
+
 bool equals_without_case(std::string_view text, std::string_view lower) {
   if (text.size() != lower.size()) return false;
   for (std::size_t at = 0; at < text.size(); ++at) {
@@ -82,6 +99,8 @@ owned converted(std::string_view text, conversion how) {
       return std::move(source);
     }
     case conversion::real: {
+      double value = 0;
+      if (plain_real(text, value)) return steal(PyFloat_FromDouble(value));
       py::str source = text_of(text);
       if (PyObject* number = PyFloat_FromString(source.ptr())) return steal(number);
       PyErr_Clear();

@@ -7,12 +7,13 @@
 
 #include <vorlix/graph/simple_graph.hpp>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <optional>
-#include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace py = pybind11;
 
@@ -79,44 +80,30 @@ read_options options_of(const std::optional<std::string>& format,
   return options;
 }
 
-// Reads bytes that stay valid for the whole call; called without the lock.
-// DOT is read from a string: `whole` when the caller has the bytes in one.
 // A graph and the name of the format it was read as.
 using read_result = std::pair<simple_graph, const char*>;
 
-read_result read_text(const char* first, std::size_t size, const std::string* whole,
-                      const read_options& options) {
+// How much of the input the content rule looks at.
+constexpr std::size_t detection_bytes = 1 << 16;
+
+// Reads the document; called without the lock. `prefix`: the first bytes of
+// the input, for the content rule.
+read_result read_stream(std::istream& in, std::string_view prefix, const read_options& options) {
   const document_format format =
-      options.format ? *options.format : format_of_content(first, size);
+      options.format ? *options.format : format_of_content(prefix.data(), prefix.size());
   simple_graph graph(true, options.parallel_edges);
   graph.set_keep_data_whitespace(options.keep_data_whitespace);
-  if (format == document_format::graphml) {
-    memory_stream in(first, size);
+  if (format == document_format::graphml)
     read_graphml(in, graph, options.graph_index);
-  } else if (whole != nullptr) {
-    read_graphviz(*whole, graph);
-  } else {
-    read_graphviz(std::string(first, size), graph);
-  }
+  else
+    read_graphviz(in, graph);
   return {std::move(graph), format == document_format::graphml ? "graphml" : "dot"};
 }
 
-// The whole file, or the errno of the failure.
-std::optional<std::string> load_file(const std::string& path, int& error_number) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    error_number = errno;
-    return std::nullopt;
-  }
-  std::string content;
-  char block[1 << 16];
-  for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;)
-    content.append(block, got);
-  const bool failed = std::ferror(file) != 0;
-  error_number = errno;
-  std::fclose(file);
-  if (failed) return std::nullopt;
-  return content;
+[[noreturn]] void raise_os_error(int error_number, const std::string& path) {
+  errno = error_number;
+  PyErr_SetFromErrnoWithFilename(PyExc_OSError, path.c_str());
+  throw py::error_already_set();
 }
 
 read_result read_path(const py::bytes& encoded_path, const std::optional<std::string>& format,
@@ -129,14 +116,23 @@ read_result read_path(const py::bytes& encoded_path, const std::optional<std::st
   int error_number = 0;
   {
     py::gil_scoped_release unlocked;
-    if (std::optional<std::string> content = load_file(path, error_number))
-      graph.emplace(read_text(content->data(), content->size(), &*content, options));
+    std::error_code ignored;
+    std::ifstream file;
+    errno = 0;
+    if (std::filesystem::is_directory(path, ignored)) {
+      error_number = EISDIR;
+    } else if (file.open(path, std::ios::binary); !file) {
+      error_number = errno;
+    } else {
+      std::string prefix(detection_bytes, '\0');
+      file.read(prefix.data(), static_cast<std::streamsize>(prefix.size()));
+      prefix.resize(static_cast<std::size_t>(file.gcount()));
+      file.clear();
+      file.seekg(0);
+      graph.emplace(read_stream(file, prefix, options));
+    }
   }
-  if (!graph) {
-    errno = error_number;
-    PyErr_SetFromErrnoWithFilename(PyExc_OSError, path.c_str());
-    throw py::error_already_set();
-  }
+  if (!graph) raise_os_error(error_number, path);
   return std::move(*graph);
 }
 
@@ -151,7 +147,9 @@ read_result read_bytes(const py::bytes& data, const std::optional<std::string>& 
   if (PyBytes_AsStringAndSize(data.ptr(), &first, &size) != 0) throw py::error_already_set();
   // The bytes object is immutable and held by the caller's frame meanwhile.
   py::gil_scoped_release unlocked;
-  return read_text(first, static_cast<std::size_t>(size), nullptr, options);
+  const std::size_t length = static_cast<std::size_t>(size);
+  memory_stream in(first, length);
+  return read_stream(in, std::string_view(first, std::min(length, detection_bytes)), options);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@ key's attr.type, edge ids ("id" in the edge data, or the key of a multigraph
 edge), graph attributes; for DOT a MultiGraph or MultiDiGraph with the values
 as text, as networkx.nx_pydot.read_dot gives it, but unquoted.
 """
+import gc
+
 from . import _core
 
 # G.graph entries that hold structure NetworkX has no place for.
@@ -29,6 +31,19 @@ def to_networkx(graph):
     "tailport" and "headport" (not parts of node names); a value that does not
     convert by its declared type stays text (NetworkX raises).
     """
+    # The cyclic collector stays off while the graph is built: the new
+    # dictionaries hold no cycles, and millions of them would start it over
+    # and over.
+    collecting = gc.isenabled()
+    gc.disable()
+    try:
+        return _to_networkx(graph)
+    finally:
+        if collecting:
+            gc.enable()
+
+
+def _to_networkx(graph):
     import networkx
 
     style = "dot" if graph.format == "dot" else "graphml"

@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""The Python rows of `make bench`: one measurement per process, printed as
+bench/peer_bench prints its own, so bench/report.py takes both alike.
+
+    python_bench.py list
+    python_bench.py TASK IMPL FILE RUNS REPEAT_SECONDS
+
+Tasks: python_graphml and python_dot read a file end to end into a NetworkX
+graph, with vorlix_graph.networkx (vorlix_networkx) or NetworkX's own reader
+(networkx.read_graphml, nx_pydot.read_dot); python_edge_index reads a GraphML
+file into a vorlix_graph.Graph and takes edge_index(). Peak memory is the
+process's VmHWM over the runs minus its value before the first run (the
+modules imported, nothing read).
+"""
+import gc
+import importlib.util
+import sys
+import time
+
+TASKS = {
+    "python_graphml": ("vorlix_networkx", "networkx"),
+    "python_dot": ("vorlix_networkx", "pydot"),
+    "python_edge_index": ("vorlix",),
+}
+PEER_MODULES = {"vorlix_networkx": "networkx", "vorlix": "numpy", "networkx": "networkx",
+                "pydot": "pydot"}
+QUICK_SECONDS = 0.25   # more runs while they add up to less than this
+MAX_RUNS = 25
+
+
+def peak_kib():
+    with open("/proc/self/status") as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return 0
+
+
+def available(impl):
+    module = PEER_MODULES[impl]
+    if importlib.util.find_spec(module) is None:
+        return False
+    return impl not in ("vorlix", "vorlix_networkx") or importlib.util.find_spec("vorlix_graph") is not None
+
+
+def reader(task, impl):
+    """A function of a path returning the element count (vertices plus edges)."""
+    if impl == "vorlix_networkx":
+        from vorlix_graph import networkx as vnx
+        read = vnx.read_graphml if task == "python_graphml" else vnx.read_dot
+        return lambda path: _count(read(path))
+    if impl == "networkx":
+        import networkx
+        return lambda path: _count(networkx.read_graphml(path))
+    if impl == "pydot":
+        import networkx
+        return lambda path: _count(networkx.nx_pydot.read_dot(path))
+    import vorlix_graph
+
+    def edge_index(path):
+        graph = vorlix_graph.read_graphml(path)
+        sources, targets = graph.edge_index()
+        return graph.vertex_count + len(sources)
+    return edge_index
+
+
+def _count(graph):
+    return graph.number_of_nodes() + graph.number_of_edges()
+
+
+def main(arguments):
+    if arguments[:1] == ["list"]:
+        for task, impls in TASKS.items():
+            for impl in impls:
+                if available(impl):
+                    print(task, impl)
+        return 0
+    task, impl, path, runs, repeat_seconds = arguments
+    runs, repeat_seconds = int(runs), float(repeat_seconds)
+    if task not in TASKS or impl not in TASKS[task]:
+        print("unsupported %s %s: no such task or implementation" % (task, impl))
+        return 0
+    if not available(impl):
+        print("unsupported %s %s: not built (module %s missing)" % (task, impl, PEER_MODULES[impl]))
+        return 0
+    with open(path, "rb") as data:
+        size = len(data.read())
+    read = reader(task, impl)
+    gc.collect()
+    baseline = peak_kib()
+    times, count, started = [], 0, time.monotonic()
+    while len(times) < MAX_RUNS:
+        begin = time.perf_counter()
+        count = read(path)
+        times.append(time.perf_counter() - begin)
+        gc.collect()
+        elapsed = time.monotonic() - started
+        if len(times) >= runs and (sum(times) >= QUICK_SECONDS or len(times) >= MAX_RUNS):
+            break
+        if elapsed >= repeat_seconds:
+            break
+    ordered = sorted(times)
+    print("result bytes=%d median=%.6f best=%.6f runs=%d peak_kib=%d count=%d" % (
+        size, ordered[len(ordered) // 2], ordered[0], len(times), peak_kib() - baseline, count))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
