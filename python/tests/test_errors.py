@@ -92,7 +92,7 @@ def test_a_repeated_edge_where_parallel_edges_are_refused():
 
 def test_a_message_quoting_bytes_that_are_not_utf8_keeps_them_visible():
     with pytest.raises(vorlix_graph.BadGraphvizSyntax) as caught:
-        vorlix_graph.read(b"digraph { \xff }", format="dot")
+        vorlix_graph.read(b'digraph { "\xff"; } \xff', format="dot")
     assert "\\xff" in str(caught.value)
 
 

@@ -35,6 +35,8 @@ INTENDED_DIFFERENCES = [
      "a node 'name\"' for a quoted node name with a port; they are left out or mapped to the node."),
     ("escaped quotes", "pydot cuts a quoted name at an escaped quote (\\\"); such names are "
      "left out, and with them node counts are not compared."),
+    ("strict graphs", "A strict graph keeps one edge per pair of nodes (pydot keeps every repeat): "
+     "there pydot's edges are compared as a set."),
     ("HTML values", "HTML-like values (<...>) are not compared: pydot cuts multi-line ones short."),
     ("refused documents", "Documents the specified reader refuses are refused (BadGraphvizSyntax) "
      "although pydot reads them: '#' inside an HTML value, a second graph after the first, "
@@ -76,6 +78,9 @@ def pydot_reading(path):
     return graph
 
 
+STRICT = re.compile(rb"\s*(/\*.*?\*/\s*|//[^\n]*\n\s*)*strict\b", re.IGNORECASE | re.DOTALL)
+
+
 def has_subgraphs(text):
     return re.search(rb"\bsubgraph\b", text, re.IGNORECASE) is not None or text.count(b"{") > 1
 
@@ -94,6 +99,7 @@ def test_same_graph_as_pydot(name):
     with open(path, "rb") as document:
         text = document.read()
     nested = has_subgraphs(text)
+    strict = STRICT.match(text) is not None
 
     assert ours.is_multigraph() and theirs.is_multigraph()
     assert ours.is_directed() == theirs.is_directed()
@@ -111,8 +117,10 @@ def test_same_graph_as_pydot(name):
     our_edges = collections.Counter((u, v) if ours.is_directed() else tuple(sorted((u, v)))
                                     for u, v in ours.edges())
     assert set(their_nodes) <= set(ours.nodes)
+    if strict:  # "strict graphs"
+        their_edges = collections.Counter(set(their_edges))
     assert their_edges - our_edges == collections.Counter()
-    if not nested and b'\\"' not in text:
+    if not nested and b'\\"' not in text and not strict:
         assert len(their_nodes) == ours.number_of_nodes()
         assert sum(their_edges.values()) == ours.number_of_edges()
     for node, values in their_nodes.items():
