@@ -14,6 +14,7 @@
 
 #include "../tests/support/counting_graphs.hpp"
 #include "../tests/support/property_name_inputs.hpp"
+#include "../tests/support/repeated_text.hpp"
 
 #include <functional>
 #include <sstream>
@@ -21,14 +22,8 @@
 
 namespace {
 
+using vorlix_test::repeated;
 using vorlix::property_tree::tree_node;
-
-std::string repeated(const std::string& unit, std::size_t count) {
-  std::string text;
-  text.reserve(unit.size() * count);
-  for (std::size_t i = 0; i < count; ++i) text += unit;
-  return text;
-}
 
 void measure(benchmark::State& state, const std::string& text, const std::function<void(std::istream&)>& read) {
   for (auto _ : state) {

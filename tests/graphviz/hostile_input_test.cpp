@@ -2,6 +2,7 @@
 // deep nesting, long edge chains, very long strings, unbalanced HTML strings,
 // huge attribute lists (which must not cost quadratic time).
 #include "support/counting_graphs.hpp"
+#include "support/repeated_text.hpp"
 
 #include <vorlix/graph/graphviz.hpp>
 
@@ -17,6 +18,7 @@
 
 namespace {
 
+using vorlix_test::repeated;
 using vorlix_test::counting_dot_graph;
 using vorlix::detail::graph::edge_id;
 using vorlix::detail::graph::read_graphviz_new;
@@ -53,13 +55,6 @@ std::string outcome(const std::string& text, counting_dot_graph& graph) {
     }
   });
   return result;
-}
-
-std::string repeated(const std::string& piece, std::size_t count) {
-  std::string text;
-  text.reserve(piece.size() * count);
-  for (std::size_t i = 0; i < count; ++i) text += piece;
-  return text;
 }
 
 const char* const too_deep = "Exceeded maximum subgraph nesting level (token is \"<left_brace> '{'\")";

@@ -11,6 +11,7 @@
 
 #include "hardening/heap_accounting.hpp"
 #include "support/counting_graphs.hpp"
+#include "support/repeated_text.hpp"
 #include "support/small_stack_thread.hpp"
 
 #include <gtest/gtest.h>
@@ -23,16 +24,10 @@
 
 namespace {
 
+using vorlix_test::repeated;
 using vorlix::property_tree::tree_node;
 using vorlix_test::counting_dot_graph;
 using vorlix_test::heap::peak_scope;
-
-std::string repeated(const std::string& unit, std::size_t count) {
-  std::string text;
-  text.reserve(unit.size() * count);
-  for (std::size_t i = 0; i < count; ++i) text += unit;
-  return text;
-}
 
 // `count` units made by `unit(i)`, between `head` and `tail`.
 std::string numbered(const std::string& head, const std::function<std::string(std::size_t)>& unit,
