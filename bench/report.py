@@ -211,10 +211,14 @@ def cold_table(cold):
     else:
         lines.append("| read_graphviz_new into simple_graph, cold, at most %.2fx Graphviz's time | not measured |"
                      % COLD_TIME_SHARE)
-    if ours.get("status") == "ok":
-        multiple = ours["peak_mb"] * 1024 * 1024 / ours["bytes"]
-        lines.append("| peak memory read_graphviz_new adds (into simple_graph) at most %gx the input | x%.2f %s |" % (
-            COLD_PEAK_MULTIPLE, multiple, "met" if multiple <= COLD_PEAK_MULTIPLE else "missed"))
+    for impl in ("vorlix_simple_graph", "vorlix_counting"):
+        result = cold.get(impl, {})
+        if result.get("status") != "ok":
+            continue
+        multiple = result["peak_mb"] * 1024 * 1024 / result["bytes"]
+        lines.append("| peak memory read_graphviz_new adds (%s) at most %gx the input | x%.2f %s |" % (
+            LABELS[impl][len("vorlix "):], COLD_PEAK_MULTIPLE, multiple,
+            "met" if multiple <= COLD_PEAK_MULTIPLE else "missed"))
     return "\n".join(lines) + "\n"
 
 
