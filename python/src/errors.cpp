@@ -7,6 +7,7 @@
 #include <vorlix/graph/exceptions.hpp>
 #include <vorlix/graph/graphml.hpp>
 #include <vorlix/graph/graphviz.hpp>
+#include <vorlix/graph/read_file.hpp>
 #include <vorlix/property_tree/xml_parser.hpp>
 #include <vorlix/regex.hpp>
 
@@ -38,6 +39,9 @@ constexpr error_class error_classes[] = {
      "An undirected edge where the graph is directed (undirected_graph_error)."},
     {"BadParallelEdge", "GraphException",
      "A repeated edge in a graph that refuses parallel edges (bad_parallel_edge)."},
+    {"GraphFormatError", "GraphException",
+     "An input that is neither GraphML nor DOT, or a DOT graph index that does not exist "
+     "(graph_format_error)."},
     {"BadGraphvizSyntax", "GraphException",
      "DOT text the reader refuses (bad_graphviz_syntax); line and column where known."},
     {"BadLexicalCast", "Error", "A DOT value that does not convert (bad_lexical_cast)."},
@@ -95,6 +99,8 @@ void translate(std::exception_ptr pending) {
     raise("PtreeError", error.what());
   } catch (const bad_graphviz_syntax& error) {
     raise("BadGraphvizSyntax", error.what(), known(error.line()), known(error.column()));
+  } catch (const graph_format_error& error) {
+    raise("GraphFormatError", error.what());
   } catch (const parse_error& error) {
     raise("ParseError", error.what());
   } catch (const directed_graph_error& error) {
@@ -122,6 +128,7 @@ void translate(std::exception_ptr pending) {
   if (name == "bad_parallel_edge") throw bad_parallel_edge("a", "b");
   if (name == "bad_graphviz_syntax") throw bad_graphviz_syntax("test", 3, 4);
   if (name == "graph_exception") throw graph_exception();
+  if (name == "graph_format_error") throw graph_format_error("test");
   if (name == "bad_lexical_cast") throw bad_lexical_cast(typeid(std::string), typeid(int));
   if (name == "regex_error") throw regex_error(regex_constants::unmatched_paren);
   if (name == "ptree_error") throw ptree_error("test");

@@ -2,6 +2,7 @@
 error class in the library's hierarchy, with the library's message unchanged
 and line/column where the error knows them; no input crashes the interpreter."""
 import io
+import os
 import random
 
 import pytest
@@ -20,6 +21,7 @@ THROWN = [
      "Failed to add parallel edge: (a,b)\n", None, None),
     ("bad_graphviz_syntax", "BadGraphvizSyntax", ["GraphException"], "test", 3, 4),
     ("graph_exception", "GraphException", [], "std::exception", None, None),
+    ("graph_format_error", "GraphFormatError", ["GraphException"], "test", None, None),
     ("bad_lexical_cast", "BadLexicalCast", [],
      "bad lexical cast: source type value could not be interpreted as target", None, None),
     ("regex_error", "RegexError", [], "Unmatched marking parenthesis ( or \\(.", None, None),
@@ -68,6 +70,12 @@ DOCUMENTS = [
      "read_graphviz: Tried to read an undirected graph into a directed graph.", None, None),
     (b"digraph {\n  a -> ;\n}", "dot", "BadGraphvizSyntax", None, 2, 8),
     (b"graph { a -> b }", "dot", "BadGraphvizSyntax", None, 1, 11),
+    (b"", None, "GraphFormatError", "empty input: no GraphML or DOT text", None, None),
+    (b"\x00\x01", None, "GraphFormatError", "binary data, not GraphML or DOT text", None, None),
+    (b"<html/>", None, "GraphFormatError", "XML whose root element is 'html', not GraphML or DOT",
+     None, None),
+    (b"digraph {a} digraph {b}", None, "GraphFormatError",
+     "the DOT text holds 2 graphs: choose one by its index (0 to 1)", None, None),
 ]
 
 
@@ -102,8 +110,10 @@ def test_the_python_errors_of_the_module_itself():
     assert caught.value.filename == "/nonexistent/graph.graphml"
     named_json = io.BytesIO(b"{}")
     named_json.name = "graph.json"
-    with pytest.raises(ValueError, match="JSON is written, not read"):
+    with pytest.raises(vorlix_graph.GraphFormatError, match="neither GraphML nor DOT"):
         vorlix_graph.read(named_json)
+    with pytest.raises(IsADirectoryError):
+        vorlix_graph.read(os.path.dirname(__file__))
     with pytest.raises(ValueError, match='format must be "graphml", "dot" or None'):
         vorlix_graph.read(b"digraph {}", format="gml")
     with pytest.raises(TypeError, match="source must be a path, bytes or a binary file object"):

@@ -38,9 +38,10 @@ INTENDED_DIFFERENCES = [
     ("strict graphs", "A strict graph keeps one edge per pair of nodes (pydot keeps every repeat): "
      "there pydot's edges are compared as a set."),
     ("HTML values", "HTML-like values (<...>) are not compared: pydot cuts multi-line ones short."),
-    ("refused documents", "Documents the specified reader refuses are refused (BadGraphvizSyntax) "
-     "although pydot reads them: '#' inside an HTML value, a second graph after the first, "
-     "markup in an HTML value the reader does not take."),
+    ("refused documents", "Documents the specified reader refuses are refused although pydot "
+     "reads them: '#' inside an HTML value or markup there the reader does not take "
+     "(BadGraphvizSyntax); several graphs in one text, where the caller chooses one by its "
+     "graph_index (GraphFormatError; pydot reads the first)."),
     ("last value wins", "A later statement's value for the same attribute replaces an earlier one "
      "(pydot reports the first statement's value for an edge between the same nodes)."),
 ]
@@ -94,7 +95,7 @@ def test_same_graph_as_pydot(name):
     theirs = pydot_reading(path)
     try:
         ours = vnx.read_dot(path)
-    except vorlix_graph.BadGraphvizSyntax:
+    except (vorlix_graph.BadGraphvizSyntax, vorlix_graph.GraphFormatError):
         return  # "refused documents"
     with open(path, "rb") as document:
         text = document.read()

@@ -98,9 +98,9 @@ def test_the_graphml_graph_as_read():
         graph.edge_ports(2)
 
 
-def test_one_graph_element_chosen_by_index():
-    graph = vorlix_graph.read_graphml(GRAPHML, graph_index=1)
-    assert graph.vertex_names() == ["z"]
+def test_one_graph_chosen_by_index():
+    assert vorlix_graph.read_graphml(GRAPHML, graph_index=1).vertex_names() == ["z"]
+    assert vorlix_graph.read_dot(b"graph {a} digraph {b -> c}", graph_index=1).vertex_names() == ["b", "c"]
 
 
 def test_the_dot_graph_as_read():

@@ -11,7 +11,8 @@ converts to NetworkX (`to_networkx`) and pandas (`to_pandas`). The
 causes is a `vorlix_graph.Error`.
 """
 from ._core import (BadGraphvizSyntax, BadLexicalCast, BadParallelEdge, DirectedGraphError,
-                    Error, FileParserError, Graph, GraphException, ParseError, Property,
+                    Error, FileParserError, Graph, GraphException, GraphFormatError, ParseError,
+                    Property,
                     PtreeBadData, PtreeBadPath, PtreeError, RegexError, UndirectedGraphError,
                     XmlParserError)
 from ._reading import read, read_dot, read_graphml
@@ -24,7 +25,7 @@ Graph.to_pandas = to_pandas
 Graph.format = None  # "graphml" or "dot" once read; None for a graph built by hand
 
 __all__ = ["Graph", "Property", "read", "read_graphml", "read_dot", "from_networkx",
-           "write_graphml", "write_dot", "write_json", "Error", "GraphException", "ParseError",
+           "write_graphml", "write_dot", "write_json", "Error", "GraphException", "GraphFormatError", "ParseError",
            "DirectedGraphError", "UndirectedGraphError", "BadParallelEdge", "BadGraphvizSyntax",
            "BadLexicalCast", "RegexError", "PtreeError", "PtreeBadPath", "PtreeBadData",
            "FileParserError", "XmlParserError"]

@@ -28,10 +28,12 @@ def read(source, format=None, *, graph_index=None, parallel_edges=True):
     """Reads a GraphML or DOT document into a Graph.
 
     source: a path (str or os.PathLike), bytes, or a binary file object.
-    format: "graphml", "dot", or None to decide by the file's extension
-    (.graphml, .xml: GraphML; .gv, .dot: DOT) and otherwise by the content (a
-    document starting with '<' is GraphML). graph_index: for GraphML, the one
-    graph element to read (counted from 0); None reads every graph.
+    format: "graphml", "dot", or None to decide as the vorlix-graph program
+    does: by the name's extension (.graphml, .xml: GraphML; .gv, .dot: DOT)
+    and the content, which wins where it plainly says otherwise; input that
+    is neither raises GraphFormatError. graph_index: for GraphML the one graph
+    element to read, for DOT the one graph statement (counted from 0); None
+    reads every GraphML graph, and a DOT text that holds one graph.
     parallel_edges=False refuses a repeated GraphML edge (BadParallelEdge).
     The interpreter lock is released while the document is read.
     """
@@ -47,6 +49,6 @@ def read_graphml(source, graph_index=None, *, parallel_edges=True, keep_data_whi
     return _read(source, "graphml", graph_index, parallel_edges, keep_data_whitespace)
 
 
-def read_dot(source):
+def read_dot(source, graph_index=None):
     """Reads a DOT document into a Graph; see read()."""
-    return _read(source, "dot", None, True)
+    return _read(source, "dot", graph_index, True)
