@@ -3,16 +3,21 @@
 bench/peer_bench prints its own, so bench/report.py takes both alike.
 
     python_bench.py list
+    python_bench.py versions
+    python_bench.py rewrite IN OUT
     python_bench.py TASK IMPL FILE RUNS REPEAT_SECONDS
 
 Tasks: python_graphml and python_dot read a file end to end into a NetworkX
 graph, with vorlix_graph.networkx (vorlix_networkx) or NetworkX's own reader
 (networkx.read_graphml, nx_pydot.read_dot); python_edge_index reads a GraphML
-file into a vorlix_graph.Graph and takes edge_index(). Peak memory is the
+file into a vorlix_graph.Graph and takes edge_index(). "rewrite" writes a DOT
+file again with vorlix_graph.write_dot (every attribute explicit, no
+comments), for pydot, which does not read the generator's output. Peak memory is the
 process's VmHWM over the runs minus its value before the first run (the
 modules imported, nothing read).
 """
 import gc
+import importlib
 import importlib.util
 import sys
 import time
@@ -45,7 +50,9 @@ def available(impl):
 
 def reader(task, impl):
     """A function of a path returning the element count (vertices plus edges)."""
+    # Every module a run needs is imported here, before the memory baseline.
     if impl == "vorlix_networkx":
+        import networkx  # noqa: F401 (to_networkx imports it on first use)
         from vorlix_graph import networkx as vnx
         read = vnx.read_graphml if task == "python_graphml" else vnx.read_dot
         return lambda path: _count(read(path))
@@ -55,6 +62,7 @@ def reader(task, impl):
     if impl == "pydot":
         import networkx
         return lambda path: _count(networkx.nx_pydot.read_dot(path))
+    import numpy  # noqa: F401 (edge_index makes NumPy arrays)
     import vorlix_graph
 
     def edge_index(path):
@@ -69,6 +77,16 @@ def _count(graph):
 
 
 def main(arguments):
+    if arguments[:1] == ["versions"]:
+        for module in ("networkx", "pydot", "numpy"):
+            found = importlib.util.find_spec(module) is not None
+            print("%s %s" % (module, importlib.import_module(module).__version__ if found else "not found"))
+        print("python %s" % sys.version.split()[0])
+        return 0
+    if arguments[:1] == ["rewrite"]:
+        import vorlix_graph
+        vorlix_graph.write_dot(vorlix_graph.read_dot(arguments[1]), arguments[2])
+        return 0
     if arguments[:1] == ["list"]:
         for task, impls in TASKS.items():
             for impl in impls:
