@@ -38,7 +38,7 @@ INTENDED_DIFFERENCES = [
     ("strict graphs", "A strict graph keeps one edge per pair of nodes (pydot keeps every repeat): "
      "there pydot's edges are compared as a set."),
     ("HTML values", "HTML-like values (<...>) are not compared: pydot cuts multi-line ones short."),
-    ("refused documents", "Documents the specified reader refuses are refused although pydot "
+    ("refused documents", "Documents the library's reader refuses are refused although pydot "
      "reads them: '#' inside an HTML value or markup there the reader does not take "
      "(BadGraphvizSyntax); several graphs in one text, where the caller chooses one by its "
      "graph_index (GraphFormatError; pydot reads the first)."),

@@ -29,7 +29,7 @@ INTENDED_DIFFERENCES = [
      "the blank lines around the XML, is left out as NetworkX leaves it out), so the node "
      "attributes %s and edge attributes %s NetworkX derives from them are absent."
      % (sorted(YFILES_NODE_ATTRIBUTES), sorted(YFILES_EDGE_ATTRIBUTES))),
-    ("refused documents", "Documents the specified reader refuses are refused although NetworkX "
+    ("refused documents", "Documents the library's reader refuses are refused although NetworkX "
      "reads them: a namespace-prefixed graphml root element (PtreeBadPath), directed and "
      "undirected edges mixed in one graph (DirectedGraphError / UndirectedGraphError)."),
 ]
