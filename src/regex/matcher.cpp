@@ -206,12 +206,30 @@ bool matcher::rejects_at_once(const char* first, const char* last,
 }
 
 bool matcher::find() {
+  prepare_stack();
+  if (flags_ & rc::continued_search) {
+    if (!start_continued_search()) {
+      access::clear(results_);
+      return false;
+    }
+  } else {
+    start_search();
+  }
+  spans_ = access::spans(results_).data() + 2;
+  access::set_named_groups(results_, expression_.named_groups);
   const scan_kind strategy = (flags_ & rc::anchored_at_start) ? scan_kind::scan_search_start
                                                                : expression_.restart_kind;
-  auto& spans = access::spans(results_);
+  if (!scan(strategy)) {
+    access::clear(results_);
+    return false;
+  }
+  publish_match();
+  return true;
+}
 
-  // Where each open group began lives below the stack in the first block,
-  // or on the heap for patterns with very many groups.
+// The first block holds the stack and, below it, where each open group began
+// (on the heap instead for patterns with very many groups).
+void matcher::prepare_stack() {
   first_block_ = static_cast<unsigned char*>(take_block());
   const std::size_t open_bytes = group_count_ * sizeof(const char*);
   if (open_bytes <= block_size / 4) {
@@ -225,106 +243,87 @@ bool matcher::find() {
   block_base_ = first_stack_base_;
   stack_top_ = first_block_ + block_size;
   push<backtrack_record>(record_kind::end);
+}
 
-  if (flags_ & rc::continued_search) {
-    if (!start_continued_search()) {
-      access::clear(results_);
-      return false;
-    }
-  } else {
-    start_search();
-  }
-  spans_ = spans.data() + 2;
-  access::set_named_groups(results_, expression_.named_groups);
-
-  bool found = false;
-  const char* position = position_;
-  const std::uint8_t* start_map = expression_.start_map;
-  constexpr unsigned any_branch = first_branch_bit | second_branch_bit;
-  switch (strategy) {
-    case scan_kind::scan_search_start:
-      found = attempt_at(position);
-      break;
-    case scan_kind::scan_text_start:
-      found = position == text_origin_ && (flags_ & rc::begin_not_text_start) == 0 &&
-              attempt_at(position);
-      break;
-    case scan_kind::scan_any_position:
-      for (;;) {
-        position = next_candidate(position);
-        if (position == range_end_) {
-          found = (expression_.can_be_null & any_branch) && attempt_at(position);
-          break;
-        }
-        if (attempt_at(position)) {
-          found = true;
-          break;
-        }
-        position = next_start_from_;
-        if (position == range_end_) break;
-        ++position;
-      }
-      break;
-    case scan_kind::scan_word_starts:
-      if ((flags_ & rc::previous_char_available) || position != range_start_) {
-        --position;
-      } else if (attempt_at(position)) {
-        found = true;
-        break;
-      } else {
-        position = next_start_from_;
-      }
-      for (;;) {
-        while (position != range_end_ && is_word(*position)) ++position;
-        while (position != range_end_ && !is_word(*position)) ++position;
-        if (position == range_end_) break;
-        // Only a failed attempt moves the scan to where the next may start;
-        // a start the map refuses was never attempted and is left behind.
-        if (start_map[code(*position)] & any_branch) {
-          if (attempt_at(position)) {
-            found = true;
-            break;
-          }
-          position = next_start_from_;
-        }
-      }
-      break;
-    case scan_kind::scan_line_starts:
-      if (attempt_at(position)) {
-        found = true;
-        break;
-      }
-      position = next_start_from_;
-      while (position != range_end_) {
-        while (position != range_end_ && !is_line_separator(*position)) ++position;
-        if (position == range_end_) break;
-        ++position;
-        if (position == range_end_) {
-          found = (expression_.can_be_null & any_branch) && attempt_at(position);
-          break;
-        }
-        if (start_map[code(*position)] & any_branch) {
-          if (attempt_at(position)) {
-            found = true;
-            break;
-          }
-          position = next_start_from_;
-        }
-      }
-      break;
-  }
-
-  if (!found) {
-    access::clear(results_);
-    return false;
-  }
+void matcher::publish_match() {
   const char* match_end = spans_[0].second;
   spans_[-2] = capture_span{match_end, range_end_, match_end != range_end_};
   access::set_singular(results_, false);
   access::set_base(results_, range_start_);
   access::set_null_span(results_, match_end);
   access::set_last_closed_group(results_, last_closed_group_);
-  return true;
+}
+
+bool matcher::scan(scan_kind strategy) {
+  switch (strategy) {
+    case scan_kind::scan_search_start:
+      return attempt_at(position_);
+    case scan_kind::scan_text_start:
+      return position_ == text_origin_ && (flags_ & rc::begin_not_text_start) == 0 &&
+             attempt_at(position_);
+    case scan_kind::scan_word_starts:
+      return scan_word_starts();
+    case scan_kind::scan_line_starts:
+      return scan_line_starts();
+    default:
+      return scan_any_position();
+  }
+}
+
+// The tail every scan shares: an attempt at position, else the scan resumes
+// where the attempt left the next start.
+bool matcher::try_here(const char*& position) {
+  if (attempt_at(position)) return true;
+  position = next_start_from_;
+  return false;
+}
+
+bool matcher::admits(const char* position) const {
+  return (expression_.start_map[code(*position)] & (first_branch_bit | second_branch_bit)) != 0;
+}
+
+bool matcher::end_admits() const {
+  return (expression_.can_be_null & (first_branch_bit | second_branch_bit)) != 0;
+}
+
+bool matcher::scan_any_position() {
+  const char* position = position_;
+  for (;;) {
+    position = next_candidate(position);
+    if (position == range_end_) return end_admits() && attempt_at(position);
+    if (try_here(position)) return true;
+    if (position == range_end_) return false;
+    ++position;
+  }
+}
+
+// Only a failed attempt moves the scan to where the next may start; a start
+// the map refuses was never attempted and is left behind.
+bool matcher::scan_word_starts() {
+  const char* position = position_;
+  if ((flags_ & rc::previous_char_available) || position != range_start_)
+    --position;
+  else if (try_here(position))
+    return true;
+  for (;;) {
+    while (position != range_end_ && is_word(*position)) ++position;
+    while (position != range_end_ && !is_word(*position)) ++position;
+    if (position == range_end_) return false;
+    if (admits(position) && try_here(position)) return true;
+  }
+}
+
+bool matcher::scan_line_starts() {
+  const char* position = position_;
+  if (try_here(position)) return true;
+  while (position != range_end_) {
+    while (position != range_end_ && !is_line_separator(*position)) ++position;
+    if (position == range_end_) return false;
+    ++position;
+    if (position == range_end_) return end_admits() && attempt_at(position);
+    if (admits(position) && try_here(position)) return true;
+  }
+  return false;
 }
 
 // The first position at or after position whose character the start map

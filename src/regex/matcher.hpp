@@ -178,7 +178,17 @@ public:
   static constexpr unsigned max_extra_blocks = 1024;
 
 private:
+  // The search: the stack set up, the restart strategy's scan, the result.
+  void prepare_stack();
   void start_search();
+  bool scan(scan_kind strategy);
+  bool scan_any_position();
+  bool scan_word_starts();
+  bool scan_line_starts();
+  bool try_here(const char*& position);
+  bool admits(const char* position) const;  // the start map admits the character there
+  bool end_admits() const;                  // a match may start at the end of the range
+  void publish_match();
   const char* next_candidate(const char* position);
   bool attempt_at(const char* position);
   bool run_machine();

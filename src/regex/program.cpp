@@ -584,39 +584,60 @@ void basic_regex_creator::specialise_repeat(repeat_state* repeat) {
   repeat->kind = specialised_kind(repeat);
 }
 
+// ---- start maps ----------------------------------------------------------------
+//
+// A walk from a state marks, in map (absent when only can-be-null is wanted),
+// the characters that can begin a match from there, and sets can-be-null when
+// the end of the text can; each with the walk's mask bit.
+
+void basic_regex_creator::map_target::mark(int c) const {
+  if (map != nullptr) map[c] |= mask;
+}
+
+void basic_regex_creator::map_target::mark_all() const {
+  if (map == nullptr) return;
+  for (int i = 0; i < 256; ++i) map[i] |= mask;
+  map[0] |= map_ready_bit;
+}
+
+// A group entered by recursion is marked only along the walk that entered it:
+// other branches of the walk may enter it again without looping. The scope
+// saves the path marks of the enclosing walk and gives them back at its end.
+class basic_regex_creator::recursion_path_scope {
+public:
+  explicit recursion_path_scope(basic_regex_creator& creator)
+      : creator_(creator),
+        saved_at_(creator.saved_recursion_marks_.size()),
+        outer_return_(creator.recursion_return_) {
+    for (const std::uint8_t bits : creator.recursion_marks_)
+      creator.saved_recursion_marks_.push_back(bits & recursion_on_path);
+  }
+  recursion_path_scope(const recursion_path_scope&) = delete;
+  recursion_path_scope& operator=(const recursion_path_scope&) = delete;
+  ~recursion_path_scope() {
+    std::vector<std::uint8_t>& marks = creator_.recursion_marks_;
+    std::vector<std::uint8_t>& saved = creator_.saved_recursion_marks_;
+    for (std::size_t i = 0; i != marks.size(); ++i)
+      marks[i] = static_cast<std::uint8_t>((marks[i] & ~recursion_on_path) | saved[saved_at_ + i]);
+    saved.resize(saved_at_);
+    creator_.recursion_return_ = outer_return_;
+  }
+
+private:
+  basic_regex_creator& creator_;
+  std::size_t saved_at_;
+  const recurse_state* outer_return_;
+};
+
 void basic_regex_creator::compute_start_map(const program_state* state, std::uint8_t* map,
                                             std::uint32_t* can_be_null, std::uint8_t mask) {
-  // A group entered by recursion is marked only along the walk that entered
-  // it: other branches of the walk may enter it again without looping.
-  struct path_marks {
-    std::vector<std::uint8_t>& marks;
-    std::vector<std::uint8_t>& saved;
-    std::size_t at;
-    path_marks(std::vector<std::uint8_t>& m, std::vector<std::uint8_t>& s)
-        : marks(m), saved(s), at(s.size()) {
-      for (const std::uint8_t bits : marks) saved.push_back(bits & recursion_on_path);
-    }
-    ~path_marks() {
-      for (std::size_t i = 0; i != marks.size(); ++i)
-        marks[i] = static_cast<std::uint8_t>((marks[i] & ~recursion_on_path) | saved[at + i]);
-      saved.resize(at);
-    }
-  } const scope(recursion_marks_, saved_recursion_marks_);
-  const recurse_state* const outer_return = recursion_return_;
+  const recursion_path_scope scope(*this);
+  walk_start_map(state, map_target{map, can_be_null, mask});
+}
+
+void basic_regex_creator::walk_start_map(const program_state* state, const map_target& target) {
   bool icase = icase_;
   bool after_jump = false;
-  const bool collation = (data_.flags & regex_constants::locale_collation) != 0;
-  const auto mark = [&](int i) {
-    if (map != nullptr) map[i] |= mask;
-  };
-  const auto mark_all = [&] {
-    if (map == nullptr) return;
-    for (int i = 0; i < 256; ++i) map[i] |= mask;
-    map[0] |= map_ready_bit;
-  };
-  const auto mark_null = [&] { *can_be_null |= mask; };
-  const auto code = [](int i) { return static_cast<char>(i); };
-
   while (state != nullptr) {
     const bool came_by_jump = after_jump;
     after_jump = false;
@@ -626,174 +647,208 @@ void basic_regex_creator::compute_start_map(const program_state* state, std::uin
         state = state->next.state;
         continue;
       case state_kind::group_start:
-        state = as<group_state>(state)->index == group_role::atomic ? state->next.state->next.state
-                                                    : state->next.state;
+        state = as<group_state>(state)->index == group_role::atomic
+                    ? state->next.state->next.state
+                    : state->next.state;
         continue;
       case state_kind::jump:
         state = as<jump_state>(state)->target.state;
         after_jump = true;
         continue;
-      case state_kind::literal: {
-        const char first = as<literal_state>(state)->chars()[0];
-        if (!icase) {
-          mark(static_cast<unsigned char>(first));
-          break;
-        }
-        for (int i = 0; i < 256; ++i)
-          if (traits_.translate(code(i), icase) == first) mark(i);
-        break;
-      }
-      case state_kind::line_end:
-        mark('\n');
-        mark('\r');
-        mark('\f');
-        mark(0x85);
-        compute_start_map(state->next.state, nullptr, can_be_null, mask);
-        break;
-      case state_kind::any_char:
-        mark_all();
-        break;
-      case state_kind::backreference:
-      case state_kind::match_found:
-      case state_kind::accept_verb:
-        mark_all();
-        mark_null();
-        break;
-      case state_kind::word_start_test:
-      case state_kind::word_end_test: {
-        // The following states are mapped apart so that bits this walk set
-        // before are not cleared with the non-word (or word) characters.
-        std::uint8_t following[256] = {};
-        std::uint32_t following_null = 0;
-        compute_start_map(state->next.state, following, &following_null, mask);
-        const bool want_word = state->kind == state_kind::word_start_test;
-        for (int i = 1; i < 256; ++i) {
-          if ((following[i] & mask) && traits_.is_class(code(i), word_mask_) == want_word) mark(i);
-        }
-        if ((following[0] & mask) && traits_.is_class('\0', word_mask_) == want_word) mark(0);
-        *can_be_null |= following_null;
-        break;
-      }
-      case state_kind::text_end:
-        mark_null();
-        break;
-      case state_kind::text_end_lenient:
-        mark('\n');
-        mark('\r');
-        mark_null();
-        break;
-      case state_kind::wide_set: {
-        const auto* set = as<wide_set_state>(state);
-        if (!set->single_character) {
-          mark_all();
-          break;
-        }
-        for (int i = 0; i < 256; ++i) {
-          const char c = code(i);
-          if (match_wide_set(*set, &c, &c + 1, traits_, icase, collation) != &c) mark(i);
-        }
-        break;
-      }
-      case state_kind::byte_set: {
-        const auto* set = as<byte_set_state>(state);
-        for (int i = 0; i < 256; ++i)
-          if (set->map[static_cast<unsigned char>(traits_.translate(code(i), icase))]) mark(i);
-        break;
-      }
+      case state_kind::group_end:
+        state = map_group_end(as<group_state>(state), target);
+        continue;
+      case state_kind::recurse_into_group:
+        state = map_recursion(as<recurse_state>(state), target);
+        continue;
       case state_kind::alternative:
       case state_kind::repeat:
       case state_kind::any_char_repeat:
       case state_kind::char_repeat:
       case state_kind::byte_set_repeat:
-      case state_kind::wide_set_repeat: {
-        const auto* branch = as<alternative_state>(state);
-        if (branch->start_map[0] & map_ready_bit) {
-          for (int i = 0; i < 256; ++i)
-            if (branch->start_map[i] & (first_branch_bit | second_branch_bit)) mark(i);
-          if (branch->can_be_null & (first_branch_bit | second_branch_bit)) mark_null();
-          break;
-        }
-        const bool is_repeat = state->kind != state_kind::alternative;
-        if (is_repeat) {
-          const std::int32_t id = as<repeat_state>(state)->id;
-          if (id > 63 || (visited_repeats_ & (std::uint64_t(1) << id))) {
-            mark_all();
-            mark_null();
-            break;
-          }
-          visited_repeats_ |= std::uint64_t(1) << id;
-        }
-        compute_start_map(state->next.state, map, can_be_null, mask);
-        if (!is_repeat || as<repeat_state>(state)->min == 0 || came_by_jump)
-          compute_start_map(branch->target.state, map, can_be_null, mask);
-        break;
-      }
-      case state_kind::group_end: {
-        const std::int32_t index = as<group_state>(state)->index;
-        if (index < 0) {
-          mark_all();
-          mark_null();
-          break;
-        }
-        if (recursion_return_ != nullptr && index > 0 &&
-            as<group_state>(recursion_return_->target.state)->index == index) {
-          state = recursion_return_->next.state;
-          recursion_return_ = nullptr;
-          recursion_marks_[static_cast<std::size_t>(index)] &= ~recursion_on_path;
-          continue;
-        }
-        if (has_recursion_ && index > 0) {
-          const recurse_state* caller = nullptr;
-          for (const program_state* p = state_at(0); p != nullptr; p = p->next.state) {
-            if (p->kind == state_kind::recurse_into_group &&
-                as<group_state>(as<recurse_state>(p)->target.state)->index == index) {
-              caller = as<recurse_state>(p);
-              break;
-            }
-          }
-          const auto group = static_cast<std::size_t>(index);
-          if (caller != nullptr && group < recursion_marks_.size() &&
-              (recursion_marks_[group] & recursion_caller_walked) == 0) {
-            recursion_marks_[group] |= recursion_caller_walked;
-            compute_start_map(caller->next.state, map, can_be_null, mask);
-          }
-        }
-        state = state->next.state;
-        continue;
-      }
-      case state_kind::recurse_into_group: {
-        const auto* recurse = as<recurse_state>(state);
-        const auto group = static_cast<std::size_t>(
-            std::max<std::int32_t>(0, as<group_state>(recurse->target.state)->index));
-        if (group < recursion_marks_.size() && (recursion_marks_[group] & recursion_on_path)) {
-          finishing_error("Encountered an infinite recursion.");
-          recursion_return_ = outer_return;
-          return;
-        }
-        if (group < recursion_marks_.size()) recursion_marks_[group] |= recursion_on_path;
-        if (recursion_return_ == nullptr) {
-          recursion_return_ = recurse;
-          state = recurse->target.state;
-          continue;
-        }
-        mark_all();
-        mark_null();
-        break;
-      }
+      case state_kind::wide_set_repeat:
+        map_branch(as<alternative_state>(state), target, came_by_jump);
+        return;
+      case state_kind::line_end:
+        for (const int c : {int('\n'), int('\r'), int('\f'), 0x85}) target.mark(c);
+        compute_start_map(state->next.state, nullptr, target.can_be_null, target.mask);
+        return;
+      case state_kind::word_start_test:
+      case state_kind::word_end_test:
+        map_word_test(state, target);
+        return;
+      case state_kind::backreference:
+      case state_kind::match_found:
+      case state_kind::accept_verb:
+      // Every start, the end of the text too, must reach a verb, so that it
+      // acts wherever it is met.
       case state_kind::commit_verb:
       case state_kind::then_verb:
-        // Every start, the end of the text too, must reach the verb, so that
-        // it acts wherever it is met.
-        mark_all();
-        mark_null();
-        break;
-      default:
+        target.mark_all();
+        target.mark_null();
+        return;
+      case state_kind::text_end:
+        target.mark_null();
+        return;
+      case state_kind::text_end_lenient:
+        target.mark('\n');
+        target.mark('\r');
+        target.mark_null();
+        return;
+      case state_kind::literal:
+      case state_kind::any_char:
+      case state_kind::byte_set:
+      case state_kind::wide_set:
+        map_first_character(state, target, icase);
+        return;
+      default:  // zero-width tests and states that pass on
         state = state->next.state;
         continue;
     }
-    break;  // the walk stops at every state that did not continue
   }
-  recursion_return_ = outer_return;
+}
+
+// The characters one character-consuming state can begin with.
+void basic_regex_creator::map_first_character(const program_state* state,
+                                              const map_target& target, bool icase) {
+  const auto code = [](int i) { return static_cast<char>(i); };
+  switch (state->kind) {
+    case state_kind::literal: {
+      const char first = as<literal_state>(state)->chars()[0];
+      if (!icase) {
+        target.mark(static_cast<unsigned char>(first));
+        return;
+      }
+      for (int i = 0; i < 256; ++i)
+        if (traits_.translate(code(i), icase) == first) target.mark(i);
+      return;
+    }
+    case state_kind::byte_set: {
+      const auto* set = as<byte_set_state>(state);
+      for (int i = 0; i < 256; ++i)
+        if (set->map[static_cast<unsigned char>(traits_.translate(code(i), icase))]) target.mark(i);
+      return;
+    }
+    case state_kind::wide_set: {
+      const auto* set = as<wide_set_state>(state);
+      if (!set->single_character) {
+        target.mark_all();
+        return;
+      }
+      const bool collation = (data_.flags & regex_constants::locale_collation) != 0;
+      for (int i = 0; i < 256; ++i) {
+        const char c = code(i);
+        if (match_wide_set(*set, &c, &c + 1, traits_, icase, collation) != &c) target.mark(i);
+      }
+      return;
+    }
+    default:  // any_char
+      target.mark_all();
+      return;
+  }
+}
+
+// \< and \>: the following states are mapped apart, so that bits this walk
+// set before are not cleared with the non-word (or word) characters.
+void basic_regex_creator::map_word_test(const program_state* state, const map_target& target) {
+  std::uint8_t following[256] = {};
+  std::uint32_t following_null = 0;
+  compute_start_map(state->next.state, following, &following_null, target.mask);
+  const bool want_word = state->kind == state_kind::word_start_test;
+  for (int i = 0; i < 256; ++i) {
+    if ((following[i] & target.mask) &&
+        traits_.is_class(static_cast<char>(i), word_mask_) == want_word)
+      target.mark(i);
+  }
+  *target.can_be_null |= following_null;
+}
+
+// An alternative or repeat: its own map when it is done (it may be the one
+// being filled), else both branches; a repeat met again on this walk admits
+// everything. The second branch of a repeat counts when it may be skipped.
+void basic_regex_creator::map_branch(const alternative_state* branch, const map_target& target,
+                                     bool came_by_jump) {
+  constexpr unsigned both_branches = first_branch_bit | second_branch_bit;
+  if (branch->start_map[0] & map_ready_bit) {
+    for (int i = 0; i < 256; ++i)
+      if (branch->start_map[i] & both_branches) target.mark(i);
+    if (branch->can_be_null & both_branches) target.mark_null();
+    return;
+  }
+  const bool is_repeat = branch->kind != state_kind::alternative;
+  if (is_repeat) {
+    const std::int32_t id = as<repeat_state>(branch)->id;
+    if (id >= max_visited_repeats || (visited_repeats_ & (std::uint64_t(1) << id))) {
+      target.mark_all();
+      target.mark_null();
+      return;
+    }
+    visited_repeats_ |= std::uint64_t(1) << id;
+  }
+  compute_start_map(branch->next.state, target.map, target.can_be_null, target.mask);
+  if (!is_repeat || as<repeat_state>(branch)->min == 0 || came_by_jump)
+    compute_start_map(branch->target.state, target.map, target.can_be_null, target.mask);
+}
+
+// The end of a group: of an assertion or special group, everything; of the
+// group a recursion on this walk called, back after the call; of a group
+// called elsewhere, also what follows its first call. Returns where the walk
+// goes on (null: it stops).
+const program_state* basic_regex_creator::map_group_end(const group_state* end,
+                                                        const map_target& target) {
+  const std::int32_t index = end->index;
+  if (index < 0) {
+    target.mark_all();
+    target.mark_null();
+    return nullptr;
+  }
+  if (recursion_return_ != nullptr && index > 0 &&
+      as<group_state>(recursion_return_->target.state)->index == index) {
+    const program_state* after_call = recursion_return_->next.state;
+    recursion_return_ = nullptr;
+    recursion_marks_[static_cast<std::size_t>(index)] &= ~recursion_on_path;
+    return after_call;
+  }
+  if (has_recursion_ && index > 0) {
+    const recurse_state* caller = first_call_of(index);
+    const auto group = static_cast<std::size_t>(index);
+    if (caller != nullptr && group < recursion_marks_.size() &&
+        (recursion_marks_[group] & recursion_caller_walked) == 0) {
+      recursion_marks_[group] |= recursion_caller_walked;
+      compute_start_map(caller->next.state, target.map, target.can_be_null, target.mask);
+    }
+  }
+  return end->next.state;
+}
+
+const recurse_state* basic_regex_creator::first_call_of(std::int32_t group) const {
+  for (const program_state* p = state_at(0); p != nullptr; p = p->next.state) {
+    if (p->kind == state_kind::recurse_into_group &&
+        as<group_state>(as<recurse_state>(p)->target.state)->index == group)
+      return as<recurse_state>(p);
+  }
+  return nullptr;
+}
+
+// A call: into the called group the first time on this walk (a call met
+// again there admits everything); a group called again on the same path
+// recurses without consuming anything.
+const program_state* basic_regex_creator::map_recursion(const recurse_state* recurse,
+                                                        const map_target& target) {
+  const auto group = static_cast<std::size_t>(
+      std::max<std::int32_t>(0, as<group_state>(recurse->target.state)->index));
+  if (group < recursion_marks_.size() && (recursion_marks_[group] & recursion_on_path)) {
+    finishing_error("Encountered an infinite recursion.");
+    return nullptr;
+  }
+  if (group < recursion_marks_.size()) recursion_marks_[group] |= recursion_on_path;
+  if (recursion_return_ == nullptr) {
+    recursion_return_ = recurse;
+    return recurse->target.state;
+  }
+  target.mark_all();
+  target.mark_null();
+  return nullptr;
 }
 
 int basic_regex_creator::lookbehind_width(const program_state* state, std::int32_t stop_group) {

@@ -338,6 +338,9 @@ protected:
   program_state* state_at(std::ptrdiff_t offset) noexcept {
     return reinterpret_cast<program_state*>(data_.storage.data() + offset);
   }
+  const program_state* state_at(std::ptrdiff_t offset) const noexcept {
+    return reinterpret_cast<const program_state*>(data_.storage.data() + offset);
+  }
   std::ptrdiff_t offset_of(const void* state) const noexcept {
     return static_cast<const unsigned char*>(state) - data_.storage.data();
   }
@@ -365,8 +368,27 @@ private:
   void internal_error();
   bool resolve_recursions();
   bool compute_all_start_maps();
+  // Start maps (program.cpp, "start maps").
+  struct map_target {
+    std::uint8_t* map;  // null: only can_be_null is wanted
+    std::uint32_t* can_be_null;
+    std::uint8_t mask;
+    void mark(int c) const;
+    void mark_all() const;
+    void mark_null() const { *can_be_null |= mask; }
+  };
+  class recursion_path_scope;
   void compute_start_map(const program_state* state, std::uint8_t* map, std::uint32_t* can_be_null,
                          std::uint8_t mask);
+  void walk_start_map(const program_state* state, const map_target& target);
+  void map_first_character(const program_state* state, const map_target& target, bool icase);
+  void map_word_test(const program_state* state, const map_target& target);
+  void map_branch(const alternative_state* branch, const map_target& target, bool came_by_jump);
+  const program_state* map_group_end(const group_state* end, const map_target& target);
+  const program_state* map_recursion(const recurse_state* recurse, const map_target& target);
+  const recurse_state* first_call_of(std::int32_t group) const;
+  // Repeat ids the visited set holds; a later repeat always admits everything.
+  static constexpr std::int32_t max_visited_repeats = 64;
   // The fixed width of the states from state to the end of a lookbehind
   // (stop_group group_role::assertion) or of group stop_group, else
   // not_fixed_width.
