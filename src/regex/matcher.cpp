@@ -422,15 +422,8 @@ bool matcher::run_machine() {
   for (;;) {
     while (state != nullptr) {
       ++steps;
-      // Groups without capture only set the case mode: taken here, they cost
-      // no dispatch (a third of the states of the tokenizer's patterns).
-      if (static_cast<std::uint32_t>(state->kind) <= 1 &&
-          static_cast<const group_state*>(state)->index == 0) {
-        if (state->kind == state_kind::group_start)
-          icase_ = static_cast<const group_state*>(state)->icase;
-        state = state->next.state;
-        continue;
-      }
+      // (Groups without capture, a third of the tokenizer's states, cost
+      // nothing: finishing links past them.)
       if (step(state, position, steps)) continue;
       steps_taken_ = steps;
       if (steps > effort_bound_) check_effort();
@@ -724,6 +717,8 @@ bool matcher::element_matches(const repeat_state* repeat, const char* position) 
     return done;
   };
   const char* const end = range_end_;
+  // Every kind is a case below: no range check before the dispatch.
+  if (state->kind > state_kind::then_verb) __builtin_unreachable();
   switch (state->kind) {
     case state_kind::group_start: {
       const auto* group = static_cast<const group_state*>(state);

@@ -50,7 +50,7 @@ state_kind specialised_kind(const repeat_state* repeat) noexcept {
     return state_kind::repeat;
   switch (body->kind) {
     case state_kind::literal:
-      return state_kind::char_repeat;
+      return as<literal_state>(body)->length == 1 ? state_kind::char_repeat : state_kind::repeat;
     case state_kind::any_char:
       return state_kind::any_char_repeat;
     case state_kind::byte_set:
@@ -407,6 +407,7 @@ void basic_regex_creator::finalize(const char* first, const char* last) {
   data_.has_backreferences = has_backreferences_;
   if (has_recursion_) recursion_marks_.assign(data_.mark_count + 1, 0);
   if (has_recursion_ && !resolve_recursions()) return;
+  bypass_plain_groups();
   if (!compute_all_start_maps()) return;
 
   program_state* first_state = state_at(0);
@@ -492,6 +493,40 @@ bool basic_regex_creator::fix_references(std::ptrdiff_t program_size) {
     state = state->next.state;
   }
   return true;
+}
+
+// A group without capture does nothing while matching: the case it records
+// is the one in force where it stands. So every link that leads to one leads
+// past it (the states stay in the buffer, in program order), and the body of
+// (?:x)* is the one state x. The first state stays: every attempt, and every
+// call of the whole pattern, begins there and takes its case-insensitivity.
+void basic_regex_creator::bypass_plain_groups() {
+  program_state* const first = state_at(0);
+  const auto past_plain = [first](program_state* state) {
+    while (state != nullptr && state != first &&
+           (state->kind == state_kind::group_start || state->kind == state_kind::group_end) &&
+           as<group_state>(state)->index == group_role::plain)
+      state = state->next.state;
+    return state;
+  };
+  for (program_state* state = first; state != nullptr; state = state->next.state) {
+    state->next.state = past_plain(state->next.state);
+    switch (state->kind) {
+      case state_kind::jump:
+      case state_kind::alternative:
+      case state_kind::repeat:
+      case state_kind::any_char_repeat:
+      case state_kind::char_repeat:
+      case state_kind::byte_set_repeat:
+      case state_kind::wide_set_repeat: {
+        auto* jump = as<jump_state>(state);
+        jump->target.state = past_plain(jump->target.state);
+        break;
+      }
+      default:
+        break;
+    }
+  }
 }
 
 bool basic_regex_creator::resolve_recursions() {

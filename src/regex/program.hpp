@@ -367,6 +367,7 @@ private:
   bool fix_references(std::ptrdiff_t program_size);
   void internal_error();
   bool resolve_recursions();
+  void bypass_plain_groups();
   bool compute_all_start_maps();
   // Start maps (program.cpp, "start maps").
   struct map_target {

@@ -8,8 +8,10 @@
 
 #include <vorlix/regex.hpp>
 
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace regex_test {
 
@@ -35,11 +37,72 @@ inline const char* state_name(re::state_kind kind) {
   return names[static_cast<int>(kind)];
 }
 
+// The bytes a state occupies in the buffer, by the layout in program.hpp.
+inline std::size_t state_size(const re::program_state* state) {
+  using kind = re::state_kind;
+  switch (state->kind) {
+    case kind::group_start:
+    case kind::group_end:
+      return sizeof(re::group_state);
+    case kind::literal:
+      return sizeof(re::literal_state) + static_cast<const re::literal_state*>(state)->length;
+    case kind::any_char:
+      return sizeof(re::any_char_state);
+    case kind::backreference:
+      return sizeof(re::backreference_state);
+    case kind::wide_set: {
+      const auto* set = static_cast<const re::wide_set_state*>(state);
+      const char* element = set->data();
+      for (std::uint32_t i = 0; i < set->singles + 2 * set->ranges + set->equivalents; ++i)
+        element += std::strlen(element) + 1;
+      return static_cast<std::size_t>(element - reinterpret_cast<const char*>(state));
+    }
+    case kind::byte_set:
+      return sizeof(re::byte_set_state);
+    case kind::jump:
+      return sizeof(re::jump_state);
+    case kind::alternative:
+      return sizeof(re::alternative_state);
+    case kind::repeat:
+    case kind::any_char_repeat:
+    case kind::char_repeat:
+    case kind::byte_set_repeat:
+    case kind::wide_set_repeat:
+      return sizeof(re::repeat_state);
+    case kind::step_back:
+      return sizeof(re::step_back_state);
+    case kind::condition_test:
+      return sizeof(re::condition_test_state);
+    case kind::case_switch:
+      return sizeof(re::case_switch_state);
+    case kind::recurse_into_group:
+      return sizeof(re::recurse_state);
+    case kind::commit_verb:
+      return sizeof(re::commit_state);
+    default:
+      return sizeof(re::program_state);
+  }
+}
+
+// The states in program order (the order of the buffer, which also holds the
+// groups without capture that finishing links past).
+inline std::vector<const re::program_state*> states_in_order(
+    const re::basic_regex_implementation& program) {
+  std::vector<const re::program_state*> states;
+  const auto* state = program.first_state();
+  while (state != nullptr) {
+    states.push_back(state);
+    if (state->kind == re::state_kind::match_found) break;
+    const std::size_t size = re::program_storage::round_up(state_size(state));
+    state = reinterpret_cast<const re::program_state*>(reinterpret_cast<const unsigned char*>(state) + size);
+  }
+  return states;
+}
+
 // One word per state; group indexes, literal texts and repeat bounds in brackets.
 inline std::string dump(const re::basic_regex_implementation& program) {
   std::string out;
-  for (const re::program_state* state = program.first_state(); state != nullptr;
-       state = state->next.state) {
+  for (const re::program_state* state : states_in_order(program)) {
     if (!out.empty()) out += ' ';
     out += state_name(state->kind);
     switch (state->kind) {

@@ -58,7 +58,8 @@ TEST(ProgramRepeats, SingleStateBodiesAreSpecialised) {
       {"[ab]*", "group_start(0) byte_set_repeat{0,inf,leading} byte_set jump match_found"},
       {".*", "group_start(0) any_char_repeat{0,inf,leading} any_char jump match_found"},
       {"[[.ch.]]*", "group_start(0) repeat{0,inf} wide_set jump match_found"},
-      {"x(?:a)*", "group_start(0) literal\"x\" repeat{0,inf} group_start(0) literal\"a\" "
+      // Links lead past groups without capture, so (?:a)* repeats the one literal.
+      {"x(?:a)*", "group_start(0) literal\"x\" char_repeat{0,inf} group_start(0) literal\"a\" "
                   "group_end(0) jump match_found"},
       // Leading: only past anchors and groups, and never with a back-reference.
       {"^\\A(?:a+)b", "group_start(0) line_start text_start group_start(0) "
@@ -158,6 +159,30 @@ TEST(ProgramStorage, EveryBranchTargetIsAStateOfTheProgram) {
           break;
       }
     }
+  }
+}
+
+TEST(ProgramStorage, LinksLeadPastGroupsWithoutCapture) {
+  // Such groups stay in the buffer (dump shows them) but no link leads to one:
+  // only the first state, where every attempt begins, is such a group.
+  const char* const patterns[] = {"(?:a|(?:bc))*(?:d)", "(?:(?:x)+|y(?:z))q", "(?i:a)(?:b)"};
+  for (const char* pattern : patterns) {
+    const auto program = compile(pattern);
+    const auto plain = [](const re::program_state* s) {
+      return s != nullptr &&
+             (s->kind == state_kind::group_start || s->kind == state_kind::group_end) &&
+             static_cast<const re::group_state*>(s)->index == 0;
+    };
+    std::size_t linked = 0;
+    for (const re::program_state* s = program->first_state(); s; s = s->next.state) {
+      ++linked;
+      EXPECT_FALSE(plain(s->next.state)) << pattern;
+      if (s->kind == state_kind::jump || s->kind == state_kind::alternative ||
+          s->kind == state_kind::repeat || s->kind == state_kind::char_repeat) {
+        EXPECT_FALSE(plain(static_cast<const re::jump_state*>(s)->target.state)) << pattern;
+      }
+    }
+    EXPECT_LT(linked, regex_test::states_in_order(*program).size()) << pattern;
   }
 }
 
