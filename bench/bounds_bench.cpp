@@ -19,6 +19,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -172,6 +173,23 @@ void regex_compile_repeated_conditions(benchmark::State& state) {
   measure_compile(state, "(?(1)a|b)");
 }
 
+// Built by hand column after column (as from a table of columns): range(0)
+// columns over range(0) vertices, N the properties set.
+void simple_graph_filled_by_columns(benchmark::State& state) {
+  const auto side = static_cast<std::size_t>(state.range(0));
+  std::vector<std::string> names;
+  for (std::size_t column = 0; column < side; ++column) names.push_back("c" + std::to_string(column));
+  for (auto _ : state) {
+    vorlix::simple_graph graph(true);
+    for (std::size_t vertex = 0; vertex < side; ++vertex) graph.add_vertex("v" + std::to_string(vertex));
+    for (const std::string& name : names)
+      for (std::size_t vertex = 0; vertex < side; ++vertex) graph.set_vertex_property(vertex, name, "1");
+    benchmark::DoNotOptimize(graph.vertex_count());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(0));
+  state.SetComplexityN(state.range(0) * state.range(0));
+}
+
 }  // namespace
 
 BENCHMARK(dot_references_to_repeated_members)->RangeMultiplier(4)->Range(1 << 12, 1 << 22)->Complexity(benchmark::oN);
@@ -190,5 +208,6 @@ BENCHMARK(simple_graph_dot_names_on_one_node)->RangeMultiplier(4)->Range(1 << 10
 BENCHMARK(simple_graph_dot_names_on_many_nodes)->RangeMultiplier(4)->Range(1 << 10, 1 << 18)->Complexity(benchmark::oN);
 BENCHMARK(simple_graph_graphml_keys_on_one_node)->RangeMultiplier(4)->Range(1 << 10, 1 << 18)->Complexity(benchmark::oN);
 BENCHMARK(simple_graph_graphml_defaults_over_nodes)->RangeMultiplier(2)->Range(1 << 6, 1 << 11)->Complexity(benchmark::oN);
+BENCHMARK(simple_graph_filled_by_columns)->RangeMultiplier(2)->Range(1 << 6, 1 << 11)->Complexity(benchmark::oN);
 
 BENCHMARK_MAIN();

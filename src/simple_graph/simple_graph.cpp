@@ -40,12 +40,36 @@ void grow_to(std::vector<Entry>& entries, std::size_t needed) {
     entries.reserve(std::max<std::size_t>(needed, entries.capacity() + entries.capacity() / 2));
 }
 
-// Makes room for one more entry of a run, so that append_to_run cannot throw.
+// An entry that belongs to no run: room a moved run keeps after itself.
+constexpr std::uint32_t spare_column = max_columns;
+constexpr std::uint64_t spare_member = (std::uint64_t{1} << 63) - 1;
+
+stored_value spare_entry(const stored_value&) noexcept {
+  stored_value spare;
+  spare.column = spare_column;
+  spare.shared = 0;
+  spare.kind = 0;
+  return spare;
+}
+bool is_spare(const stored_value& entry) noexcept { return entry.column == spare_column; }
+
+simple_graph_detail::member_record spare_entry(const simple_graph_detail::member_record&) noexcept {
+  simple_graph_detail::member_record spare;
+  spare.index = spare_member;
+  spare.is_subgraph = 0;
+  return spare;
+}
+bool is_spare(const simple_graph_detail::member_record& entry) noexcept {
+  return entry.index == spare_member;
+}
+
+// Makes room for one more entry of a run (and for moving it with as much
+// room again), so that append_to_run cannot throw.
 template <class Entry>
 void reserve_for_run(std::vector<Entry>& entries, const property_run& run) {
   if (run.count == property_run::max_count)
     throw std::length_error("simple_graph: too many entries on one element");
-  const std::uint64_t needed = entries.size() + run.count + 1;
+  const std::uint64_t needed = entries.size() + 2 * run.count + 1;
   if (needed >= (std::uint64_t{1} << 40)) throw std::length_error("simple_graph: too many entries");
   grow_to(entries, static_cast<std::size_t>(needed));
 }
@@ -56,16 +80,29 @@ void trim(std::vector<Entry>& entries) {
   if (entries.capacity() - entries.size() > entries.size() / 8) entries.shrink_to_fit();
 }
 
+// Readers fill one element at a time, so its run is the last one and grows in
+// place. A run that is not last grows into the spare room after it, or moves
+// to the end taking as much spare room again as it holds: elements filled by
+// turns (column after column) then cost amortised constant time per entry.
 template <class Entry>
 void append_to_run(std::vector<Entry>& entries, property_run& run, const Entry& entry) noexcept {
   const std::uint64_t first = run.first;
   const std::uint64_t count = run.count;
-  if (count != 0 && first + count != entries.size()) {
-    // Not the last run: move it to the end, where it can grow.
+  if (count == 0) {
+    run.first = entries.size();
+  } else if (first + count != entries.size()) {
+    if (is_spare(entries[first + count])) {
+      entries[first + count] = entry;
+      run.count = count + 1;
+      return;
+    }
     run.first = entries.size();
     for (std::uint64_t index = 0; index < count; ++index) entries.push_back(entries[first + index]);
+    entries.push_back(entry);
+    for (std::uint64_t index = 0; index < count; ++index) entries.push_back(spare_entry(entry));
+    run.count = count + 1;
+    return;
   }
-  if (count == 0) run.first = entries.size();
   entries.push_back(entry);
   run.count = count + 1;
 }
