@@ -4,6 +4,8 @@
 // passed byte by byte; the DOT reader does the real parsing afterwards.
 #include "graph_file/dot_graph_spans.hpp"
 
+#include <algorithm>
+
 namespace vorlix::graph_file_detail {
 
 namespace {
@@ -20,8 +22,8 @@ public:
     while (at < text.size()) {
       const std::size_t first = at;
       int depth = 0;
-      bool opened = false;
-      while (at < text.size()) {
+      bool closed = false;
+      while (at < text.size() && !closed) {
         if (skip_comment()) continue;
         const char c = text[at];
         if (c == '"') {
@@ -30,15 +32,11 @@ public:
           skip_html();
         } else {
           ++at;
-          if (c == '{') {
-            ++depth;
-            opened = true;
-          } else if (c == '}' && --depth == 0 && opened) {
-            break;
-          }
+          if (c == '{') ++depth;
+          else if (c == '}' && depth > 0) closed = --depth == 0;
         }
       }
-      if (depth != 0 || !opened) {
+      if (!closed) {
         // Unbalanced: leave the rest to the reader, attached to the last graph.
         if (!spans.empty()) spans.back().last = text.size();
         else spans.push_back({first, text.size()});
@@ -46,27 +44,31 @@ public:
       }
       spans.push_back({first, at});
       skip_blanks_and_comments();
-      // A ';' between graphs belongs to neither (the reader takes none after one).
-      if (at < text.size() && text[at] == ';') {
-        ++at;
-        skip_blanks_and_comments();
-      }
     }
     return spans;
   }
 
 private:
-  bool at_line_start() const { return at == 0 || text[at - 1] == '\n'; }
+  // Lines as the reader's patterns see them: a line feed, a form feed or a
+  // carriage return ends one; a line starts after either of the first two, or
+  // after a carriage return that no line feed follows.
+  bool at_line_start() const {
+    if (at == 0) return true;
+    const char previous = text[at - 1];
+    return previous == '\n' || previous == '\f' || (previous == '\r' && text[at] != '\n');
+  }
 
   bool skip_comment() {
     if (text.compare(at, 2, "//") == 0 || (text[at] == '#' && at_line_start())) {
-      const std::size_t end = text.find('\n', at);
+      const std::size_t end = text.find_first_of("\n\f\r", at);
       at = end == std::string_view::npos ? text.size() : end;
       return true;
     }
+    // Unclosed, it is no comment to the reader either: its '/' is an error there.
     if (text.compare(at, 2, "/*") == 0) {
       const std::size_t end = text.find("*/", at + 2);
-      at = end == std::string_view::npos ? text.size() : end + 2;
+      if (end == std::string_view::npos) return false;
+      at = end + 2;
       return true;
     }
     return false;
@@ -79,12 +81,13 @@ private:
     }
   }
 
+  // Both stop at the end of the text when the string is not closed.
   void skip_quoted() {
     for (++at; at < text.size(); ++at) {
       if (text[at] == '\\') ++at;
       else if (text[at] == '"') break;
     }
-    ++at;
+    at = std::min(at + 1, text.size());
   }
 
   void skip_html() {
@@ -93,7 +96,7 @@ private:
       if (text[at] == '<') ++depth;
       else if (text[at] == '>' && --depth == 0) break;
     }
-    ++at;
+    at = std::min(at + 1, text.size());
   }
 
   std::string_view text;

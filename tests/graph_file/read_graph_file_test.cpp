@@ -1,6 +1,8 @@
 // The file reader: the format from the name and the content, the plain
 // refusals, the note when content and name disagree, and DOT texts holding
 // several graphs read one at a time with whole-file line numbers.
+#include "graph_file/dot_graph_spans.hpp"
+
 #include <vorlix/graph/read_file.hpp>
 
 #include <gtest/gtest.h>
@@ -128,7 +130,7 @@ TEST(FileReaderStreaming, LargeGraphmlReadsAsTheReaderReadsIt) {
 
 const std::string three_graphs =
     "digraph one { a -> b [label=\"}\"] }\n"
-    "/* } */ graph two { c -- d; x [label=<<b>}</b>>] } ;\n"
+    "/* } */ graph two { c -- d; x [label=<<b>}</b>>] }\n"
     "# } a line comment\n"
     "digraph three {\n  e -> f\n  g -> ;\n}\n";
 
@@ -172,6 +174,54 @@ TEST(DotGraphs, OneChosenByIndex) {
             "the DOT text holds 3 graphs: choose one by its index (0 to 2)");
   options.graph_index = 0;
   EXPECT_EQ(refusal("graph { a }", "", options), "");
+}
+
+// Graphviz takes nothing between graphs: a ';' there starts the next graph,
+// which the reader refuses where the ';' is.
+TEST(DotGraphs, ASemicolonAfterAGraphIsTheReadersError) {
+  std::istringstream in("graph { a }\n  ;\ngraph { b }");
+  simple_graph graph(true);
+  std::size_t read = 0;
+  try {
+    vorlix::read_each_graph(in, "", graph, {},
+                            [&](const simple_graph&, std::size_t, const vorlix::graph_read_result&) {
+                              ++read;
+                            });
+    FAIL() << "read";
+  } catch (const vorlix::bad_graphviz_syntax& error) {
+    EXPECT_EQ(read, 1u);
+    EXPECT_EQ(error.line(), 2u);
+    EXPECT_EQ(error.column(), 3u);
+  }
+}
+
+// Where the scan ends each graph, including the texts the fuzz target found
+// it wrong on: comments end where the reader's do, and text it cannot place
+// stays with the last graph.
+TEST(DotGraphs, SpansOfHardTexts) {
+  using spans = std::vector<std::pair<std::size_t, std::size_t>>;
+  const std::vector<std::tuple<const char*, std::string, spans>> cases = {
+      {"two graphs", "graph{}\ngraph{}", {{0, 7}, {8, 15}}},
+      {"braces in strings and comments", "graph{a[l=\"}\" t=<}>] // }\n} graph{}",
+       {{0, 27}, {28, 35}}},
+      {"only comments", "/* a */ // b\n# c\n", {}},
+      {"an unclosed block comment is no comment", "graph{} /* graph{}", {{0, 7}, {8, 18}}},
+      {"line comment ends at a carriage return", "#x\rgraph{}", {{3, 10}}},
+      {"line comment ends at a form feed", "//x\fgraph{}", {{4, 11}}},
+      {"'#' line after a carriage return and line feed", "graph{}\r\n#x\ngraph{}",
+       {{0, 7}, {12, 19}}},
+      {"stray closing brace first", "} graph{}", {{0, 9}}},
+      {"unterminated string", "graph{} graph{\"}", {{0, 16}}},
+      {"unterminated HTML string", "graph{<<b>}", {{0, 11}}},
+  };
+  for (const auto& [label, text, expected] : cases) {
+    spans found;
+    for (const vorlix::graph_file_detail::text_span& span : vorlix::graph_file_detail::dot_graph_spans(text))
+      found.emplace_back(span.first, span.last);
+    EXPECT_EQ(found, expected) << label;
+  }
+  EXPECT_EQ(vorlix::graph_file_detail::text_of_span("a\nbc /*\n*/ graph{}", {11, 18}),
+            "\n\n   graph{}");
 }
 
 TEST(DotGraphs, AnUnclosedGraphIsLeftToTheReader) {
