@@ -11,11 +11,13 @@
 #include <vorlix/exception/any.hpp>
 
 #include "hash/keyed_hash.hpp"
+#include "property_tree/detail/huge_pages.hpp"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string_view>
 
 namespace vorlix::graphml_detail {
@@ -45,7 +47,7 @@ public:
     if (capacity == 0) return {0, hash, nullptr};
     const std::size_t mask = capacity - 1;
     for (std::size_t at = static_cast<std::size_t>(hash) & mask;; at = (at + 1) & mask) {
-      slot& s = slots[at];
+      slot& s = slots.get()[at];
       if (!s.used) return {at, hash, nullptr};
       if (s.hash == hash && s.length == id.size() && same_bytes(s, id)) return {at, hash, &s.handle};
     }
@@ -53,7 +55,7 @@ public:
 
   // Puts the id at the place find gave for it, which must still be free.
   any& insert(const place& where, std::string_view id, any&& handle) noexcept {
-    slot& s = slots[where.slot];
+    slot& s = slots.get()[where.slot];
     s.used = true;
     s.hash = where.hash;
     s.length = static_cast<std::uint32_t>(id.size());
@@ -87,18 +89,38 @@ private:
     return std::memcmp(held_bytes, id.data(), id.size()) == 0;
   }
 
+  // Large tables ask for huge pages before their first touch: lookups land
+  // anywhere in them, and a small page per lookup costs a TLB miss each.
+  struct slots_deleter {
+    std::size_t count;
+    void operator()(slot* first) const noexcept {
+      for (std::size_t i = 0; i < count; ++i) first[i].~slot();
+      ::operator delete(static_cast<void*>(first));
+    }
+  };
+  using slot_array = std::unique_ptr<slot, slots_deleter>;
+
+  static slot_array make_slots(std::size_t count) {
+    const std::size_t bytes = count * sizeof(slot);
+    char* const raw = static_cast<char*>(::operator new(bytes));
+    if (bytes >= property_tree::detail::huge_page_bytes) property_tree::detail::advise_huge_pages(raw, bytes);
+    slot* const first = reinterpret_cast<slot*>(raw);
+    for (std::size_t i = 0; i < count; ++i) new (first + i) slot();
+    return slot_array(first, slots_deleter{count});
+  }
+
   void rehash(std::size_t grown) {
-    std::unique_ptr<slot[]> old = std::move(slots);
+    slot_array old = std::move(slots);
     const std::size_t old_capacity = capacity;
-    slots = std::make_unique<slot[]>(grown);
+    slots = make_slots(grown);
     capacity = grown;
     const std::size_t mask = capacity - 1;
     for (std::size_t i = 0; i < old_capacity; ++i) {
-      slot& from = old[i];
+      slot& from = old.get()[i];
       if (!from.used) continue;
       std::size_t at = static_cast<std::size_t>(from.hash) & mask;
-      while (slots[at].used) at = (at + 1) & mask;
-      slot& to = slots[at];
+      while (slots.get()[at].used) at = (at + 1) & mask;
+      slot& to = slots.get()[at];
       to.used = true;
       to.hash = from.hash;
       to.length = from.length;
@@ -107,7 +129,7 @@ private:
     }
   }
 
-  std::unique_ptr<slot[]> slots;
+  slot_array slots{nullptr, slots_deleter{0}};
   std::size_t capacity = 0;
   std::size_t held = 0;
 };
