@@ -1,10 +1,8 @@
-// The GraphML loader's vertices by node id: open addressing over a power-of-two
-// table of 32-byte slots, each with the id's keyed hash (so that ids cannot be
-// chosen to collide), its length, its bytes (inline up to 8, else a pointer
-// into the document, which outlives the table) and the caller's handle. A
-// lookup touches one slot in the common case and the document only when the
-// id is longer than 8 bytes. Slots move only when the table grows, which
-// happens only in make_room.
+// The GraphML loader's vertices by node id: open addressing over 32-byte slots,
+// each with the id's keyed hash (so that ids cannot be chosen to collide), its
+// length, its bytes (inline up to 8, else a pointer into the document, which
+// outlives the table) and the caller's handle. A lookup touches one slot and,
+// for a longer id, the document. Slots move only in make_room.
 #ifndef VORLIX_SRC_GRAPHML_VERTEX_TABLE_HPP
 #define VORLIX_SRC_GRAPHML_VERTEX_TABLE_HPP
 

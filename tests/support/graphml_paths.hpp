@@ -1,10 +1,9 @@
-// The two ways through the GraphML reader, side by side: read_graphml (the
-// loader over the parsed records) and the tree path (read the XML into a
-// property tree as read_graphml would, then the loader over the tree). Each
-// gives a log of every call the caller receives, hooks included, and a
-// description of the error that ended the read: its class, what(), where it
-// was thrown, its path value and its line. Used by the differential test and
-// by the fuzz target that runs both paths on every input.
+// The two ways through the GraphML reader: read_graphml (the loader over the
+// parsed records) and the tree path (the XML read into a property tree as
+// read_graphml would, then the loader over the tree). Each gives a log of
+// every call, hooks included, and the error that ended the read (class,
+// what(), throw location, path value, line). For the differential test and
+// the fuzz target that runs both paths on every input.
 #ifndef VORLIX_TESTS_SUPPORT_GRAPHML_PATHS_HPP
 #define VORLIX_TESTS_SUPPORT_GRAPHML_PATHS_HPP
 

@@ -1,13 +1,9 @@
 // In-place XML parser: turns a writable, zero-terminated buffer into element,
-// text, CDATA and comment records. Names and values lie in the buffer and are
-// zero-terminated there; nothing is copied, and the write position never
-// passes the read position, so every unread byte is still the input's own.
-// Records are small: 24 bytes a node and 16 an attribute, holding 32-bit
-// offsets into the buffer, 32-bit lengths and 32-bit record numbers, in
-// document order, so an element's first child is the record after it and its
-// attributes are consecutive. parsed_node and parsed_attribute are handles
-// onto them. The parse does not recurse: open elements sit on a fixed stack,
-// so machine stack use does not grow with nesting.
+// text, CDATA and comment records of 24 bytes and attribute records of 16, in
+// document order, with 32-bit offsets into the buffer, where names and values
+// lie zero-terminated; nothing is copied, and the write position never passes
+// the read position. parsed_node and parsed_attribute are handles onto them.
+// The parse does not recurse: open elements sit on a fixed stack.
 #ifndef VORLIX_PROPERTY_TREE_DETAIL_INPLACE_XML_HPP
 #define VORLIX_PROPERTY_TREE_DETAIL_INPLACE_XML_HPP
 
