@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -115,16 +116,33 @@ owned converted(std::string_view text, conversion how) {
   return text_of(text);
 }
 
-// Attribute names and conversions per property column, made once.
+// Attribute names and conversions per property column, made once, and the
+// values already made for short texts: elements that share a text (a colour,
+// a kind, a flag) share one immutable value object, which keeps the NetworkX
+// graph smaller than one made value by value. The texts are views into the
+// graph, which does not change meanwhile.
 struct column_table {
+  static constexpr std::size_t longest_shared_text = 64;
+  static constexpr std::size_t most_shared_values = 4096;  // per column
   std::vector<py::str> names;
   std::vector<conversion> conversions;
+  mutable std::vector<std::unordered_map<std::string_view, owned>> shared;
   column_table(const simple_graph& graph, property_domain domain, bool convert) {
     for (const property_key& key : graph.keys(domain)) {
       names.push_back(text_of(key.name));
       PyUnicode_InternInPlace(&names.back().ptr());
       conversions.push_back(convert ? conversion_of(key.type) : conversion::text);
     }
+    shared.resize(names.size());
+  }
+  owned value(std::uint32_t column, std::string_view text) const {
+    if (text.size() > longest_shared_text) return converted(text, conversions[column]);
+    auto& made = shared[column];
+    const auto found = made.find(text);
+    if (found != made.end()) return found->second;
+    owned result = converted(text, conversions[column]);
+    if (made.size() < most_shared_values) made.emplace(text, result);
+    return result;
   }
 };
 
@@ -144,7 +162,7 @@ owned attribute_dict(const property_list& list, const column_table& columns, boo
   owned values = steal(PyDict_New());
   for (const property_ref& property : list) {
     if (graphml && (property.value.empty() || only_layout(property.value))) continue;
-    owned value = converted(property.value, columns.conversions[property.column]);
+    owned value = columns.value(property.column, property.value);
     set_item(values.ptr(), columns.names[property.column].ptr(), value.ptr());
   }
   return values;
