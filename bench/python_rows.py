@@ -138,8 +138,9 @@ def goals(results):
                 cells.append("not measured" if not theirs.get("status", "").startswith("not started")
                              else theirs["status"])
                 continue
-            met = faster >= speed and lighter is not None and lighter <= memory
-            cells.append("x%.1f, memory x%.2f %s" % (faster, lighter or 0, "met" if met else "missed"))
+            light = lighter is not None and lighter <= memory
+            cells.append("x%.1f %s, memory x%.2f %s" % (faster, "met" if faster >= speed else "missed",
+                                                       lighter or 0, "met" if light else "missed"))
         rows.append("| %s | %s |" % (text, " | ".join(cells)))
     return rows
 

@@ -541,7 +541,8 @@ def write_markdown(path, results, facts, indices, checks, elapsed, note, cold, p
     parts += ["| run time of the measurements | %.0f s |" % elapsed, "", "## Method", "",
               METHOD % {"runs": RUNS, "rounds": ROUNDS, "repeat": REPEAT_SECONDS, "timeout": PROCESS_TIMEOUT},
               python_rows.METHOD % {"timeout": PROCESS_TIMEOUT},
-              "## Goals", "", goals_table(dict(results, **python_results)), "", cold_table(cold),
+              "## Goals", "", goals_table(dict(list(results.items()) + list(python_results.items()))), "",
+              cold_table(cold),
               "## Results", ""]
     for task in ("xml_parse", "xml_parse" + COLD, "xml_stream", "xml_stream" + COLD, "graphml",
                  "graphml" + COLD, "dot", "dot_tokens"):
