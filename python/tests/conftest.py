@@ -15,9 +15,10 @@ def corpus_dir(kind):
 
 
 def corpus_files(kind, extensions):
-    """The corpus file names of one kind, for parametrising; empty without the corpus."""
+    """The corpus file names of one kind, for parametrising; without the corpus
+    one placeholder, whose test skips with corpus_dir's message."""
     root = os.environ.get("VORLIX_CORPUS_DIR", "")
     folder = os.path.join(root, kind)
     if not root or not os.path.isdir(folder):
-        return []
+        return ["no-corpus"]
     return sorted(name for name in os.listdir(folder) if name.lower().endswith(extensions))

@@ -28,8 +28,10 @@ def to_networkx(graph):
     holds its graph; hyperedges are kept in G.graph["hyperedges"] (NetworkX
     refuses them); DOT subgraphs are kept in G.graph["subgraphs"] and their
     nodes and edges are in the graph; DOT edge ports are the edge attributes
-    "tailport" and "headport" (not parts of node names); a value that does not
-    convert by its declared type stays text (NetworkX raises).
+    "tailport" and "headport" (not parts of node names); a strict DOT graph
+    keeps one edge per pair of nodes; the DOT graph's own name is not kept; a
+    value that does not convert by its declared type stays text (NetworkX
+    raises).
     """
     # The cyclic collector stays off while the graph is built: the new
     # dictionaries hold no cycles, and millions of them would start it over
