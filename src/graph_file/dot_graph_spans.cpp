@@ -5,10 +5,19 @@
 #include "graph_file/dot_graph_spans.hpp"
 
 #include <algorithm>
+#include <array>
 
 namespace vorlix::graph_file_detail {
 
 namespace {
+
+// The bytes the scan stops at: braces, string openers and comment starts.
+constexpr std::array<bool, 256> stop_bytes() {
+  std::array<bool, 256> table{};
+  for (const unsigned char c : {'{', '}', '"', '<', '/', '#'}) table[c] = true;
+  return table;
+}
+constexpr std::array<bool, 256> opens_something = stop_bytes();
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
@@ -24,6 +33,9 @@ public:
       int depth = 0;
       bool closed = false;
       while (at < text.size() && !closed) {
+        // Most bytes open nothing: pass them by table.
+        while (at < text.size() && !opens_something[static_cast<unsigned char>(text[at])]) ++at;
+        if (at == text.size()) break;
         if (skip_comment()) continue;
         const char c = text[at];
         if (c == '"') {
