@@ -2,7 +2,7 @@
 // graph that only counts the reader's calls, with the same reader underneath.
 // The ratio of the two times is the ready graph's overhead (goal: at most 1.25).
 // The walk rows read a graph once and time its accessors: every name, end and
-// property, as a writer visits them.
+// property, as a writer visits them, through the iterator and through copy_to.
 #include <vorlix/graph/simple_graph.hpp>
 
 #include "../tests/support/counting_graphs.hpp"
@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -101,6 +102,35 @@ void walk_simple_graph(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(visited));
 }
 
+// The same walk, each element's properties copied out in one call.
+void walk_simple_graph_copy_to(benchmark::State& state) {
+  const vorlix::simple_graph& graph = dot_graph();
+  std::vector<vorlix::property_ref> properties;
+  const auto property_bytes = [&properties](const vorlix::property_list& list) {
+    if (properties.size() < list.size()) properties.resize(list.size());
+    list.copy_to(properties.data());
+    std::size_t bytes = 0;
+    for (std::size_t position = 0; position < list.size(); ++position)
+      bytes += properties[position].name().size() + properties[position].value.size();
+    return bytes;
+  };
+  std::size_t visited = 0;
+  for (auto _ : state) {
+    std::size_t bytes = 0;
+    for (std::size_t vertex = 0; vertex < graph.vertex_count(); ++vertex) {
+      bytes += graph.vertex_name(vertex).size();
+      bytes += property_bytes(graph.vertex_properties(vertex));
+    }
+    for (std::size_t edge = 0; edge < graph.edge_count(); ++edge) {
+      bytes += graph.edge_source(edge) + graph.edge_target(edge);
+      bytes += property_bytes(graph.edge_properties(edge));
+    }
+    benchmark::DoNotOptimize(bytes);
+    visited += graph.vertex_count() + graph.edge_count();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(visited));
+}
+
 }  // namespace
 
 BENCHMARK(graphml_counting)->Unit(benchmark::kMillisecond)->MinTime(2);
@@ -108,4 +138,5 @@ BENCHMARK(graphml_simple_graph)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(dot_counting)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(dot_simple_graph)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(walk_simple_graph)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(walk_simple_graph_copy_to)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK_MAIN();

@@ -356,6 +356,12 @@ std::optional<property_ref> property_list::find_property(std::string_view name) 
   return std::nullopt;
 }
 
+void property_list::copy_to(property_ref* out) const noexcept {
+  const simple_graph::storage& stored = graph->data();
+  for (std::uint64_t entry = first; entry < first + count; ++entry)
+    *out++ = property_of(stored, domain, entry);
+}
+
 std::optional<std::string_view> property_list::find(std::string_view name) const noexcept {
   const std::optional<property_ref> found = find_property(name);
   if (!found) return std::nullopt;

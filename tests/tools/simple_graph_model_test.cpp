@@ -2,7 +2,8 @@
 // elements visited in any order, short and long runs (scanned, followed while
 // filled, indexed when met again), repeated and overwritten values of every
 // length. The model is a list of (name, value) per element in first-write
-// order, which is what the graph promises to hand out.
+// order, which is what the graph promises to hand out, through the iterator
+// and through copy_to alike.
 #include <vorlix/graph/simple_graph.hpp>
 
 #include <gtest/gtest.h>
@@ -26,9 +27,21 @@ void model_set(model_list& list, const std::string& name, const std::string& val
   list.emplace_back(name, value);
 }
 
+// The list as the iterator hands it out, held against copy_to field by field.
 model_list listed(const vorlix::property_list& properties) {
   model_list list;
-  for (const vorlix::property_ref property : properties) list.emplace_back(property.name(), std::string(property.value));
+  std::vector<vorlix::property_ref> copied(properties.size());
+  properties.copy_to(copied.data());
+  std::size_t position = 0;
+  for (const vorlix::property_ref property : properties) {
+    const vorlix::property_ref& copy = copied[position++];
+    EXPECT_EQ(copy.column, property.column);
+    EXPECT_EQ(copy.key, property.key);
+    EXPECT_EQ(copy.value.data(), property.value.data());
+    EXPECT_EQ(copy.value.size(), property.value.size());
+    EXPECT_EQ(copy.kind, property.kind);
+    list.emplace_back(property.name(), std::string(property.value));
+  }
   return list;
 }
 
@@ -73,6 +86,17 @@ TEST(SimpleGraphModel, RandomWritesMatchAPlainList) {
     const simple_graph copy(graph);
     ASSERT_EQ(listed(copy.vertex_properties(0)), vertex_model[0]) << "seed " << seed;
   }
+}
+
+TEST(SimpleGraphModel, AnEmptyListCopiesNothing) {
+  const simple_graph never_changed(true);
+  vorlix::property_ref untouched{7, nullptr, "kept", vorlix::value_kind::quoted};
+  never_changed.graph_properties().copy_to(&untouched);
+  simple_graph graph(false);
+  graph.add_vertex("a");
+  graph.vertex_properties(0).copy_to(&untouched);
+  EXPECT_EQ(untouched.column, 7u);
+  EXPECT_EQ(untouched.value, "kept");
 }
 
 }  // namespace

@@ -126,6 +126,10 @@ public:
   std::optional<std::string_view> find(std::string_view name) const noexcept;
   // The first property with this name, with its column, type and kind.
   std::optional<property_ref> find_property(std::string_view name) const noexcept;
+  // Writes all size() properties, in order, to out[0 .. size()): the same
+  // property_refs the iterator gives, in one call into the library instead of
+  // one per property, for walks over many elements.
+  void copy_to(property_ref* out) const noexcept;
 
 private:
   friend class simple_graph;
