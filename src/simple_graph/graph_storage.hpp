@@ -41,6 +41,14 @@ struct text_ref {
     return (static_cast<std::uint64_t>(size_and_high & 0xFFu) << 32) | offset_low;
   }
   std::uint32_t size() const noexcept { return size_and_high >> 8; }
+  // offset() split as the text pool reads it, without building it first.
+  std::uint64_t block() const noexcept {
+    return (static_cast<std::uint64_t>(size_and_high & 0xFFu) << (32 - text_pool::place_bits)) |
+           (offset_low >> text_pool::place_bits);
+  }
+  std::uint32_t place() const noexcept {
+    return offset_low & static_cast<std::uint32_t>(text_pool::place_mask);
+  }
   void set_size(std::uint32_t size) noexcept { size_and_high = (size << 8) | (size_and_high & 0xFFu); }
 };
 
@@ -183,7 +191,7 @@ struct __attribute__((visibility("hidden"))) simple_graph::storage {
 
 inline std::string_view simple_graph::storage::text(const text_ref& ref) const noexcept {
   if (ref.size() == 0) return std::string_view();  // an empty pool has no block to point into
-  const char* start = pool.at(ref.offset());
+  const char* start = pool.at(ref.block(), ref.place());
   std::uint64_t size = ref.size();
   if (size == text_ref::long_size) std::memcpy(&size, start - sizeof size, sizeof size);
   return std::string_view(start, static_cast<std::size_t>(size));

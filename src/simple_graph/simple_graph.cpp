@@ -357,9 +357,16 @@ std::optional<property_ref> property_list::find_property(std::string_view name) 
 }
 
 void property_list::copy_to(property_ref* out) const noexcept {
+  if (count == 0) return;
+  // Locals, so that the stores through `out` do not make each step reload them.
   const simple_graph::storage& stored = graph->data();
-  for (std::uint64_t entry = first; entry < first + count; ++entry)
-    *out++ = property_of(stored, domain, entry);
+  const stored_value* entries = stored.values.data() + first;
+  const property_key* columns = stored.keys[static_cast<int>(domain)].data();
+  for (std::size_t position = 0; position < count; ++position) {
+    const stored_value value = entries[position];
+    out[position] = property_ref{value.column, columns + value.column, stored.text(value.text),
+                                 static_cast<value_kind>(value.kind)};
+  }
 }
 
 std::optional<std::string_view> property_list::find(std::string_view name) const noexcept {

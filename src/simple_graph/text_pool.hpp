@@ -30,6 +30,10 @@ public:
   const char* at(std::uint64_t offset) const noexcept {
     return blocks[offset >> place_bits].bytes.get() + (offset & place_mask);
   }
+  // The same place as at(offset), from the offset's block number and place in the block.
+  const char* at(std::uint64_t block, std::uint32_t place) const noexcept {
+    return blocks[block].bytes.get() + place;
+  }
   // Copies `first` and then `second` as one piece into the pool and gives its offset.
   std::uint64_t append(const char* first, std::size_t first_size, const char* second,
                        std::size_t second_size) {
