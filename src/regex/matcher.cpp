@@ -98,13 +98,7 @@ matcher::matcher(const char* first, const char* last, match_results& results,
       expression_(expression),
       results_(results),
       word_mask_(expression.word_mask) {
-  if ((flags_ & (rc::perl_rules | rc::posix_rules)) == 0) {
-    const syntax_flags syntax = expression.flags & rc::syntax_mask;
-    const bool perl = (syntax == rc::syntax_perl && (expression.flags & rc::no_extensions) == 0) ||
-                      syntax == rc::syntax_literal ||
-                      (syntax == rc::syntax_posix_basic && (expression.flags & rc::emacs_extensions));
-    flags_ |= perl ? rc::perl_rules : rc::posix_rules;
-  }
+  if ((flags_ & (rc::perl_rules | rc::posix_rules)) == 0) flags_ |= expression.default_rules;
   posix_rules_ = (flags_ & rc::perl_rules) == 0;
   newline_mask_ = (flags_ & rc::dot_no_line_separator) ? 2 : 3;
   if (expression.forbid_quick_accept) flags_ &= ~rc::any_match_will_do;
@@ -205,6 +199,24 @@ bool matcher::rejects_at_once(const char* first, const char* last,
   return (bits & (first_branch_bit | second_branch_bit)) == 0;
 }
 
+// The first block holds the stack and, below it, where each open group began
+// (on the heap instead for patterns with very many groups).
+inline void matcher::prepare_stack() {
+  first_block_ = static_cast<unsigned char*>(take_block());
+  const std::size_t open_bytes = group_count_ * sizeof(const char*);
+  if (open_bytes <= block_size / 4) {
+    open_starts_ = reinterpret_cast<const char**>(first_block_);
+    first_stack_base_ = first_block_ + open_bytes;
+  } else {
+    many_open_starts_.resize(group_count_);
+    open_starts_ = many_open_starts_.data();
+    first_stack_base_ = first_block_;
+  }
+  block_base_ = first_stack_base_;
+  stack_top_ = first_block_ + block_size;
+  push<backtrack_record>(record_kind::end);
+}
+
 bool matcher::find() {
   prepare_stack();
   if (flags_ & rc::continued_search) {
@@ -225,24 +237,6 @@ bool matcher::find() {
   }
   publish_match();
   return true;
-}
-
-// The first block holds the stack and, below it, where each open group began
-// (on the heap instead for patterns with very many groups).
-void matcher::prepare_stack() {
-  first_block_ = static_cast<unsigned char*>(take_block());
-  const std::size_t open_bytes = group_count_ * sizeof(const char*);
-  if (open_bytes <= block_size / 4) {
-    open_starts_ = reinterpret_cast<const char**>(first_block_);
-    first_stack_base_ = first_block_ + open_bytes;
-  } else {
-    many_open_starts_.resize(group_count_);
-    open_starts_ = many_open_starts_.data();
-    first_stack_base_ = first_block_;
-  }
-  block_base_ = first_stack_base_;
-  stack_top_ = first_block_ + block_size;
-  push<backtrack_record>(record_kind::end);
 }
 
 void matcher::publish_match() {
@@ -354,18 +348,6 @@ const char* matcher::next_candidate(const char* position) {
   }
   while (position != end && (map[code(*position)] & any_branch) == 0) ++position;
   return position;
-}
-
-void matcher::start_search() {
-  auto& spans = access::spans(results_);
-  attempt_origin_ = position_ = range_start_;
-  const std::size_t count = group_count_ + 2;
-  if (spans.size() != count) spans.resize(count);
-  capture_span* span = spans.data();
-  span[0] = capture_span{range_end_, range_end_, false};
-  span[1] = capture_span{range_start_, range_start_, false};
-  for (std::size_t i = 2; i != count; ++i) span[i] = capture_span{range_end_, range_end_, false};
-  flags_ |= rc::continued_search;
 }
 
 bool matcher::attempt_at(const char* position) {

@@ -332,6 +332,19 @@ inline void matcher::push_group(std::int32_t index) {
   record->previous_open = open_starts_[index];
 }
 
+// Inline: it runs at the start of every search.
+inline void matcher::start_search() {
+  auto& spans = match_results_access::spans(results_);
+  attempt_origin_ = position_ = range_start_;
+  const std::size_t count = group_count_ + 2;
+  if (spans.size() != count) spans.resize(count);
+  capture_span* span = spans.data();
+  span[0] = capture_span{range_end_, range_end_, false};
+  span[1] = capture_span{range_start_, range_start_, false};
+  for (std::size_t i = 2; i != count; ++i) span[i] = capture_span{range_end_, range_end_, false};
+  flags_ |= regex_constants::continued_search;
+}
+
 }  // namespace vorlix::re_detail_500
 
 #endif

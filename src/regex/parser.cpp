@@ -83,6 +83,11 @@ void basic_regex_parser::parse(const char* first, const char* last, syntax_flags
   const bool complete = parse_all();
   close_alternation(0, true, (flags & rc::ignore_case) != 0);
   data_.flags = flags;
+  const syntax_flags syntax = flags & rc::syntax_mask;
+  const bool perl = (syntax == rc::syntax_perl && (flags & rc::no_extensions) == 0) ||
+                    syntax == rc::syntax_literal ||
+                    (syntax == rc::syntax_posix_basic && (flags & rc::emacs_extensions));
+  data_.default_rules = perl ? rc::perl_rules : rc::posix_rules;
   if (!complete && data_.status == 0) {
     fail(rc::unmatched_paren, offset(position_),
          "Found a closing ) with no corresponding opening parenthesis.");

@@ -263,6 +263,8 @@ class basic_regex_implementation {
 public:
   std::shared_ptr<regex_traits_wrapper> traits;
   syntax_flags flags = 0;
+  // perl_rules or posix_rules: what a search that names neither follows.
+  match_flags default_rules = 0;
   int status = 0;
   unsigned mark_count = 0;
   program_storage storage;
