@@ -4,6 +4,7 @@
 #include "graphviz/dot_document.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 namespace vorlix::read_graphviz_detail {
@@ -18,7 +19,7 @@ void attribute_list::normalize() {
 
 void attribute_list::assign_all(std::vector<attribute_entry>& written) {
   if (!entries_.empty()) {
-    for (attribute_entry& entry : written) assign(std::move(entry.name), std::move(entry.value));
+    for (const attribute_entry& entry : written) assign(entry.name, entry.value);
     written.clear();
     return;
   }
@@ -35,7 +36,7 @@ void attribute_list::assign_all(std::vector<attribute_entry>& written) {
   }
   for (std::uint32_t at = 0; at < count; ++at) order[at] = at;
   const auto by_name = [&](std::uint32_t a, std::uint32_t b) {
-    return written[a].name < written[b].name;
+    return *written[a].name < *written[b].name;
   };
   if (count <= short_list) {
     for (std::size_t at = 1; at < count; ++at) {
@@ -47,22 +48,22 @@ void attribute_list::assign_all(std::vector<attribute_entry>& written) {
   } else {
     // Ties broken by position: stable without a temporary buffer.
     std::sort(order, order + count, [&](std::uint32_t a, std::uint32_t b) {
-      const int compared = written[a].name.compare(written[b].name);
+      const int compared = written[a].name->compare(*written[b].name);
       return compared != 0 ? compared < 0 : a < b;
     });
   }
   entries_.reserve(count);
   for (std::size_t at = 0; at < count; ++at) {
     if (at + 1 < count && written[order[at]].name == written[order[at + 1]].name) continue;
-    entries_.push_back(std::move(written[order[at]]));
+    entries_.push_back(written[order[at]]);
   }
   sorted_ = entries_.size();
   written.clear();
 }
 
 void defaults_log::append(attribute_entry entry) {
-  attribute_entry& kept = entries_.emplace_back(std::move(entry));
-  if (!names_.insert(kept.name).second) ++rewrites_;
+  entries_.push_back(entry);
+  if (!names_.insert(entry.name).second) ++rewrites_;
 }
 
 bool defaults_log::mostly_rewritten() const {
@@ -85,7 +86,7 @@ void scope_defaults::write(attribute_entry entry) {
     log_ = std::make_shared<defaults_log>(snapshot());
     owned_ = true;
   }
-  log_->append(std::move(entry));
+  log_->append(entry);
   if (log_->mostly_rewritten()) log_ = log_->compacted();
   length_ = log_->size();
 }
@@ -110,7 +111,7 @@ const std::vector<const attribute_entry*>& defaults_expander::expand(const defau
       gathered_.emplace_back(&level->log->entry(index), rank++);
   }
   std::sort(gathered_.begin(), gathered_.end(), [](const auto& a, const auto& b) {
-    const int order = a.first->name.compare(b.first->name);
+    const int order = a.first->name->compare(*b.first->name);
     return order != 0 ? order < 0 : a.second < b.second;
   });
   for (std::size_t index = 0; index < gathered_.size(); ++index) {
@@ -119,6 +120,58 @@ const std::vector<const attribute_entry*>& defaults_expander::expand(const defau
     expanded_.push_back(gathered_[index].first);
   }
   return expanded_;
+}
+
+namespace {
+// Values of up to this many bytes share blocks of this size; longer ones get
+// a block of their own.
+constexpr std::size_t text_block_size = 64 * 1024;
+constexpr std::size_t longest_shared_record = text_block_size / 8;
+constexpr unsigned char length_continues = 0x80;  // lengths are written 7 bits a byte
+constexpr unsigned length_bits_per_byte = 7;
+}  // namespace
+
+std::string_view attribute_value::text() const {
+  const unsigned char* at = record_ + 1;
+  std::size_t length = 0;
+  for (unsigned shift = 0;; shift += length_bits_per_byte) {
+    const unsigned char part = *at++;
+    length |= static_cast<std::size_t>(part & (length_continues - 1)) << shift;
+    if ((part & length_continues) == 0) break;
+  }
+  return std::string_view(reinterpret_cast<const char*>(at), length);
+}
+
+attribute_value text_store::store(std::string_view text, detail::graph::value_kind written_as) {
+  // A value written again right after itself (one name rewritten over and
+  // over in one list) is kept once.
+  if (last_.has_value() && last_.written_as() == written_as && last_.text() == text) return last_;
+  constexpr std::size_t longest_length_prefix = 10;
+  const std::size_t most = 1 + longest_length_prefix + text.size();
+  unsigned char* record;
+  if (most > longest_shared_record) {
+    record = blocks_.emplace_back(new unsigned char[most]).get();
+  } else {
+    if (most > left_) {
+      free_ = blocks_.emplace_back(new unsigned char[text_block_size]).get();
+      left_ = text_block_size;
+    }
+    record = free_;
+  }
+  unsigned char* at = record;
+  *at++ = static_cast<unsigned char>(written_as);
+  std::size_t length = text.size();
+  for (; length >= length_continues; length >>= length_bits_per_byte)
+    *at++ = static_cast<unsigned char>(length | length_continues);
+  *at++ = static_cast<unsigned char>(length);
+  if (!text.empty()) std::memcpy(at, text.data(), text.size());
+  at += text.size();
+  if (record == free_) {
+    left_ -= static_cast<std::size_t>(at - free_);
+    free_ = at;
+  }
+  last_ = attribute_value(record);
+  return last_;
 }
 
 namespace {

@@ -24,14 +24,53 @@
 
 namespace vorlix::read_graphviz_detail {
 
-struct attribute_value {
-  std::string text;
-  detail::graph::value_kind written_as = detail::graph::value_kind::bare;
+// A value as the document keeps it: a record in the document's text store
+// (its kind, its length, its bytes), so an entry costs two pointers and
+// short and long values alike cost no allocation of their own.
+class attribute_value {
+public:
+  attribute_value() = default;
+  explicit attribute_value(const unsigned char* record) : record_(record) {}
+  detail::graph::value_kind written_as() const { return static_cast<detail::graph::value_kind>(record_[0]); }
+  std::string_view text() const;
+  bool has_value() const { return record_ != nullptr; }
+
+private:
+  const unsigned char* record_ = nullptr;
 };
 
+// The name is the document's one copy of it (attribute_names): equal names,
+// equal addresses.
 struct attribute_entry {
-  std::string name;
+  const std::string* name = nullptr;
   attribute_value value;
+};
+
+// Every attribute name the document holds, once each: DOT files repeat few.
+class attribute_names {
+public:
+  const std::string* intern(std::string&& name) { return &*names_.insert(std::move(name)).first; }
+
+private:
+  struct keyed_string_hash {
+    std::size_t operator()(const std::string& name) const { return hashing::keyed_hash(name); }
+  };
+  std::unordered_set<std::string, keyed_string_hash> names_;  // nodes never move
+};
+
+// The values' records, packed into large blocks that never move.
+class text_store {
+public:
+  text_store() = default;
+  text_store(const text_store&) = delete;
+  text_store& operator=(const text_store&) = delete;
+  attribute_value store(std::string_view text, detail::graph::value_kind written_as);
+
+private:
+  std::vector<std::unique_ptr<unsigned char[]>> blocks_;
+  unsigned char* free_ = nullptr;  // the rest of the last shared block
+  std::size_t left_ = 0;
+  attribute_value last_;  // the record stored last
 };
 
 // The attributes of one list or scope, flat: writes are appended and folded
@@ -43,13 +82,13 @@ public:
   using const_iterator = std::vector<attribute_entry>::const_iterator;
 
   // Last write wins, value kind included.
-  void assign(std::string name, attribute_value value) {
-    if (sorted_ == entries_.size() && (entries_.empty() || entries_.back().name < name)) {
-      entries_.push_back(attribute_entry{std::move(name), std::move(value)});
+  void assign(const std::string* name, attribute_value value) {
+    if (sorted_ == entries_.size() && (entries_.empty() || *entries_.back().name < *name)) {
+      entries_.push_back(attribute_entry{name, value});
       ++sorted_;
       return;
     }
-    entries_.push_back(attribute_entry{std::move(name), std::move(value)});
+    entries_.push_back(attribute_entry{name, value});
     const std::size_t tail = entries_.size() - sorted_;
     if (tail > 32 && tail > sorted_) normalize();
   }
@@ -88,7 +127,7 @@ struct defaults_snapshot {
 class defaults_log {
 public:
   explicit defaults_log(defaults_snapshot base) : base_(std::move(base)) {}
-  defaults_log(const defaults_log&) = delete;  // names_ points into entries_
+  defaults_log(const defaults_log&) = delete;
   defaults_log& operator=(const defaults_log&) = delete;
 
   void append(attribute_entry entry);
@@ -105,8 +144,8 @@ public:
 
 private:
   defaults_snapshot base_;
-  std::deque<attribute_entry> entries_;  // never moved, so names_ can view them
-  std::unordered_set<std::string_view, keyed_name_hash> names_;
+  std::vector<attribute_entry> entries_;
+  std::unordered_set<const std::string*> names_;  // the document's names, so told by address
   std::uint32_t rewrites_ = 0;
 };
 
@@ -166,15 +205,15 @@ void for_each_attribute(const std::vector<const attribute_entry*>& defaults, con
   auto high = later->begin();
   for (;;) {
     const std::string* name = nullptr;
-    if (low != defaults.end()) name = &(*low)->name;
-    if (middle != own->end() && (name == nullptr || middle->name < *name)) name = &middle->name;
-    if (high != later->end() && (name == nullptr || high->name < *name)) name = &high->name;
+    if (low != defaults.end()) name = (*low)->name;
+    if (middle != own->end() && (name == nullptr || *middle->name < *name)) name = middle->name;
+    if (high != later->end() && (name == nullptr || *high->name < *name)) name = high->name;
     if (name == nullptr) return;
     const attribute_value* value = nullptr;
     // Each source advances past the name; the highest that holds it wins.
-    if (low != defaults.end() && (*low)->name == *name) value = &(*low++)->value;
-    if (middle != own->end() && middle->name == *name) value = &(middle++)->value;
-    if (high != later->end() && high->name == *name) value = &(high++)->value;
+    if (low != defaults.end() && (*low)->name == name) value = &(*low++)->value;
+    if (middle != own->end() && middle->name == name) value = &(middle++)->value;
+    if (high != later->end() && high->name == name) value = &(high++)->value;
     visit(*name, *value);
   }
 }
@@ -253,6 +292,8 @@ private:
 };
 
 struct dot_document {
+  attribute_names names;  // what every attribute_entry's name points to
+  text_store texts;       // what every attribute_value points into
   bool is_digraph = false;
   bool is_strict = false;
   node_table_type node_table;  // delivered in name order (nodes_in_name_order)

@@ -209,6 +209,20 @@ private:
     return written_as;
   }
 
+  // Takes the identifier looked at as a value, into the document's text store.
+  attribute_value take_value() {
+    look();
+    const attribute_value value = document_.texts.store(looked_at_->text, looked_at_->written_as);
+    looked_at_.reset();
+    return value;
+  }
+
+  // What a name written without a value gets, stored once.
+  attribute_value true_value() {
+    if (!true_value_) true_value_ = document_.texts.store("true", value_kind::bare);
+    return *true_value_;
+  }
+
   [[noreturn, gnu::noinline, gnu::cold]] void syntax_fail(const char* message) {
     const token& offending = look();
     std::string text = message;
@@ -257,9 +271,8 @@ private:
     if (look_is(token_kind::equal)) {
       take();
       if (!look_is(token_kind::identifier)) syntax_fail("Wanted identifier as right side of =");
-      token value = take();
-      scope_graph_attributes().assign(std::move(first.text),
-                                      attribute_value{std::move(value.text), value.written_as});
+      const attribute_value value = take_value();
+      scope_graph_attributes().assign(document_.names.intern(std::move(first.text)), value);
       return true;
     }
     chain_start_ = chain_item();
@@ -310,13 +323,15 @@ private:
       for (;;) {
         if (look_is(token_kind::identifier)) {
           attribute_entry& entry = list_read_.emplace_back();
-          take_text_into(entry.name);
+          look();
+          entry.name = document_.names.intern(std::move(looked_at_->text));
+          looked_at_.reset();
           if (look_is(token_kind::equal)) {
             take();
             if (!look_is(token_kind::identifier)) syntax_fail("Wanted identifier as value of attribute");
-            entry.value.written_as = take_text_into(entry.value.text);
+            entry.value = take_value();
           } else {
-            entry.value.text = "true";
+            entry.value = true_value();
           }
           // A huge list (one name written over and over) is folded as it goes.
           if (list_read_.size() == longest_unfolded_list) target.assign_all(list_read_);
@@ -643,6 +658,7 @@ private:
   std::int64_t nesting_depth_ = 0;  // subgraph bodies open around the statement
   std::unordered_map<node_pair, std::size_t, node_pair_hash> seen_pairs_;  // pair -> edge_list index
   std::vector<attribute_entry> list_read_;   // the list being read, reused
+  std::optional<attribute_value> true_value_;
   std::vector<scope_record*> work_list_;     // for expansions and changes, reused
 };
 

@@ -16,18 +16,33 @@ namespace {
 // Unique within the process: concurrent reads interleave, never repeat.
 std::atomic<std::int32_t> next_edge_number{0};
 
+// The document keeps values packed; each reaches the caller through this one
+// reused string, so delivering costs no allocation per value.
+class delivered_text {
+public:
+  const std::string& operator()(const read_graphviz_detail::attribute_value& value) {
+    const std::string_view text = value.text();
+    text_.assign(text.data(), text.size());
+    return text_;
+  }
+
+private:
+  std::string text_;
+};
+
 port_ref port_of(const std::unique_ptr<const read_graphviz_detail::end_ports>& ports) {
   return ports ? port_ref{ports->location, ports->angle} : port_ref{};
 }
 
 // Per subgraph in name order: the subgraph, its graph attributes, its members.
-void replay_subgraphs(const read_graphviz_detail::dot_document& document, mutate_graph& graph) {
+void replay_subgraphs(const read_graphviz_detail::dot_document& document, mutate_graph& graph,
+                      delivered_text& text_of) {
   for (const auto& [name, members] : document.subgraphs) {
     graph.create_subgraph(name);
     auto attributes = document.graph_attributes.find(name);
     if (attributes != document.graph_attributes.end()) {
       for (const auto& [key, value] : attributes->second)
-        graph.assign_subgraph_value(name, key, value.text, value.written_as);
+        graph.assign_subgraph_value(name, *key, text_of(value), value.written_as());
     }
     for (const read_graphviz_detail::subgraph_member& member : members)
       graph.add_subgraph_member(name, *member.name, member.names_subgraph);
@@ -45,13 +60,14 @@ bool read_graphviz_new(const std::string& text, mutate_graph* graph) {
 
   // Defaults are expanded here, one node or edge at a time.
   read_graphviz_detail::defaults_expander expander;
+  delivered_text text_of;
   for (const read_graphviz_detail::node_entry* entry : nodes_in_name_order(document)) {
     // A named member, not a structured binding: a lambda may not capture one in C++17.
     const std::string& name = entry->first;
     graph->create_node(name);
     read_graphviz_detail::for_each_node_attribute(
         entry->second, expander, [&](const std::string& key, const auto& value) {
-          graph->assign_node_value(key, name, value.text, value.written_as);
+          graph->assign_node_value(key, name, text_of(value), value.written_as());
         });
   }
   for (std::size_t index = 0; index < document.edge_list.size(); ++index) {
@@ -65,12 +81,12 @@ bool read_graphviz_new(const std::string& text, mutate_graph* graph) {
     }
     read_graphviz_detail::for_each_edge_attribute(
         document, index, expander, [&](const std::string& key, const auto& value) {
-          graph->assign_edge_value(key, edge, value.text, value.written_as);
+          graph->assign_edge_value(key, edge, text_of(value), value.written_as());
         });
   }
   for (const auto& [key, value] : document.graph_attributes.at(read_graphviz_detail::root_scope_name))
-    graph->assign_graph_value(key, value.text, value.written_as);
-  replay_subgraphs(document, *graph);
+    graph->assign_graph_value(*key, text_of(value), value.written_as());
+  replay_subgraphs(document, *graph, text_of);
   graph->graph_done();
   return true;
 }

@@ -15,7 +15,7 @@ namespace {
 struct attribute_text {
   std::string text;
   void operator()(const std::string& name, const attribute_value& value) {
-    text += (text.empty() ? " [" : ",") + name + "=" + value.text;
+    text += (text.empty() ? " [" : ",") + name + "=" + std::string(value.text());
   }
   std::string done() const { return text.empty() ? text : text + "]"; }
 };
