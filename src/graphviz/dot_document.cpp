@@ -178,35 +178,47 @@ namespace {
 std::size_t hash_of(std::string_view name) { return keyed_name_hash()(name); }
 }  // namespace
 
+namespace {
+// A slot keeps the high half of the hash; the low bits choose the slot.
+std::uint32_t high_bits(std::size_t hash) {
+  constexpr unsigned slot_hash_shift = 32;
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> slot_hash_shift);
+}
+}  // namespace
+
 node_entry* node_table_type::find_entry(std::string_view name) {
   if (slots_.empty()) return nullptr;
   const std::size_t hash = hash_of(name);
+  const std::uint32_t bits = high_bits(hash);
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t at = hash & mask; slots_[at].entry != nullptr; at = (at + 1) & mask) {
-    if (slots_[at].hash == hash && slots_[at].entry->first == name) return slots_[at].entry;
+  for (std::size_t at = hash & mask; slots_[at].entry != 0; at = (at + 1) & mask) {
+    if (slots_[at].hash_bits != bits) continue;
+    node_entry& entry = entries_[slots_[at].entry - 1];
+    if (entry.first == name) return &entry;
   }
   return nullptr;
 }
 
 node_entry& node_table_type::add(std::string name, node_attributes attributes) {
   if ((entries_.size() + 1) * 2 > slots_.size()) {
-    std::vector<slot> old(std::max<std::size_t>(16, slots_.size() * 2), slot{0, nullptr});
+    std::vector<slot> old(std::max<std::size_t>(16, slots_.size() * 2), slot{0, 0});
     old.swap(slots_);
+    // Rehashed from the names: slots keep only part of each hash.
     for (const slot& kept : old) {
-      if (kept.entry != nullptr) place(kept.hash, kept.entry);
+      if (kept.entry != 0) place(hash_of(entries_[kept.entry - 1].first), kept.entry);
     }
   }
   const std::size_t hash = hash_of(name);
   node_entry& entry = entries_.emplace_back(std::move(name), std::move(attributes));
-  place(hash, &entry);
+  place(hash, static_cast<std::uint32_t>(entries_.size()));
   return entry;
 }
 
-void node_table_type::place(std::size_t hash, node_entry* entry) {
+void node_table_type::place(std::size_t hash, std::uint32_t entry) {
   const std::size_t mask = slots_.size() - 1;
   std::size_t at = hash & mask;
-  while (slots_[at].entry != nullptr) at = (at + 1) & mask;
-  slots_[at] = slot{hash, entry};
+  while (slots_[at].entry != 0) at = (at + 1) & mask;
+  slots_[at] = slot{entry, high_bits(hash)};
 }
 
 std::vector<const node_entry*> nodes_in_name_order(const dot_document& document) {

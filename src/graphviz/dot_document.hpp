@@ -281,11 +281,13 @@ public:
   std::deque<node_entry>::iterator end() { return entries_.end(); }
 
 private:
+  // An entry's number in entries_ plus one (0: free) and its hash's high
+  // bits, so that a probe mostly skips other names without reading them.
   struct slot {
-    std::size_t hash;
-    node_entry* entry;  // null: free
+    std::uint32_t entry;
+    std::uint32_t hash_bits;
   };
-  void place(std::size_t hash, node_entry* entry);
+  void place(std::size_t hash, std::uint32_t entry);
 
   std::deque<node_entry> entries_;  // never moved, so slots can point into it
   std::vector<slot> slots_;         // a power of two in size, at most half full
