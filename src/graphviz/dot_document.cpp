@@ -72,30 +72,33 @@ bool defaults_log::mostly_rewritten() const {
   return entries_.size() >= shortest_compacted && rewrites_ * 2 > entries_.size();
 }
 
-std::shared_ptr<defaults_log> defaults_log::compacted() const {
-  auto fresh = std::make_shared<defaults_log>(base_);
+void defaults_log::compact_into(defaults_log& fresh) const {
   attribute_list last;
   for (const attribute_entry& entry : entries_) last.assign(entry.name, entry.value);
   last.normalize();
-  for (const attribute_entry& entry : last) fresh->append(entry);
-  return fresh;
+  for (const attribute_entry& entry : last) fresh.append(entry);
 }
 
-void scope_defaults::write(attribute_entry entry) {
-  if (!owned_) {
-    log_ = std::make_shared<defaults_log>(snapshot());
-    owned_ = true;
+void scope_defaults::write(attribute_entry entry, std::deque<defaults_log>& logs) {
+  if (own_log_ == nullptr) {
+    own_log_ = &logs.emplace_back(snapshot());
+    log_ = own_log_;
   }
-  log_->append(entry);
-  if (log_->mostly_rewritten()) log_ = log_->compacted();
-  length_ = log_->size();
+  own_log_->append(entry);
+  if (own_log_->mostly_rewritten()) {
+    defaults_log& fresh = logs.emplace_back(own_log_->base());
+    own_log_->compact_into(fresh);
+    own_log_ = &fresh;
+    log_ = own_log_;
+  }
+  length_ = own_log_->size();
 }
 
 const std::vector<const attribute_entry*>& defaults_expander::expand(const defaults_snapshot& snapshot) {
-  if (expanded_once_ && snapshot.log.get() == last_log_ && snapshot.length == last_length_)
+  if (expanded_once_ && snapshot.log == last_log_ && snapshot.length == last_length_)
     return expanded_;
   expanded_once_ = true;
-  last_log_ = snapshot.log.get();
+  last_log_ = snapshot.log;
   last_length_ = snapshot.length;
   expanded_.clear();
   gathered_.clear();

@@ -116,7 +116,7 @@ class defaults_log;
 // (null: none). Taking one copies no attribute; only the scope that owns the
 // log appends to it.
 struct defaults_snapshot {
-  std::shared_ptr<defaults_log> log;
+  const defaults_log* log = nullptr;
   std::uint32_t length = 0;
 };
 
@@ -126,7 +126,7 @@ struct defaults_snapshot {
 // holds grows with the text, however many nodes and edges share defaults.
 class defaults_log {
 public:
-  explicit defaults_log(defaults_snapshot base) : base_(std::move(base)) {}
+  explicit defaults_log(defaults_snapshot base) : base_(base) {}
   defaults_log(const defaults_log&) = delete;
   defaults_log& operator=(const defaults_log&) = delete;
 
@@ -136,8 +136,8 @@ public:
   // scope writes on into a log of the entries in force (compacted), so that a
   // snapshot never holds many more entries than it delivers.
   bool mostly_rewritten() const;
-  // A fresh log over the same base holding each name's last entry once.
-  std::shared_ptr<defaults_log> compacted() const;
+  // Fills `fresh`, a log over the same base, with each name's last entry once.
+  void compact_into(defaults_log& fresh) const;
 
   const defaults_snapshot& base() const { return base_; }
   const attribute_entry& entry(std::uint32_t at) const { return entries_[at]; }
@@ -155,15 +155,16 @@ private:
 class scope_defaults {
 public:
   scope_defaults() = default;
-  explicit scope_defaults(defaults_snapshot base) : log_(std::move(base.log)), length_(base.length) {}
+  explicit scope_defaults(defaults_snapshot base) : log_(base.log), length_(base.length) {}
 
   defaults_snapshot snapshot() const { return defaults_snapshot{log_, length_}; }
-  void write(attribute_entry entry);
+  // A log made here (the scope's own, or a compacted one) goes into `logs`.
+  void write(attribute_entry entry, std::deque<defaults_log>& logs);
 
 private:
-  std::shared_ptr<defaults_log> log_;
+  const defaults_log* log_ = nullptr;
+  defaults_log* own_log_ = nullptr;  // log_ once the scope writes
   std::uint32_t length_ = 0;
-  bool owned_ = false;  // log_ is this scope's own, to write into
 };
 
 // Expands snapshots into the entries in force, only while delivering: unique
@@ -296,6 +297,7 @@ private:
 struct dot_document {
   attribute_names names;  // what every attribute_entry's name points to
   text_store texts;       // what every attribute_value points into
+  std::deque<defaults_log> defaults_logs;  // what every defaults_snapshot points into; never moved
   bool is_digraph = false;
   bool is_strict = false;
   node_table_type node_table;  // delivered in name order (nodes_in_name_order)

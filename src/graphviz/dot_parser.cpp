@@ -306,7 +306,7 @@ private:
     attribute_list written;
     read_attributes(written);
     written.normalize();
-    for (const attribute_entry& entry : written) target.write(entry);
+    for (const attribute_entry& entry : written) target.write(entry, document_.defaults_logs);
   }
 
   attribute_list& scope_graph_attributes() {
