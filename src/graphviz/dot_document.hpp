@@ -241,13 +241,12 @@ struct edge_statement {
 
 // An edge: its ends' names as the node table holds them (its entries never
 // move, and every end's node is in it). Its attributes are its statement's
-// (null: none) and, in a strict graph, those later statements of the same
-// pair wrote (the document's rewritten_edges); its ports are in the
-// document's ports_of_edges.
+// (the document's statement_of_edge) and, in a strict graph, those later
+// statements of the same pair wrote (the document's rewritten_edges); its
+// ports are in the document's ports_of_edges.
 struct edge_record {
   const std::string* source;
   const std::string* target;
-  const edge_statement* statement;
 };
 
 // A node or subgraph mentioned in a subgraph's body; the name lives in the
@@ -303,6 +302,13 @@ struct dot_document {
   node_table_type node_table;  // delivered in name order (nodes_in_name_order)
   std::deque<edge_record> edge_list;  // recorded order; grows without moving records
   std::deque<edge_statement> edge_statements;  // those with attributes; never moved
+  // Per edge_list index: its statement's number in edge_statements plus one
+  // (0: none), apart from edge_list so that an edge costs 20 bytes, not 24.
+  std::deque<std::uint32_t> statement_numbers;
+  const edge_statement* statement_of_edge(std::size_t index) const {
+    const std::uint32_t number = statement_numbers[index];
+    return number != 0 ? &edge_statements[number - 1] : nullptr;
+  }
   // Per edge_list index, for the edges an end of which names ports.
   std::unordered_map<std::size_t, edge_ports> ports_of_edges;
   // Per edge_list index, in a strict graph: what later statements of the same
@@ -330,7 +336,7 @@ template <class Visit>
 void for_each_edge_attribute(const dot_document& document, std::size_t index, defaults_expander& expander,
                              Visit&& visit) {
   static const std::vector<const attribute_entry*> no_defaults;
-  const edge_statement* statement = document.edge_list[index].statement;
+  const edge_statement* statement = document.statement_of_edge(index);
   const attribute_list* later = nullptr;
   if (!document.rewritten_edges.empty()) {
     auto found = document.rewritten_edges.find(index);

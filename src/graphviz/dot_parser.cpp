@@ -123,6 +123,13 @@ struct scope_record {
   }
 };
 
+// An edge statement's record (null: none) and its number in the document's
+// edge_statements plus one (0: none).
+struct statement_ref {
+  const edge_statement* record = nullptr;
+  std::uint32_t number = 0;
+};
+
 // One item of an edge chain: a node with its ports (null: none) or a subgraph.
 struct chain_item {
   scope_record* subgraph = nullptr;
@@ -514,7 +521,7 @@ private:
     chain.reserve(4);
     chain.push_back(std::move(chain_start_));
     while (edge_operator_follows()) chain.push_back(read_chain_item());
-    const edge_statement* statement = read_edge_statement();
+    const statement_ref statement = read_edge_statement();
     for (std::size_t i = 0; i + 1 < chain.size(); ++i) connect_pair(chain[i], chain[i + 1], statement);
   }
 
@@ -548,24 +555,25 @@ private:
 
   // What the statement's edges share; null when they have no attributes.
   // Statements with defaults alone share one record while the defaults stay.
-  [[gnu::noinline]] const edge_statement* read_edge_statement() {
+  [[gnu::noinline]] statement_ref read_edge_statement() {
     defaults_snapshot defaults = current_record_->edge_defaults.snapshot();
     const bool own = look_is(token_kind::left_bracket);
-    if (!own && !defaults.log) return nullptr;
-    if (!own && defaults_only_ != nullptr && defaults_only_->defaults.log == defaults.log &&
-        defaults_only_->defaults.length == defaults.length)
+    if (!own && !defaults.log) return statement_ref{};
+    if (!own && defaults_only_.record != nullptr && defaults_only_.record->defaults.log == defaults.log &&
+        defaults_only_.record->defaults.length == defaults.length)
       return defaults_only_;
     edge_statement& statement = document_.edge_statements.emplace_back();
-    if (!own) defaults_only_ = &statement;
-    statement.defaults = std::move(defaults);
+    const statement_ref made{&statement, static_cast<std::uint32_t>(document_.edge_statements.size())};
+    if (!own) defaults_only_ = made;
+    statement.defaults = defaults;
     if (look_is(token_kind::left_bracket)) read_attributes(statement.own);
     statement.own.normalize();
-    return &statement;
+    return made;
   }
 
   // Sources in ascending order, for each the targets in ascending order.
   [[gnu::noinline]] void connect_pair(const chain_item& a, const chain_item& b,
-                                      const edge_statement* statement) {
+                                      statement_ref statement) {
     if (a.subgraph == nullptr && b.subgraph == nullptr) {
       add_edge_record(node_ref{a.name, a.ports.get()}, node_ref{b.name, b.ports.get()}, statement);
       return;
@@ -618,7 +626,7 @@ private:
   // In a strict graph a pair already recorded (either way round when
   // undirected) adds no edge: its statement's own attributes go to the kept
   // edge, and self-loops are dropped.
-  void add_edge_record(const node_ref& source, const node_ref& target, const edge_statement* statement) {
+  void add_edge_record(const node_ref& source, const node_ref& target, statement_ref statement) {
     if (document_.is_strict) {
       if (source.name == target.name) return;
       node_pair pair{source.name, target.name};
@@ -626,9 +634,9 @@ private:
         std::swap(pair.first, pair.second);
       const auto [kept, fresh] = seen_pairs_.emplace(pair, document_.edge_list.size());
       if (!fresh) {
-        if (statement != nullptr && !statement->own.empty()) {
+        if (statement.record != nullptr && !statement.record->own.empty()) {
           attribute_list& rewritten = document_.rewritten_edges[kept->second];
-          for (const attribute_entry& entry : statement->own) rewritten.assign(entry.name, entry.value);
+          for (const attribute_entry& entry : statement.record->own) rewritten.assign(entry.name, entry.value);
         }
         return;
       }
@@ -638,7 +646,8 @@ private:
       if (source.ports != nullptr) ports.source = std::make_unique<const end_ports>(*source.ports);
       if (target.ports != nullptr) ports.target = std::make_unique<const end_ports>(*target.ports);
     }
-    document_.edge_list.push_back(edge_record{source.name, target.name, statement});
+    document_.edge_list.push_back(edge_record{source.name, target.name});
+    document_.statement_numbers.push_back(statement.number);
   }
 
   dot_scanner& source_;
@@ -651,7 +660,7 @@ private:
   scope_record* last_subgraph_ = nullptr;       // the subgraph open_subgraph named last
   const std::string* last_subgraph_name_ = nullptr;
   chain_item chain_start_;                      // the first item of the edge chain being read
-  const edge_statement* defaults_only_ = nullptr;  // the last statement with defaults alone
+  statement_ref defaults_only_;  // the last statement with defaults alone
   std::int32_t anonymous_count_ = 0;
   std::uint32_t scope_count_ = 0;
   std::uint32_t walk_count_ = 0;
