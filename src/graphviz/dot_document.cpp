@@ -9,27 +9,36 @@
 
 namespace vorlix::read_graphviz_detail {
 
-void attribute_list::normalize() {
-  if (sorted_ == entries_.size()) return;
-  std::vector<attribute_entry> written;
-  written.swap(entries_);
-  sorted_ = 0;
-  assign_all(written);
+void attribute_list::push_back(attribute_entry entry) {
+  if (size_ == capacity_) {
+    const std::uint32_t grown = capacity_ == 0 ? 1 : capacity_ * 2;
+    std::unique_ptr<attribute_entry[]> larger(new attribute_entry[grown]);
+    std::copy(entries_.get(), entries_.get() + size_, larger.get());
+    entries_ = std::move(larger);
+    capacity_ = grown;
+  }
+  entries_[size_++] = entry;
 }
 
-void attribute_list::assign_all(std::vector<attribute_entry>& written) {
-  if (!entries_.empty()) {
-    for (const attribute_entry& entry : written) assign(entry.name, entry.value);
-    written.clear();
+void attribute_list::normalize() {
+  if (sorted_ == size_) return;
+  const std::unique_ptr<attribute_entry[]> written = std::move(entries_);
+  const std::size_t count = size_;
+  size_ = capacity_ = sorted_ = 0;
+  assign_all(written.get(), count);
+}
+
+void attribute_list::assign_all(const attribute_entry* written, std::size_t count) {
+  if (size_ != 0) {
+    for (std::size_t at = 0; at < count; ++at) assign(written[at].name, written[at].value);
     return;
   }
-  // Sorted through indices so that each entry moves once, a short list (the
-  // usual) on the stack; stable, so the last of equal names is the latest write.
+  // Sorted through indices, a short list (the usual) on the stack; stable, so
+  // that the last of equal names is the latest write.
   constexpr std::size_t short_list = 32;
   std::uint32_t on_stack[short_list];
   std::vector<std::uint32_t> on_heap;
   std::uint32_t* order = on_stack;
-  const std::size_t count = written.size();
   if (count > short_list) {
     on_heap.resize(count);
     order = on_heap.data();
@@ -52,13 +61,16 @@ void attribute_list::assign_all(std::vector<attribute_entry>& written) {
       return compared != 0 ? compared < 0 : a < b;
     });
   }
-  entries_.reserve(count);
+  std::size_t unique = 0;
   for (std::size_t at = 0; at < count; ++at) {
     if (at + 1 < count && written[order[at]].name == written[order[at + 1]].name) continue;
-    entries_.push_back(written[order[at]]);
+    order[unique++] = order[at];
   }
-  sorted_ = entries_.size();
-  written.clear();
+  if (unique == 0) return;
+  entries_.reset(new attribute_entry[unique]);
+  capacity_ = static_cast<std::uint32_t>(unique);
+  for (std::size_t at = 0; at < unique; ++at) entries_[at] = written[order[at]];
+  size_ = sorted_ = capacity_;
 }
 
 void defaults_log::append(attribute_entry entry) {

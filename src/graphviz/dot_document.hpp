@@ -79,30 +79,40 @@ private:
 // order the caller gets) and each holds the last value written to it.
 class attribute_list {
 public:
-  using const_iterator = std::vector<attribute_entry>::const_iterator;
+  using const_iterator = const attribute_entry*;
 
   // Last write wins, value kind included.
   void assign(const std::string* name, attribute_value value) {
-    if (sorted_ == entries_.size() && (entries_.empty() || *entries_.back().name < *name)) {
-      entries_.push_back(attribute_entry{name, value});
+    if (sorted_ == size_ && (size_ == 0 || *entries_[size_ - 1].name < *name)) {
+      push_back(attribute_entry{name, value});
       ++sorted_;
       return;
     }
-    entries_.push_back(attribute_entry{name, value});
-    const std::size_t tail = entries_.size() - sorted_;
+    push_back(attribute_entry{name, value});
+    const std::size_t tail = size_ - sorted_;
     if (tail > 32 && tail > sorted_) normalize();
   }
   // Assigns one list's writes in order; `written` is left empty, its capacity kept.
-  void assign_all(std::vector<attribute_entry>& written);
+  void assign_all(std::vector<attribute_entry>& written) {
+    assign_all(written.data(), written.size());
+    written.clear();
+  }
   void normalize();
-  bool empty() const { return entries_.empty(); }
+  bool empty() const { return size_ == 0; }
   // Only on a normalized list.
-  const_iterator begin() const { return entries_.begin(); }
-  const_iterator end() const { return entries_.end(); }
+  const_iterator begin() const { return entries_.get(); }
+  const_iterator end() const { return entries_.get() + size_; }
 
 private:
-  std::vector<attribute_entry> entries_;
-  std::size_t sorted_ = 0;  // entries_[0, sorted_) is sorted and unique
+  void assign_all(const attribute_entry* written, std::size_t count);
+  void push_back(attribute_entry entry);
+
+  // Held as a pointer and 32-bit counts rather than a vector: every node and
+  // edge statement has a list.
+  std::unique_ptr<attribute_entry[]> entries_;
+  std::uint32_t size_ = 0;
+  std::uint32_t capacity_ = 0;
+  std::uint32_t sorted_ = 0;  // entries_[0, sorted_) is sorted and unique
 };
 
 // Names come from the text, so the tables over them hash with a per-process key.
