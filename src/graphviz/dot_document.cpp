@@ -158,9 +158,11 @@ std::string_view attribute_value::text() const {
 }
 
 attribute_value text_store::store(std::string_view text, detail::graph::value_kind written_as) {
-  // A value written again right after itself (one name rewritten over and
-  // over in one list) is kept once.
-  if (last_.has_value() && last_.written_as() == written_as && last_.text() == text) return last_;
+  // Values repeat (colours, shapes, numbers, one name rewritten over and over
+  // in one list): one met lately is found by its hash and kept once.
+  const std::size_t hash = hashing::keyed_hash(text) ^ static_cast<std::size_t>(written_as);
+  attribute_value& seen = recent_[hash & (recent_values - 1)];
+  if (seen.has_value() && seen.written_as() == written_as && seen.text() == text) return seen;
   constexpr std::size_t longest_length_prefix = 10;
   const std::size_t most = 1 + longest_length_prefix + text.size();
   unsigned char* record;
@@ -185,8 +187,8 @@ attribute_value text_store::store(std::string_view text, detail::graph::value_ki
     left_ -= static_cast<std::size_t>(at - free_);
     free_ = at;
   }
-  last_ = attribute_value(record);
-  return last_;
+  seen = attribute_value(record);
+  return seen;
 }
 
 namespace {

@@ -70,7 +70,8 @@ private:
   std::vector<std::unique_ptr<unsigned char[]>> blocks_;
   unsigned char* free_ = nullptr;  // the rest of the last shared block
   std::size_t left_ = 0;
-  attribute_value last_;  // the record stored last
+  static constexpr std::size_t recent_values = 4096;  // a power of two
+  std::unique_ptr<attribute_value[]> recent_{new attribute_value[recent_values]};  // by hash
 };
 
 // The attributes of one list or scope, flat: writes are appended and folded

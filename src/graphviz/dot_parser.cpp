@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -156,7 +157,7 @@ class dot_parser {
 public:
   dot_parser(dot_scanner& source, dot_document& document) : source_(source), document_(document) {
     auto root = scope_table_.emplace(root_scope_name, scope_record()).first;
-    current_scope_ = &root->first;
+    current_scope_ = root->first;
     current_record_ = &root->second;
     current_record_->number = ++scope_count_;
     current_record_->graph_attributes = &document_.graph_attributes[root_scope_name];
@@ -318,7 +319,7 @@ private:
 
   attribute_list& scope_graph_attributes() {
     if (current_record_->graph_attributes == nullptr)
-      current_record_->graph_attributes = &document_.graph_attributes[*current_scope_];
+      current_record_->graph_attributes = &document_.graph_attributes[std::string(current_scope_)];
     return *current_record_->graph_attributes;
   }
 
@@ -462,7 +463,7 @@ private:
     scope_record* record = open_subgraph(first);
     if (record == nullptr) return last_subgraph_;
 
-    const std::string* enclosing = current_scope_;
+    const std::string_view enclosing = current_scope_;
     scope_record* enclosing_record = current_record_;
     if (nesting_depth_ >= deepest_nesting) syntax_fail("Exceeded maximum subgraph nesting level");
     ++nesting_depth_;
@@ -500,16 +501,16 @@ private:
       fresh.node_defaults = scope_defaults(current_record_->node_defaults.snapshot());
       fresh.edge_defaults = scope_defaults(current_record_->edge_defaults.snapshot());
       fresh.number = ++scope_count_;
-      auto listed = document_.subgraphs.emplace(name, std::vector<subgraph_member>()).first;
+      auto listed = document_.subgraphs.emplace(std::move(name), std::vector<subgraph_member>()).first;
       fresh.mentions = &listed->second;
       fresh.document_name = &listed->first;
-      found = scope_table_.emplace_hint(found, name, std::move(fresh));
+      found = scope_table_.emplace_hint(found, std::string_view(listed->first), std::move(fresh));
     }
     // The root scope, named as a subgraph, is no member of anything.
     if (current_record_->mentions != nullptr && found->second.document_name != nullptr)
       mention(found->second.last_member_of, subgraph_member{true, found->second.document_name});
     last_subgraph_ = &found->second;
-    last_subgraph_name_ = &found->first;
+    last_subgraph_name_ = found->first;
     if (!anonymous && !look_is(token_kind::left_brace)) return nullptr;
     return &found->second;
   }
@@ -653,12 +654,13 @@ private:
   dot_scanner& source_;
   std::optional<token> looked_at_;  // the token looked at but not taken yet, if any
   dot_document& document_;
-  std::map<std::string, scope_record, std::less<>> scope_table_;
-  const std::string* current_scope_ = nullptr;  // scope_table_'s key
+  // Keyed by the document's names (root_scope_name for the root).
+  std::map<std::string_view, scope_record> scope_table_;
+  std::string_view current_scope_;  // scope_table_'s key
   scope_record* current_record_ = nullptr;      // scope_table_'s entry for current_scope_
   node_entry* last_node_ = nullptr;             // the node read_node_ref read last
   scope_record* last_subgraph_ = nullptr;       // the subgraph open_subgraph named last
-  const std::string* last_subgraph_name_ = nullptr;
+  std::string_view last_subgraph_name_;
   chain_item chain_start_;                      // the first item of the edge chain being read
   statement_ref defaults_only_;  // the last statement with defaults alone
   std::int32_t anonymous_count_ = 0;
