@@ -136,6 +136,7 @@ struct chain_item {
   scope_record* subgraph = nullptr;
   const std::string* name = nullptr;  // the node's, in the node table
   std::unique_ptr<end_ports> ports;
+  bool anonymous_body = false;  // the subgraph is written here, "{...}" without a name
 };
 
 // A pair of nodes of a strict graph, told by their names' addresses (node
@@ -293,10 +294,13 @@ private:
 
   // False: the subgraph starts an edge chain (as `chain_start_`).
   bool read_subgraph_statement() {
-    scope_record* subgraph = read_subgraph(take().kind);
+    const token_kind kind = take().kind;
+    const bool anonymous_body = kind == token_kind::left_brace || look_is(token_kind::left_brace);
+    scope_record* subgraph = read_subgraph(kind);
     if (look_is(token_kind::dash_dash) || look_is(token_kind::dash_greater)) {
       chain_start_ = chain_item();
       chain_start_.subgraph = subgraph;
+      chain_start_.anonymous_body = anonymous_body;
       return false;
     }
     add_member(*current_record_, scope_member{subgraph, nullptr}, subgraph->last_listed_in);
@@ -524,6 +528,23 @@ private:
     while (edge_operator_follows()) chain.push_back(read_chain_item());
     const statement_ref statement = read_edge_statement();
     for (std::size_t i = 0; i + 1 < chain.size(); ++i) connect_pair(chain[i], chain[i + 1], statement);
+    for (const chain_item& item : chain)
+      if (item.anonymous_body) forget_expansion(*item.subgraph);
+  }
+
+  // A subgraph written without a name in an edge chain ("a -> {b c}") is
+  // seldom named again: its expansion is let go once its edges are made, and
+  // made again (once) should a later statement name it, so that fan-outs do
+  // not hold what they expanded to.
+  [[gnu::noinline]] void forget_expansion(scope_record& subgraph) {
+    if (!subgraph.extras) return;
+    scope_record::rarely_needed& extras = *subgraph.extras;
+    subgraph.expanded = false;
+    if (!extras.members_seen && !extras.mentions_seen && extras.also_listed_in.empty()) {
+      subgraph.extras.reset();
+      return;
+    }
+    std::vector<const std::string*>().swap(extras.expansion);
   }
 
   // Takes the edge operator that follows, if any.
@@ -544,6 +565,7 @@ private:
     if (kind == token_kind::subgraph || kind == token_kind::left_brace) {
       take();
       chain_item item;
+      item.anonymous_body = kind == token_kind::left_brace || look_is(token_kind::left_brace);
       item.subgraph = read_subgraph(kind);
       return item;
     }
