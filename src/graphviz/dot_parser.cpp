@@ -97,6 +97,8 @@ struct scope_record {
   // last change, so that a change reaches every expansion that depends on it.
   bool expanded = false;  // extras->expansion is valid
   bool watched = false;
+  // Written in the edge chain being read as "{...}" without a name.
+  bool forget_after_chain = false;
   std::uint32_t walked_by = 0;  // the number of the last expansion that walked it
   scope_record* first_listed_in = nullptr;  // the first scope whose member list holds this one
   // Every node and subgraph mentioned in the body, once each (the root: none):
@@ -136,7 +138,6 @@ struct chain_item {
   scope_record* subgraph = nullptr;
   const std::string* name = nullptr;  // the node's, in the node table
   std::unique_ptr<end_ports> ports;
-  bool anonymous_body = false;  // the subgraph is written here, "{...}" without a name
 };
 
 // A pair of nodes of a strict graph, told by their names' addresses (node
@@ -300,7 +301,7 @@ private:
     if (look_is(token_kind::dash_dash) || look_is(token_kind::dash_greater)) {
       chain_start_ = chain_item();
       chain_start_.subgraph = subgraph;
-      chain_start_.anonymous_body = anonymous_body;
+      subgraph->forget_after_chain = anonymous_body;
       return false;
     }
     add_member(*current_record_, scope_member{subgraph, nullptr}, subgraph->last_listed_in);
@@ -529,7 +530,7 @@ private:
     const statement_ref statement = read_edge_statement();
     for (std::size_t i = 0; i + 1 < chain.size(); ++i) connect_pair(chain[i], chain[i + 1], statement);
     for (const chain_item& item : chain)
-      if (item.anonymous_body) forget_expansion(*item.subgraph);
+      if (item.subgraph != nullptr && item.subgraph->forget_after_chain) forget_expansion(*item.subgraph);
   }
 
   // A subgraph written without a name in an edge chain ("a -> {b c}") is
@@ -537,6 +538,7 @@ private:
   // made again (once) should a later statement name it, so that fan-outs do
   // not hold what they expanded to.
   [[gnu::noinline]] void forget_expansion(scope_record& subgraph) {
+    subgraph.forget_after_chain = false;
     if (!subgraph.extras) return;
     scope_record::rarely_needed& extras = *subgraph.extras;
     subgraph.expanded = false;
@@ -565,8 +567,9 @@ private:
     if (kind == token_kind::subgraph || kind == token_kind::left_brace) {
       take();
       chain_item item;
-      item.anonymous_body = kind == token_kind::left_brace || look_is(token_kind::left_brace);
+      const bool anonymous_body = kind == token_kind::left_brace || look_is(token_kind::left_brace);
       item.subgraph = read_subgraph(kind);
+      item.subgraph->forget_after_chain = anonymous_body;
       return item;
     }
     if (kind != token_kind::identifier)
