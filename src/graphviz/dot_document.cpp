@@ -157,10 +157,27 @@ std::string_view attribute_value::text() const {
   return std::string_view(reinterpret_cast<const char*>(at), length);
 }
 
+std::size_t quick_hash(std::string_view text) {
+  constexpr std::size_t word = sizeof(std::uint64_t);
+  constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15u;
+  std::uint64_t head = 0;
+  std::uint64_t tail = 0;
+  std::memcpy(&head, text.data(), std::min(word, text.size()));
+  if (text.size() > word) std::memcpy(&tail, text.data() + text.size() - word, word);
+  const std::uint64_t mixed = ((head * multiplier) ^ tail ^ text.size()) * multiplier;
+  return static_cast<std::size_t>(mixed ^ (mixed >> 29));
+}
+
+const std::string* attribute_names::intern(std::string&& name) {
+  const std::string*& recent = recent_[quick_hash(name) & (recent_names - 1)];
+  if (recent == nullptr || *recent != name) recent = &*names_.insert(std::move(name)).first;
+  return recent;
+}
+
 attribute_value text_store::store(std::string_view text, detail::graph::value_kind written_as) {
   // Values repeat (colours, shapes, numbers, one name rewritten over and over
   // in one list): one met lately is found by its hash and kept once.
-  const std::size_t hash = hashing::keyed_hash(text) ^ static_cast<std::size_t>(written_as);
+  const std::size_t hash = quick_hash(text) ^ static_cast<std::size_t>(written_as);
   attribute_value& seen = recent_[hash & (recent_values - 1)];
   if (seen.has_value() && seen.written_as() == written_as && seen.text() == text) return seen;
   constexpr std::size_t longest_length_prefix = 10;
@@ -195,21 +212,12 @@ namespace {
 std::size_t hash_of(std::string_view name) { return keyed_name_hash()(name); }
 }  // namespace
 
-namespace {
-// A slot keeps the high half of the hash; the low bits choose the slot.
-std::uint32_t high_bits(std::size_t hash) {
-  constexpr unsigned slot_hash_shift = 32;
-  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> slot_hash_shift);
-}
-}  // namespace
-
 node_entry* node_table_type::find_entry(std::string_view name) {
   if (slots_.empty()) return nullptr;
-  const std::size_t hash = hash_of(name);
-  const std::uint32_t bits = high_bits(hash);
+  const auto hash = static_cast<std::uint32_t>(hash_of(name));
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t at = hash & mask; slots_[at].entry != 0; at = (at + 1) & mask) {
-    if (slots_[at].hash_bits != bits) continue;
+    if (slots_[at].hash != hash) continue;
     node_entry& entry = entries_[slots_[at].entry - 1];
     if (entry.first == name) return &entry;
   }
@@ -220,22 +228,21 @@ node_entry& node_table_type::add(std::string name, node_attributes attributes) {
   if ((entries_.size() + 1) * 2 > slots_.size()) {
     std::vector<slot> old(std::max<std::size_t>(16, slots_.size() * 2), slot{0, 0});
     old.swap(slots_);
-    // Rehashed from the names: slots keep only part of each hash.
     for (const slot& kept : old) {
-      if (kept.entry != 0) place(hash_of(entries_[kept.entry - 1].first), kept.entry);
+      if (kept.entry != 0) place(kept);
     }
   }
-  const std::size_t hash = hash_of(name);
+  const auto hash = static_cast<std::uint32_t>(hash_of(name));
   node_entry& entry = entries_.emplace_back(std::move(name), std::move(attributes));
-  place(hash, static_cast<std::uint32_t>(entries_.size()));
+  place(slot{static_cast<std::uint32_t>(entries_.size()), hash});
   return entry;
 }
 
-void node_table_type::place(std::size_t hash, std::uint32_t entry) {
+void node_table_type::place(slot placed) {
   const std::size_t mask = slots_.size() - 1;
-  std::size_t at = hash & mask;
+  std::size_t at = placed.hash & mask;
   while (slots_[at].entry != 0) at = (at + 1) & mask;
-  slots_[at] = slot{entry, high_bits(hash)};
+  slots_[at] = placed;
 }
 
 std::vector<const node_entry*> nodes_in_name_order(const dot_document& document) {

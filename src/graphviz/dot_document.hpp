@@ -9,6 +9,7 @@
 
 #include <vorlix/graph/graphviz.hpp>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -34,6 +35,8 @@ public:
   detail::graph::value_kind written_as() const { return static_cast<detail::graph::value_kind>(record_[0]); }
   std::string_view text() const;
   bool has_value() const { return record_ != nullptr; }
+  // The same record (so the same kind and text).
+  bool operator==(const attribute_value& other) const { return record_ == other.record_; }
 
 private:
   const unsigned char* record_ = nullptr;
@@ -46,12 +49,18 @@ struct attribute_entry {
   attribute_value value;
 };
 
+// A hash of a text's length and outer bytes, for the small caches that spare
+// most texts the keyed hash: a collision only costs a miss.
+std::size_t quick_hash(std::string_view text);
+
 // Every attribute name the document holds, once each: DOT files repeat few.
 class attribute_names {
 public:
-  const std::string* intern(std::string&& name) { return &*names_.insert(std::move(name)).first; }
+  const std::string* intern(std::string&& name);
 
 private:
+  static constexpr std::size_t recent_names = 64;  // a power of two
+  std::array<const std::string*, recent_names> recent_{};  // by quick_hash, to skip the keyed hash
   struct keyed_string_hash {
     std::size_t operator()(const std::string& name) const { return hashing::keyed_hash(name); }
   };
@@ -292,13 +301,14 @@ public:
   std::deque<node_entry>::iterator end() { return entries_.end(); }
 
 private:
-  // An entry's number in entries_ plus one (0: free) and its hash's high
-  // bits, so that a probe mostly skips other names without reading them.
+  // An entry's number in entries_ plus one (0: free) and the low half of its
+  // name's hash: that chooses the slot (the table stays far below 2^32
+  // slots) and lets a probe skip other names without reading them.
   struct slot {
     std::uint32_t entry;
-    std::uint32_t hash_bits;
+    std::uint32_t hash;
   };
-  void place(std::size_t hash, std::uint32_t entry);
+  void place(slot placed);
 
   std::deque<node_entry> entries_;  // never moved, so slots can point into it
   std::vector<slot> slots_;         // a power of two in size, at most half full

@@ -7,7 +7,9 @@
 
 #include <vorlix/graph/graphviz.hpp>
 
+#include <array>
 #include <atomic>
+#include <cstdint>
 
 namespace vorlix::detail::graph {
 
@@ -16,18 +18,33 @@ namespace {
 // Unique within the process: concurrent reads interleave, never repeat.
 std::atomic<std::int32_t> next_edge_number{0};
 
-// The document keeps values packed; each reaches the caller through this one
-// reused string, so delivering costs no allocation per value.
+// The document keeps values packed; each reaches the caller through a reused
+// string, one per name (by the name's address, a few dozen at most), so that
+// a default delivered to element after element is copied out once, and
+// delivering costs no allocation per value.
 class delivered_text {
 public:
-  const std::string& operator()(const read_graphviz_detail::attribute_value& value) {
-    const std::string_view text = value.text();
-    text_.assign(text.data(), text.size());
-    return text_;
+  const std::string& operator()(const std::string& name, const read_graphviz_detail::attribute_value& value) {
+    const auto name_bits = reinterpret_cast<std::uintptr_t>(&name);
+    constexpr unsigned alignment_bits = 3;  // names are 8-byte aligned strings
+    kept_text& kept = kept_[(name_bits >> alignment_bits) & (kept_names - 1)];
+    if (kept.name != &name || !(kept.value == value)) {
+      const std::string_view text = value.text();
+      kept.text.assign(text.data(), text.size());
+      kept.name = &name;
+      kept.value = value;
+    }
+    return kept.text;
   }
 
 private:
-  std::string text_;
+  struct kept_text {
+    const std::string* name = nullptr;
+    read_graphviz_detail::attribute_value value;
+    std::string text;
+  };
+  static constexpr std::size_t kept_names = 64;  // a power of two
+  std::array<kept_text, kept_names> kept_;
 };
 
 port_ref port_of(const std::unique_ptr<const read_graphviz_detail::end_ports>& ports) {
@@ -42,7 +59,7 @@ void replay_subgraphs(const read_graphviz_detail::dot_document& document, mutate
     auto attributes = document.graph_attributes.find(name);
     if (attributes != document.graph_attributes.end()) {
       for (const auto& [key, value] : attributes->second)
-        graph.assign_subgraph_value(name, *key, text_of(value), value.written_as());
+        graph.assign_subgraph_value(name, *key, text_of(*key, value), value.written_as());
     }
     for (const read_graphviz_detail::subgraph_member& member : members)
       graph.add_subgraph_member(name, *member.name, member.names_subgraph);
@@ -67,7 +84,7 @@ bool read_graphviz_new(const std::string& text, mutate_graph* graph) {
     graph->create_node(name);
     read_graphviz_detail::for_each_node_attribute(
         entry->second, expander, [&](const std::string& key, const auto& value) {
-          graph->assign_node_value(key, name, text_of(value), value.written_as());
+          graph->assign_node_value(key, name, text_of(key, value), value.written_as());
         });
   }
   for (std::size_t index = 0; index < document.edge_list.size(); ++index) {
@@ -81,11 +98,11 @@ bool read_graphviz_new(const std::string& text, mutate_graph* graph) {
     }
     read_graphviz_detail::for_each_edge_attribute(
         document, index, expander, [&](const std::string& key, const auto& value) {
-          graph->assign_edge_value(key, edge, text_of(value), value.written_as());
+          graph->assign_edge_value(key, edge, text_of(key, value), value.written_as());
         });
   }
   for (const auto& [key, value] : document.graph_attributes.at(read_graphviz_detail::root_scope_name))
-    graph->assign_graph_value(*key, text_of(value), value.written_as());
+    graph->assign_graph_value(*key, text_of(*key, value), value.written_as());
   replay_subgraphs(document, *graph, text_of);
   graph->graph_done();
   return true;
