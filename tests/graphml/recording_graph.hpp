@@ -49,11 +49,13 @@ public:
   bool refuse_edges = false;
   mutable std::vector<std::string> calls;
 
-private:
+protected:
   static std::string name(const vorlix::any& handle, const char* prefix) {
     const int* number = vorlix::any_cast<int>(&handle);
     return number ? prefix + std::to_string(*number) : std::string("<empty>");
   }
+
+private:
   int vertices = 0;
   int edges = 0;
 };

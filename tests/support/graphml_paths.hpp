@@ -11,6 +11,7 @@
 #include <vorlix/property_tree/xml_parser.hpp>
 
 #include "graphml/graphml_loader.hpp"
+#include "graphml/recording_graph.hpp"
 #include "property_tree/detail/read_tree.hpp"
 
 #include <sstream>
@@ -21,38 +22,14 @@
 
 namespace vorlix_test {
 
-// Numbers vertices and edges in creation order and logs every call.
-class logging_graph : public vorlix::mutate_graph {
+// The recording graph with every hook logged as well.
+class logging_graph : public recording_graph {
 public:
-  logging_graph(bool directed, unsigned extensions) : directed(directed), extensions(extensions) {}
+  logging_graph(bool directed, unsigned extensions) : recording_graph(directed), extensions(extensions) {}
 
-  bool graph_is_directed() const override {
-    calls.push_back("directed?");
-    return directed;
-  }
-  vorlix::any create_vertex() override {
-    calls.push_back("vertex v" + std::to_string(vertices));
-    return vorlix::any(vertices++);
-  }
   vorlix::any create_named_vertex(const std::string& id) override {
     calls.push_back("named " + id);
     return create_vertex();
-  }
-  std::pair<vorlix::any, bool> create_edge(vorlix::any source, vorlix::any target) override {
-    calls.push_back("edge e" + std::to_string(edges) + " " + name(source, "v") + " " + name(target, "v"));
-    return {vorlix::any(edges++), true};
-  }
-  void assign_graph_property(const std::string& key, const std::string& value,
-                             const std::string& type) override {
-    calls.push_back("graph " + key + "=" + value + " (" + type + ")");
-  }
-  void assign_vertex_property(const std::string& key, vorlix::any vertex, const std::string& value,
-                              const std::string& type) override {
-    calls.push_back(name(vertex, "v") + " " + key + "=" + value + " (" + type + ")");
-  }
-  void assign_edge_property(const std::string& key, vorlix::any edge, const std::string& value,
-                            const std::string& type) override {
-    calls.push_back(name(edge, "e") + " " + key + "=" + value + " (" + type + ")");
   }
   unsigned graphml_extensions() const override { return extensions; }
   void assign_vertex_parent(vorlix::any vertex, vorlix::any parent) override {
@@ -71,17 +48,8 @@ public:
     calls.push_back("id " + name(edge, "e") + " " + id);
   }
 
-  mutable std::vector<std::string> calls;
-
 private:
-  static std::string name(const vorlix::any& handle, const char* prefix) {
-    const int* number = vorlix::any_cast<int>(&handle);
-    return number ? prefix + std::to_string(*number) : std::string("<empty>");
-  }
-  bool directed;
   unsigned extensions;
-  int vertices = 0;
-  int edges = 0;
 };
 
 struct path_outcome {
