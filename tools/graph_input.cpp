@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vorlix::cli {
@@ -32,6 +33,8 @@ public:
   }
 
   std::uint64_t consumed() const { return total; }
+  // Whether the input is large enough that its progress is on the terminal.
+  bool showing() const { return shown; }
 
   // The bytes at the start of the input, without consuming them.
   std::pair<const char*, std::size_t> peek() {
@@ -84,6 +87,34 @@ private:
   bool finished_shown = false;
 };
 
+// The parsing and building phases after the bytes are read, on the line the
+// reading progress used; rewritten only when the whole percentage changes.
+class phase_line {
+public:
+  phase_line(std::ostream& terminal, const std::string& name, const counting_buffer& stored)
+      : terminal(terminal), name(name), stored(stored) {}
+
+  void show(graph_read_phase phase, std::uint64_t done, std::uint64_t total) {
+    if (!stored.showing()) return;
+    const int percent = total == 0 ? full_percent
+                                   : static_cast<int>(full_percent * static_cast<double>(done) /
+                                                      static_cast<double>(total));
+    if (phase == last_phase && percent == last_percent) return;
+    last_phase = phase;
+    last_percent = percent;
+    terminal << "\rvorlix-graph: " << (phase == graph_read_phase::parsing ? "parsing " : "building ")
+             << name << ": " << percent << "%\033[K" << std::flush;
+  }
+
+private:
+  static constexpr int full_percent = 100;
+  std::ostream& terminal;
+  const std::string& name;
+  const counting_buffer& stored;
+  graph_read_phase last_phase = graph_read_phase::parsing;
+  int last_percent = -1;
+};
+
 std::uint64_t file_size(std::filebuf& file) {
   const auto end = file.pubseekoff(0, std::ios::end, std::ios::in);
   file.pubseekoff(0, std::ios::beg, std::ios::in);
@@ -119,6 +150,14 @@ void load_graphs(const std::string& path, std::istream& standard_input,
   const std::unique_ptr<std::streambuf> decoder = decompressing_buffer(compressed, stored);
   counting_buffer text(decoder ? *decoder : stored, 0, name, nullptr);
   std::istream in(&text);
+  graph_read_options read_options = options.read;
+  std::optional<phase_line> phases;
+  if (progress.terminal != nullptr) {
+    phases.emplace(*progress.terminal, name, stored);
+    read_options.progress = [&phases](graph_read_phase phase, std::uint64_t done, std::uint64_t total) {
+      phases->show(phase, done, total);
+    };
+  }
 
   simple_graph graph(true);
   graph.set_keep_data_whitespace(options.keep_whitespace);
@@ -132,9 +171,9 @@ void load_graphs(const std::string& path, std::istream& standard_input,
     failed_index = index + 1;
   };
   if (options.each_graph) {
-    read_each_graph(in, name_for_format, graph, options.read, deliver);
+    read_each_graph(in, name_for_format, graph, read_options, deliver);
   } else {
-    const graph_read_result result = read_graph(in, name_for_format, graph, options.read);
+    const graph_read_result result = read_graph(in, name_for_format, graph, read_options);
     deliver(graph, options.read.graph_index == all_graphs ? 0 : options.read.graph_index, result);
   }
 }

@@ -4,6 +4,7 @@
 // into its graph statements when it holds several.
 #include "graph_file/dot_graph_spans.hpp"
 #include "graph_file/format_detection.hpp"
+#include "graph_file/read_progress.hpp"
 
 #include <vorlix/exception/wrapexcept.hpp>
 
@@ -127,6 +128,9 @@ template <class OnGraph>
 graph_read_result read_stream(std::istream& in, const std::string& name, simple_graph& graph,
                               const graph_read_options& options, bool each,
                               const OnGraph& on_graph) {
+  std::optional<read_progress_sink> sink;
+  if (options.progress) sink.emplace(options.progress);
+  const read_progress_scope scope(sink ? &*sink : nullptr);
   std::streambuf& source = *in.rdbuf();
   bool complete = false;
   std::string head = take_head(source, complete);

@@ -67,6 +67,15 @@ constexpr domain_name domain_names[] = {
 // Up to this many keys are looked up in a list rather than in the map.
 constexpr std::size_t longest_key_list = 32;
 
+// The elements the vertex and edge passes walk, for the building progress.
+template <class View>
+std::uint64_t child_count(const View& view, const std::vector<typename View::node>& graphs) {
+  std::uint64_t count = 0;
+  for (const auto graph : graphs)
+    for ([[maybe_unused]] const auto child : view.children(graph)) ++count;
+  return count;
+}
+
 const key_record& undeclared_key() {
   static const key_record empty;
   return empty;
@@ -154,8 +163,10 @@ void view_loader<View>::load(unsigned long graph_index) {
   // The node element holding each listed graph, none for the selected ones.
   std::vector<node> holders(graphs.size(), node());
   if (extensions & read_nested_graphs) collect_nested_graphs(graphs, holders);
+  if (building.wanted()) building.set_total(2 * child_count(view, graphs));  // both passes
   for (std::size_t i = 0; i < graphs.size(); ++i) read_vertices(graphs[i], holders[i]);
   for (const node graph : graphs) read_edges(graph);
+  building.finish();
   if (extensions & read_hyperedges) {
     for (const node graph : graphs) {
       for (const auto child : view.children(graph))
@@ -239,6 +250,7 @@ void view_loader<View>::collect_graphs(node element, unsigned long graph_index, 
 template <class View>
 void view_loader<View>::read_vertices(node graph, node holder) {
   for (const auto child : view.children(graph)) {
+    building.step();
     if (child.name != "node") continue;
     const any& vertex = register_vertex(required(child.content, names().id));
     if (holder != node())
@@ -257,6 +269,7 @@ void view_loader<View>::read_edges(node graph) {
   const bool directed_by_default = required(graph, n.edgedefault) == "directed";
   any handle;
   for (const auto child : view.children(graph)) {
+    building.step();
     if (child.name != "edge") continue;
     const node edge = child.content;
     const std::string_view source = required(edge, n.source);

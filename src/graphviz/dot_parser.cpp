@@ -6,6 +6,8 @@
 
 #include "graphviz/dot_scanner.hpp"
 
+#include "graph_file/read_progress.hpp"
+
 #include <vorlix/exception/wrapexcept.hpp>
 #include <vorlix/graph/exceptions.hpp>
 
@@ -157,7 +159,8 @@ struct node_pair_hash {
 
 class dot_parser {
 public:
-  dot_parser(dot_scanner& source, dot_document& document) : source_(source), document_(document) {
+  dot_parser(dot_scanner& source, dot_document& document, graph_file_detail::phase_progress& progress)
+      : source_(source), progress_(progress), document_(document) {
     auto root = scope_table_.emplace(root_scope_name, scope_record()).first;
     current_scope_ = root->first;
     current_record_ = &root->second;
@@ -249,6 +252,7 @@ private:
   // the rest is done out of line.
   void read_statements() {
     while (!look_is(token_kind::right_brace)) {
+      progress_.reached(look().offset);
       read_statement();
       if (look_is(token_kind::semicolon)) take();
     }
@@ -677,6 +681,7 @@ private:
   }
 
   dot_scanner& source_;
+  graph_file_detail::phase_progress& progress_;
   std::optional<token> looked_at_;  // the token looked at but not taken yet, if any
   dot_document& document_;
   // Keyed by the document's names (root_scope_name for the root).
@@ -702,8 +707,11 @@ private:
 
 void parse_dot(const std::string& text, dot_document& document, bool want_directed) {
   dot_scanner scanner(text);
-  dot_parser parser(scanner, document);
+  graph_file_detail::phase_progress progress(graph_read_phase::parsing, graph_file_detail::bytes_per_report);
+  if (progress.wanted()) progress.set_total(text.size());
+  dot_parser parser(scanner, document, progress);
   parser.read_graph(want_directed);
+  progress.finish();
 }
 
 std::size_t first_graph_end(const std::string& text) {

@@ -5,6 +5,8 @@
 #include "graphviz/dot_document.hpp"
 #include "graphviz/dot_parser.hpp"
 
+#include "graph_file/read_progress.hpp"
+
 #include <vorlix/graph/graphviz.hpp>
 
 #include <array>
@@ -78,7 +80,11 @@ bool read_graphviz_new(const std::string& text, mutate_graph* graph) {
   // Defaults are expanded here, one node or edge at a time.
   read_graphviz_detail::defaults_expander expander;
   delivered_text text_of;
+  graph_file_detail::phase_progress building(graph_read_phase::building,
+                                             graph_file_detail::records_per_report);
+  if (building.wanted()) building.set_total(document.node_table.size() + document.edge_list.size());
   for (const read_graphviz_detail::node_entry* entry : nodes_in_name_order(document)) {
+    building.step();
     // A named member, not a structured binding: a lambda may not capture one in C++17.
     const std::string& name = entry->first;
     graph->create_node(name);
@@ -88,6 +94,7 @@ bool read_graphviz_new(const std::string& text, mutate_graph* graph) {
         });
   }
   for (std::size_t index = 0; index < document.edge_list.size(); ++index) {
+    building.step();
     const read_graphviz_detail::edge_record& record = document.edge_list[index];
     const edge_id edge(next_edge_number.fetch_add(1, std::memory_order_relaxed));
     graph->create_edge(edge, *record.source, *record.target);
@@ -104,6 +111,7 @@ bool read_graphviz_new(const std::string& text, mutate_graph* graph) {
   for (const auto& [key, value] : document.graph_attributes.at(read_graphviz_detail::root_scope_name))
     graph->assign_graph_value(*key, text_of(*key, value), value.written_as());
   replay_subgraphs(document, *graph, text_of);
+  building.finish();
   graph->graph_done();
   return true;
 }

@@ -459,10 +459,17 @@ TEST_F(Program, ProgressLineOnlyOnATerminalAndOnlyForLargeInputs) {
                            " MB)\033[K"
                            "\rvorlix-graph: reading " + input + ": " + size +
                            " MB read, parsing\033[K"
+                           // Three elements walked twice: the first of six, then all.
+                           "\rvorlix-graph: building " + input + ": 16%\033[K"
+                           "\rvorlix-graph: building " + input + ": 100%\033[K"
                            "\r\033[K");
   const outcome from_input = run({"dump", "-"}, "graph { a }", true, 0);
   EXPECT_EQ(from_input.err, "\rvorlix-graph: reading <stdin>: 0.0 MB\033[K"
                             "\rvorlix-graph: reading <stdin>: 0.0 MB read, parsing\033[K"
+                            // The first statement at byte 8 of 11, then the end.
+                            "\rvorlix-graph: parsing <stdin>: 72%\033[K"
+                            "\rvorlix-graph: parsing <stdin>: 100%\033[K"
+                            "\rvorlix-graph: building <stdin>: 100%\033[K"
                             "\r\033[K");
 }
 

@@ -10,6 +10,7 @@
 #include <vorlix/graph/simple_graph.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <istream>
 #include <optional>
@@ -18,6 +19,14 @@
 namespace vorlix {
 
 enum class graph_file_format { graphml, dot };
+
+// The phases a read reports progress for: parsing the text (DOT: bytes of the
+// text), then building the graph (GraphML and DOT: records delivered).
+enum class graph_read_phase { parsing, building };
+// done rises to total within a phase; called about every megabyte of text or
+// every few thousand records, and once with done == total at a phase's end.
+using graph_progress_callback =
+    std::function<void(graph_read_phase phase, std::uint64_t done, std::uint64_t total)>;
 
 // The input is not a graph this reader can read; what() says what it is.
 class VORLIX_API graph_format_error : public graph_exception {
@@ -37,6 +46,8 @@ struct graph_read_options {
   // one graph among the graph statements of the text; all_graphs reads a text
   // that holds one (read_each_graph reads every one).
   unsigned long graph_index = all_graphs;
+  // Called as the read advances, on the reading thread; empty: not called.
+  graph_progress_callback progress;
 };
 
 struct graph_read_result {
