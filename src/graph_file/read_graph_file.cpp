@@ -109,6 +109,7 @@ void read_dot_graphs(const std::string& text, simple_graph& graph, const graph_r
         " graphs: choose one by its index (0 to " + std::to_string(spans.size() - 1) + ")"));
   const auto read_span = [&](std::size_t index) {
     graph.clear();
+    if (read_progress_sink* sink = read_progress_sink::current()) sink->restart();
     read_graphviz(text_of_span(text, spans[index]), graph);
     on_graph(index);
   };

@@ -31,6 +31,12 @@ public:
     callback(phase, done, total);
   }
 
+  // Another graph of the same text starts its phases from nothing.
+  void restart() noexcept {
+    last_done[0] = last_done[1] = 0;
+    reported[0] = reported[1] = false;
+  }
+
   // The sink of the read in progress on this thread, or null.
   static read_progress_sink*& current() noexcept {
     static thread_local read_progress_sink* sink = nullptr;

@@ -109,6 +109,24 @@ TEST(ReadProgress, DotReportsParserPositionThenDeliveredRecords) {
                          vertex_count + 8 * edge_count);
 }
 
+TEST(ReadProgress, EachGraphOfADotTextStartsItsPhasesAgain) {
+  std::vector<report> reports;
+  vorlix::graph_read_options options;
+  options.progress = [&](graph_read_phase phase, std::uint64_t done, std::uint64_t total) {
+    reports.push_back({phase, done, total});
+  };
+  std::istringstream in("graph { a }\ngraph { b; c }\n");
+  vorlix::simple_graph graph(false);
+  vorlix::read_each_graph(in, "g.gv", graph, options,
+                          [](const vorlix::simple_graph&, std::size_t, const vorlix::graph_read_result&) {});
+  std::string seen;
+  for (const report& r : reports)
+    seen += std::string(r.phase == graph_read_phase::parsing ? "p" : "b") + std::to_string(r.done) +
+            "/" + std::to_string(r.total) + " ";
+  // Positions are within each graph's own text: its first statement, then its end.
+  EXPECT_EQ(seen, "p8/11 p11/11 b1/1 p9/15 p15/15 b1/2 b2/2 ");
+}
+
 TEST(ReadProgress, WithoutACallbackTheGraphIsTheSame) {
   const std::string text = chain_dot();
   vorlix::simple_graph reported(true);
