@@ -30,12 +30,19 @@ const char* const implementation_file = "property_tree/detail/ptree_implementati
 }
 
 // An entry of a node's document-order list; the key index points at these.
+// One word links it both ways: the addresses of the entries before and after
+// it, xor-ed, so that a walk that knows where it came from finds where it
+// goes. Entries are never removed, so the entry before one never changes.
 struct tree_node::link {
   template <class... Args>
   explicit link(Args&&... args) : entry(std::forward<Args>(args)...) {}
+  // The neighbour on the other side from `from` (null: before the first or
+  // after the last).
+  link* beyond(const link* from) const noexcept {
+    return reinterpret_cast<link*>(neighbours ^ reinterpret_cast<std::uintptr_t>(from));
+  }
   child_entry entry;
-  link* prev = nullptr;
-  link* next = nullptr;
+  std::uintptr_t neighbours = 0;
 };
 
 // A node's children: the document-order list and, from 16 children on, an
@@ -52,9 +59,9 @@ struct tree_node::children {
   entry_arena* pool = nullptr;  // null: this container and its slabs are heap blocks
 };
 
-// Distinct key -> its earliest entry; the view points into that entry's key,
-// which never moves.
-class key_index : public std::map<std::string_view, tree_node::link*> {};
+// Distinct key -> its earliest entry and the entry before that (null for the
+// first); the view points into the entry's key, which never moves.
+class key_index : public std::map<std::string_view, std::pair<tree_node::link*, tree_node::link*>> {};
 
 // Bump allocation of objects of one size from blocks that grow from 64 KiB
 // to 256 KiB (little left unused at the end); the objects of a block lie back
@@ -157,6 +164,13 @@ public:
   using children = tree_node::children;
   static constexpr std::size_t indexed_from = 16;
 
+  // An entry and the one before it (null for the first): where an iterator
+  // stands.
+  struct place {
+    link* at = nullptr;
+    link* before = nullptr;
+  };
+
   // A container always has entries, and the first lives in its own block.
   static link* head_of(const children* c) noexcept {
     return reinterpret_cast<link*>(reinterpret_cast<first_block*>(const_cast<children*>(c))->slot);
@@ -200,7 +214,8 @@ public:
     // node or edge elements of a graph) skip the index entirely.
     try {
       if (c->index != nullptr) {
-        if (c->tail->entry.key != added->entry.key) c->index->try_emplace(added->entry.key, added);
+        if (c->tail->entry.key != added->entry.key)
+          c->index->try_emplace(added->entry.key, std::pair{added, c->tail});
       } else if (position + 1 == indexed_from) {
         build_index(*c, added);
       }
@@ -210,8 +225,8 @@ public:
       entry_arena::disturb(c);
       throw;
     }
-    added->prev = c->tail;  // none for the first, which the container's block holds
-    if (c->tail) c->tail->next = added;
+    added->neighbours = reinterpret_cast<std::uintptr_t>(c->tail);  // none before the first
+    if (c->tail) c->tail->neighbours ^= reinterpret_cast<std::uintptr_t>(added);
     c->tail = added;
     ++c->count;
     if (position == 0) {
@@ -221,16 +236,23 @@ public:
     return added->entry;
   }
 
-  static link* find(const tree_node& parent, std::string_view key) {
+  // The earliest entry with `key`; where the list ends when there is none.
+  static place find(const tree_node& parent, std::string_view key) {
     const children* c = parent.kids;
-    if (c == nullptr) return nullptr;
+    if (c == nullptr) return {};
     if (c->index != nullptr) {
       auto found = c->index->find(key);
-      return found == c->index->end() ? nullptr : found->second;
+      if (found == c->index->end()) return {nullptr, c->tail};
+      return {found->second.first, found->second.second};
     }
-    for (link* l = head_of(c); l != nullptr; l = l->next)
-      if (l->entry.key == key) return l;
-    return nullptr;
+    link* before = nullptr;
+    for (link* l = head_of(c); l != nullptr;) {
+      if (l->entry.key == key) return {l, before};
+      link* const next = l->beyond(before);
+      before = l;
+      l = next;
+    }
+    return {nullptr, c->tail};
   }
 
   // Frees every descendant without recursion or extra memory: containers still
@@ -255,6 +277,7 @@ public:
       entry_arena* const pool = c->pool;
       void* slab = nullptr;  // the heap slab holding the current entry; none for the first
       std::size_t position = 0;
+      link* before = nullptr;
       for (link* l = head_of(c); l != nullptr;) {
         if (children* grand = l->entry.subtree.kids) {
           l->entry.subtree.kids = nullptr;
@@ -265,8 +288,9 @@ public:
           // ask early for the line where the container's first entry ends.
           __builtin_prefetch(reinterpret_cast<first_block*>(grand)->slot + sizeof(link) - 1);
         }
-        link* next = l->next;
-        if (next != nullptr) __builtin_prefetch(&next->next);
+        link* next = l->beyond(before);
+        if (next != nullptr) __builtin_prefetch(&next->neighbours);
+        before = l;  // only its address is used from here on
         l->~link();
         ++position;
         if (pool == nullptr && (next == nullptr || slab_starts_at(position))) {
@@ -298,10 +322,14 @@ public:
       auto [from, to] = pending.back();
       pending.pop_back();
       if (from->kids == nullptr) continue;
-      for (const link* l = head_of(from->kids); l != nullptr; l = l->next) {
+      const link* before = nullptr;
+      for (const link* l = head_of(from->kids); l != nullptr;) {
         child_entry& added =
             append(*to, nullptr, l->entry.key, tree_node(l->entry.subtree.value_text));
         if (l->entry.subtree.kids != nullptr) pending.emplace_back(&l->entry.subtree, &added.subtree);
+        const link* const next = l->beyond(before);
+        before = l;
+        l = next;
       }
     }
   }
@@ -345,8 +373,14 @@ private:
   // Indexes every entry so far and `next`, which is about to be linked.
   static void build_index(children& c, link* next) {
     auto built = std::make_unique<key_index>();
-    for (link* l = head_of(&c); l != nullptr; l = l->next) built->try_emplace(l->entry.key, l);
-    built->try_emplace(next->entry.key, next);
+    link* before = nullptr;
+    for (link* l = head_of(&c); l != nullptr;) {
+      built->try_emplace(l->entry.key, std::pair{l, before});
+      link* const after = l->beyond(before);
+      before = l;
+      l = after;
+    }
+    built->try_emplace(next->entry.key, std::pair{next, c.tail});
     c.index = built.release();
   }
 };
@@ -420,11 +454,11 @@ child_entry& tree_node::append_child(std::string&& key, tree_node&& node) {
 }
 
 tree_node::iterator tree_node::begin() noexcept {
-  return kids ? iterator(children_list::head_of(kids), kids->tail) : iterator();
+  return kids ? iterator(children_list::head_of(kids), nullptr) : iterator();
 }
 tree_node::iterator tree_node::end() noexcept { return iterator(nullptr, kids ? kids->tail : nullptr); }
 tree_node::const_iterator tree_node::begin() const noexcept {
-  return kids ? const_iterator(children_list::head_of(kids), kids->tail) : const_iterator();
+  return kids ? const_iterator(children_list::head_of(kids), nullptr) : const_iterator();
 }
 tree_node::const_iterator tree_node::end() const noexcept {
   return const_iterator(nullptr, kids ? kids->tail : nullptr);
@@ -440,13 +474,21 @@ typename tree_node::basic_iterator<Const>::reference tree_node::basic_iterator<C
 
 template <bool Const>
 tree_node::basic_iterator<Const>& tree_node::basic_iterator<Const>::operator++() noexcept {
-  current = current->next;
+  link* const next = current->beyond(last);
+  last = current;
+  current = next;
   return *this;
 }
 
 template <bool Const>
 tree_node::basic_iterator<Const>& tree_node::basic_iterator<Const>::operator--() noexcept {
-  current = current ? current->prev : last;
+  if (last == nullptr) {  // before the first: the end, as a list without a tail link gives
+    current = nullptr;
+    return *this;
+  }
+  link* const before = last->beyond(current);
+  current = last;
+  last = before;
   return *this;
 }
 
@@ -461,11 +503,13 @@ void tree_node::swap(tree_node& other) noexcept {
 }
 
 tree_node::iterator tree_node::find_child(const std::string& key) {
-  return iterator(children_list::find(*this, key), kids ? kids->tail : nullptr);
+  const children_list::place found = children_list::find(*this, key);
+  return iterator(found.at, found.before);
 }
 
 tree_node::const_iterator tree_node::find_child(const std::string& key) const {
-  return const_iterator(children_list::find(*this, key), kids ? kids->tail : nullptr);
+  const children_list::place found = children_list::find(*this, key);
+  return const_iterator(found.at, found.before);
 }
 
 // Takes keys as take_next_key would, but as views: the caller's path is not
@@ -480,7 +524,7 @@ const tree_node* tree_node::walk(const string_path& path) const {
     const std::string_view key = rest.substr(0, stop);
     more = stop != std::string_view::npos && stop + 1 < rest.size();
     if (stop != std::string_view::npos) rest.remove_prefix(stop + 1);
-    const link* found = children_list::find(*at, key);
+    const link* found = children_list::find(*at, key).at;
     if (found == nullptr) return nullptr;
     at = &found->entry.subtree;
   }

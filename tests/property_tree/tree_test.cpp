@@ -2,9 +2,11 @@
 // copies and swaps.
 #include <vorlix/exception/wrapexcept.hpp>
 #include <vorlix/property_tree/ptree.hpp>
+#include <vorlix/property_tree/xml_parser.hpp>
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -153,6 +155,57 @@ TEST(Tree, EntryReferencesSurviveManyAppends) {
   EXPECT_EQ(&*root.find_child("k"), &first);
   EXPECT_EQ(root.find_child("j")->subtree.text(), "2");
   EXPECT_EQ((--root.end())->subtree.text(), "4999");
+}
+
+// Texts met stepping from `from` forward to the end and then back to the
+// first entry, each step through the iterator's own operators.
+std::vector<std::string> there_and_back(const tree_node& node, tree_node::const_iterator from) {
+  std::vector<std::string> out;
+  tree_node::const_iterator at = from;
+  for (; at != node.end(); at++) out.push_back(at->subtree.text());
+  while (at != node.begin()) out.push_back((--at)->subtree.text());
+  return out;
+}
+
+// Stepping both ways, from either end and from a lookup, in a list scanned by
+// lookups and in one with a key index (16 children on), built by appends and
+// by the XML reader.
+TEST(Tree, StepsBothWaysFromEndsAndLookups) {
+  for (const int children : {4, 20}) {
+    tree_node appended;
+    std::string document = "<r>";
+    std::vector<std::string> texts;
+    for (int i = 0; i < children; ++i) {
+      const std::string key = i == children - 2 ? "late" : i % 3 == 1 ? "b" : "a";
+      appended.append_child(key, tree_node(std::to_string(i)));
+      document += "<" + key + ">" + std::to_string(i) + "</" + key + ">";
+      texts.push_back(std::to_string(i));
+    }
+    std::istringstream in(document + "</r>");
+    tree_node read;
+    vorlix::property_tree::xml_parser::read_xml_stream(in, read, 0);
+    const tree_node& from_reader = read.get_child(path("r"));
+    const tree_node* const nodes[] = {&appended, &from_reader};
+    for (const tree_node* node : nodes) {
+      SCOPED_TRACE(std::to_string(children) + (node == &appended ? " appended" : " read"));
+      std::vector<std::string> expected = texts;
+      expected.insert(expected.end(), texts.rbegin(), texts.rend());
+      EXPECT_EQ(there_and_back(*node, node->begin()), expected);
+      std::vector<std::string> backwards;
+      for (auto at = node->end(); at != node->begin();) backwards.push_back((at--, *at).subtree.text());
+      EXPECT_EQ(backwards, std::vector<std::string>(texts.rbegin(), texts.rend()));
+      const std::string late = std::to_string(children - 2);
+      const auto found = node->find_child("late");
+      ASSERT_NE(found, node->end());
+      EXPECT_EQ(found->subtree.text(), late);
+      EXPECT_EQ(std::prev(found)->subtree.text(), std::to_string(children - 3));
+      EXPECT_EQ(std::next(found)->subtree.text(), std::to_string(children - 1));
+      EXPECT_EQ(std::next(found, 2), node->end());
+      EXPECT_EQ(node->find_child("b")->subtree.text(), "1");
+      EXPECT_EQ(std::prev(node->find_child("b"))->subtree.text(), "0");
+      EXPECT_EQ(std::prev(node->find_child("a")), node->end());  // before the first is the end
+    }
+  }
 }
 
 }  // namespace
