@@ -6,6 +6,8 @@ Python3_EXECUTABLE), the module taken from the build tree."""
 import os
 import subprocess
 
+from cmake_cache import cache_value
+
 # task, title, ours, peer (None: ours alone), sizes, input kind
 TASKS = [
     ("python_graphml", "Python: a GraphML file into a NetworkX graph", "vorlix_networkx", "networkx",
@@ -34,17 +36,6 @@ METHOD = """\
   and a size its smaller run says it cannot finish within %(timeout)d s is not started.
   Peak memory is VmHWM over the runs minus its value with the modules imported.
 """
-
-
-def cache_value(build_dir, name):
-    try:
-        with open(os.path.join(build_dir, "CMakeCache.txt")) as cache:
-            for line in cache:
-                if line.startswith(name + ":"):
-                    return line.split("=", 1)[1].strip()
-    except OSError:
-        pass
-    return ""
 
 
 class PythonBench:

@@ -17,6 +17,7 @@ import sys
 import time
 
 import python_rows
+from cmake_cache import cache_value
 
 SIZES = [("1MB", 1), ("10MB", 10), ("100MB", 100)]
 
@@ -78,17 +79,6 @@ PROCESS_TIMEOUT = 150    # a process still running then is stopped; its row says
 
 def log(text):
     print(text, flush=True)
-
-
-def cache_value(build_dir, name):
-    try:
-        with open(os.path.join(build_dir, "CMakeCache.txt")) as cache:
-            for line in cache:
-                if line.startswith(name + ":"):
-                    return line.split("=", 1)[1].strip()
-    except OSError:
-        pass
-    return ""
 
 
 def generate_inputs(tools, inputs_dir):
