@@ -4,7 +4,7 @@
 // into its graph statements when it holds several.
 #include "graph_file/dot_graph_spans.hpp"
 #include "graph_file/format_detection.hpp"
-#include "graph_file/read_progress.hpp"
+#include "progress/read_progress.hpp"
 
 #include <vorlix/exception/wrapexcept.hpp>
 
@@ -109,7 +109,7 @@ void read_dot_graphs(const std::string& text, simple_graph& graph, const graph_r
         " graphs: choose one by its index (0 to " + std::to_string(spans.size() - 1) + ")"));
   const auto read_span = [&](std::size_t index) {
     graph.clear();
-    if (read_progress_sink* sink = read_progress_sink::current()) sink->restart();
+    if (auto* sink = progress_detail::read_progress_sink::current()) sink->restart();
     read_graphviz(text_of_span(text, spans[index]), graph);
     on_graph(index);
   };
@@ -129,9 +129,9 @@ template <class OnGraph>
 graph_read_result read_stream(std::istream& in, const std::string& name, simple_graph& graph,
                               const graph_read_options& options, bool each,
                               const OnGraph& on_graph) {
-  std::optional<read_progress_sink> sink;
+  std::optional<progress_detail::read_progress_sink> sink;
   if (options.progress) sink.emplace(options.progress);
-  const read_progress_scope scope(sink ? &*sink : nullptr);
+  const progress_detail::read_progress_scope scope(sink ? &*sink : nullptr);
   std::streambuf& source = *in.rdbuf();
   bool complete = false;
   std::string head = take_head(source, complete);

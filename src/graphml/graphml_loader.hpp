@@ -10,7 +10,7 @@
 #include <vorlix/property_tree/ptree.hpp>
 
 #include "graphml/document_views.hpp"
-#include "graph_file/read_progress.hpp"
+#include "progress/read_progress.hpp"
 #include "graphml/vertex_table.hpp"
 #include "property_tree/detail/xml_document.hpp"
 
@@ -121,8 +121,8 @@ private:
   // Texts handed to the caller, reused so that a call costs no allocation.
   std::string value_text;
   std::string id_text;
-  graph_file_detail::phase_progress building{graph_read_phase::building,
-                                             graph_file_detail::records_per_report};
+  progress_detail::phase_progress building{graph_read_phase::building,
+                                             progress_detail::records_per_report};
 };
 
 }  // namespace vorlix::graphml_detail

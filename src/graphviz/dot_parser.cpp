@@ -6,7 +6,7 @@
 
 #include "graphviz/dot_scanner.hpp"
 
-#include "graph_file/read_progress.hpp"
+#include "progress/read_progress.hpp"
 
 #include <vorlix/exception/wrapexcept.hpp>
 #include <vorlix/graph/exceptions.hpp>
@@ -159,7 +159,7 @@ struct node_pair_hash {
 
 class dot_parser {
 public:
-  dot_parser(dot_scanner& source, dot_document& document, graph_file_detail::phase_progress& progress)
+  dot_parser(dot_scanner& source, dot_document& document, progress_detail::phase_progress& progress)
       : source_(source), progress_(progress), document_(document) {
     auto root = scope_table_.emplace(root_scope_name, scope_record()).first;
     current_scope_ = root->first;
@@ -681,7 +681,7 @@ private:
   }
 
   dot_scanner& source_;
-  graph_file_detail::phase_progress& progress_;
+  progress_detail::phase_progress& progress_;
   std::optional<token> looked_at_;  // the token looked at but not taken yet, if any
   dot_document& document_;
   // Keyed by the document's names (root_scope_name for the root).
@@ -707,7 +707,7 @@ private:
 
 void parse_dot(const std::string& text, dot_document& document, bool want_directed) {
   dot_scanner scanner(text);
-  graph_file_detail::phase_progress progress(graph_read_phase::parsing, graph_file_detail::bytes_per_report);
+  progress_detail::phase_progress progress(graph_read_phase::parsing, progress_detail::bytes_per_report);
   if (progress.wanted()) progress.set_total(text.size());
   dot_parser parser(scanner, document, progress);
   parser.read_graph(want_directed);

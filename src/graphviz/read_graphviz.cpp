@@ -5,7 +5,7 @@
 #include "graphviz/dot_document.hpp"
 #include "graphviz/dot_parser.hpp"
 
-#include "graph_file/read_progress.hpp"
+#include "progress/read_progress.hpp"
 
 #include <vorlix/graph/graphviz.hpp>
 
@@ -80,8 +80,8 @@ bool read_graphviz_new(const std::string& text, mutate_graph* graph) {
   // Defaults are expanded here, one node or edge at a time.
   read_graphviz_detail::defaults_expander expander;
   delivered_text text_of;
-  graph_file_detail::phase_progress building(graph_read_phase::building,
-                                             graph_file_detail::records_per_report);
+  progress_detail::phase_progress building(graph_read_phase::building,
+                                             progress_detail::records_per_report);
   if (building.wanted()) building.set_total(document.node_table.size() + document.edge_list.size());
   for (const read_graphviz_detail::node_entry* entry : nodes_in_name_order(document)) {
     building.step();

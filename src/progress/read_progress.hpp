@@ -3,15 +3,15 @@
 // readers sit below the ready graph's retry, so a sink is not passed down
 // through every layer); the readers count bytes or records and report only
 // every report interval, so without a sink a read pays one compare per record.
-#ifndef VORLIX_SRC_GRAPH_FILE_READ_PROGRESS_HPP
-#define VORLIX_SRC_GRAPH_FILE_READ_PROGRESS_HPP
+#ifndef VORLIX_SRC_PROGRESS_READ_PROGRESS_HPP
+#define VORLIX_SRC_PROGRESS_READ_PROGRESS_HPP
 
 #include <vorlix/graph/read_file.hpp>
 
 #include <cstdint>
 #include <limits>
 
-namespace vorlix::graph_file_detail {
+namespace vorlix::progress_detail {
 
 // Byte positions are reported about every this many bytes; records every this many.
 constexpr std::uint64_t bytes_per_report = std::uint64_t{1} << 20;
@@ -102,6 +102,6 @@ private:
   std::uint64_t next_report = std::numeric_limits<std::uint64_t>::max();
 };
 
-}  // namespace vorlix::graph_file_detail
+}  // namespace vorlix::progress_detail
 
 #endif
