@@ -5,6 +5,7 @@
 #include "graph_file/dot_graph_spans.hpp"
 #include "graph_file/format_detection.hpp"
 #include "progress/read_progress.hpp"
+#include "simple_graph/reader_access.hpp"
 
 #include <vorlix/exception/wrapexcept.hpp>
 
@@ -147,7 +148,10 @@ graph_read_result read_stream(std::istream& in, const std::string& name, simple_
   }
   prefixed_buffer buffer(std::move(head), source);
   std::istream stream(&buffer);
-  read_graphml(stream, graph, options.graph_index);
+  if (options.properties)
+    simple_graph::reader_access::read_graphml(stream, graph, options.graph_index, options.properties);
+  else
+    read_graphml(stream, graph, options.graph_index);
   on_graph(0, result);
   return result;
 }

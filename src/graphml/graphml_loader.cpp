@@ -76,11 +76,6 @@ std::uint64_t child_count(const View& view, const std::vector<typename View::nod
   return count;
 }
 
-const key_record& undeclared_key() {
-  static const key_record empty;
-  return empty;
-}
-
 // The earliest child element named "graphml" of the document, as get_child
 // finds it, with get_child's error when there is none.
 template <class View>
@@ -107,6 +102,10 @@ std::optional<bool> first_graph_directed(const View& view) {
 
 }  // namespace
 
+bool is_selected(const property_selection& selection, std::string_view name) {
+  return !selection || std::find(selection->begin(), selection->end(), name) != selection->end();
+}
+
 int graphml_xml_flags() noexcept {
   return property_tree::xml_parser::xml_skip_comments | property_tree::xml_parser::xml_collapse_whitespace;
 }
@@ -120,9 +119,10 @@ void graphml_document::load(mutate_graph& builder, unsigned long graph_index) co
   load(builder, graph_index, builder.graphml_extensions());
 }
 
-void graphml_document::load(mutate_graph& builder, unsigned long graph_index, unsigned extensions) const {
+void graphml_document::load(mutate_graph& builder, unsigned long graph_index, unsigned extensions,
+                            const property_selection& selection) const {
   record_view view(xml);
-  view_loader<record_view>(builder, view, extensions).load(graph_index);
+  view_loader<record_view>(builder, view, extensions, selection).load(graph_index);
 }
 
 std::optional<bool> graphml_document::first_graph_directed() const {
@@ -143,13 +143,17 @@ template <class View>
 void view_loader<View>::load(unsigned long graph_index) {
   const node graphml = graphml_element(view);
   read_keys(graphml);
+  if (selection) {
+    for (auto& entry : keys) entry.second.selected = is_selected(selection, entry.second.name);
+    undeclared.selected = is_selected(selection, undeclared.name);
+  }
   if (keys.size() <= longest_key_list)
     for (const auto& [id, key] : keys) short_key_list.push_back({id, &key});
 
   // Defaults in key-id order, per domain, resolved once: map entries never move.
   for (const auto& entry : keys) {
     const key_record& key = entry.second;
-    if (!key.default_text) continue;
+    if (!key.default_text || !key.selected) continue;
     switch (key.domain) {
       case domain_graph: graph_builder.assign_graph_property(key.name, *key.default_text, key.type); break;
       case domain_node: node_defaults.push_back(&key); break;
@@ -235,6 +239,7 @@ void view_loader<View>::collect_graphs(node element, unsigned long graph_index, 
         for (const auto data : view.children(child.content)) {
           if (data.name != "data") continue;
           const key_record& key = key_of(required(data.content, names().key));
+          if (!key.selected) continue;
           graph_builder.assign_graph_property(key.name, text_of(data.content), key.type);
         }
       }
@@ -258,6 +263,7 @@ void view_loader<View>::read_vertices(node graph, node holder) {
     for (const auto data : view.children(child.content)) {
       if (data.name != "data") continue;
       const key_record& key = key_of(required(data.content, names().key));
+      if (!key.selected) continue;
       graph_builder.assign_vertex_property(key.name, vertex, text_of(data.content), key.type);
     }
   }
@@ -286,6 +292,7 @@ void view_loader<View>::read_edges(node graph) {
     for (const auto data : view.children(edge)) {
       if (data.name != "data") continue;
       const key_record& key = key_of(required(data.content, n.key));
+      if (!key.selected) continue;
       graph_builder.assign_edge_property(key.name, handle, text_of(data.content), key.type);
     }
   }
@@ -353,10 +360,10 @@ const key_record& view_loader<View>::key_of(std::string_view key_id) const {
   if (keys.size() <= longest_key_list) {
     for (const listed_key& key : short_key_list)
       if (is_named(key.id.data(), key.id.size(), key_id)) return *key.record;
-    return undeclared_key();
+    return undeclared;
   }
   const auto found = keys.find(key_id);
-  return found == keys.end() ? undeclared_key() : found->second;
+  return found == keys.end() ? undeclared : found->second;
 }
 
 // A required attribute's text, or the tree's error for its path.

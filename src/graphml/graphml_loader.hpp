@@ -42,7 +42,15 @@ struct key_record {
   std::string name;
   std::string type;
   std::optional<std::string> default_text;
+  // Whether a selective read delivers this key's values (and its default).
+  bool selected = true;
 };
+
+// The attr.name values a selective read delivers; none: every property.
+using property_selection = std::optional<std::vector<std::string>>;
+
+// Whether a key of this attr.name is delivered under the selection.
+bool is_selected(const property_selection& selection, std::string_view name);
 
 // The xml_parser flags GraphML is read with.
 int graphml_xml_flags() noexcept;
@@ -56,7 +64,8 @@ public:
   graphml_document(std::istream& in, unsigned extensions);
   // Loads with the extensions `builder` asks for, or with those given.
   void load(mutate_graph& builder, unsigned long graph_index) const;
-  void load(mutate_graph& builder, unsigned long graph_index, unsigned extensions) const;
+  void load(mutate_graph& builder, unsigned long graph_index, unsigned extensions,
+            const property_selection& selection = std::nullopt) const;
   // Whether the first graph element of the graphml element says
   // edgedefault="directed"; nothing when there is no such attribute.
   std::optional<bool> first_graph_directed() const;
@@ -83,8 +92,9 @@ private:
 template <class View>
 class view_loader {
 public:
-  view_loader(mutate_graph& builder, View& view, unsigned extensions)
-      : graph_builder(builder), view(view), extensions(extensions) {}
+  view_loader(mutate_graph& builder, View& view, unsigned extensions,
+              const property_selection& selection = std::nullopt)
+      : graph_builder(builder), view(view), extensions(extensions), selection(selection) {}
   void load(unsigned long graph_index);
 
 private:
@@ -106,6 +116,9 @@ private:
   mutate_graph& graph_builder;
   View& view;
   const unsigned extensions;  // graphml_extension bits the caller asked for
+  const property_selection& selection;
+  // What data naming an undeclared key is delivered as: an empty name and type.
+  key_record undeclared;
   std::map<std::string, key_record, std::less<>> keys;
   // The same keys in a list scanned by data lookups while it is short, which
   // beats the map's string compares for the few keys documents declare.

@@ -7,6 +7,7 @@
 #include <vorlix/graph/directedness.hpp>
 
 #include "graphml/graphml_loader.hpp"
+#include "simple_graph/directedness_retry.hpp"
 
 #include <cctype>
 
@@ -116,23 +117,6 @@ graphml_scan scan_graphml(std::string_view text) {
     if (next == npos) return incomplete;
     at = next;
   }
-}
-
-// Runs one read; on a directedness mismatch restarts the graph with the other
-// directedness and reads once more, whose error, if any, is final.
-template <class Read>
-void read_with_retry(const restart_graph& restart, const Read& read) {
-  bool directed = false;
-  try {
-    read();
-    return;
-  } catch (const directed_graph_error&) {
-    directed = true;
-  } catch (const undirected_graph_error&) {
-    directed = false;
-  }
-  restart(directed, true);
-  read();
 }
 
 }  // namespace

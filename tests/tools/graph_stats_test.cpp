@@ -19,7 +19,7 @@ using vorlix::simple_graph;
 using vorlix::cli::compute_stats;
 using vorlix::cli::graph_stats;
 
-simple_graph random_graph(bool directed, std::size_t vertices, std::size_t edges, unsigned seed) {
+[[maybe_unused]] simple_graph random_graph(bool directed, std::size_t vertices, std::size_t edges, unsigned seed) {
   simple_graph graph(directed);
   for (std::size_t vertex = 0; vertex < vertices; ++vertex) graph.add_vertex("v" + std::to_string(vertex));
   std::mt19937 random(seed);

@@ -15,6 +15,7 @@
 #include <istream>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vorlix {
 
@@ -48,6 +49,12 @@ struct graph_read_options {
   unsigned long graph_index = all_graphs;
   // Called as the read advances, on the reading thread; empty: not called.
   graph_progress_callback progress;
+  // GraphML: threads parsing the file (0: the hardware threads; 1: the
+  // calling thread only); the graph is the same whatever the number.
+  unsigned threads = 0;
+  // GraphML: the attr.name values whose properties are kept (empty: none, the
+  // structure only; absent: all). DOT: all are kept.
+  std::optional<std::vector<std::string>> properties;
 };
 
 struct graph_read_result {
@@ -79,6 +86,23 @@ VORLIX_API graph_read_result read_each_graph(std::istream& in, const std::string
                                              simple_graph& graph,
                                              const graph_read_options& options,
                                              const graph_callback& on_graph);
+
+// Reading a GraphML file of any size into your own graph: the calls it
+// receives, their order and every error are those of read_graphml over the
+// same bytes (a selection drops the calls of the properties not named, nothing
+// else), all made on the calling thread; working memory does not grow with the
+// file's size (see docs/architecture.md for what it does grow with).
+struct graphml_read_options {
+  unsigned long graph_index = all_graphs;  // as read_graphml's
+  unsigned threads = 0;                    // 0: the hardware threads; 1: the calling thread only
+  // attr.name values to deliver; empty: structure only; absent: all. A name
+  // no key declares selects nothing and is no error.
+  std::optional<std::vector<std::string>> properties;
+  graph_progress_callback progress;
+};
+
+VORLIX_API void read_graphml_file(const std::string& path, mutate_graph& graph,
+                                  const graphml_read_options& options = {});
 
 }  // namespace vorlix
 

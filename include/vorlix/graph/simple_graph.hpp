@@ -266,6 +266,9 @@ public:
 
   // Defined inside the library only.
   struct storage;
+  // The library's own readers beyond the two friends below reach the storage
+  // through this.
+  struct reader_access;
 
 private:
   friend class property_list;
@@ -276,6 +279,7 @@ private:
   class graphviz_adapter;
   friend class graphml_adapter;
   friend class graphviz_adapter;
+  friend struct reader_access;
 
   storage& data();              // made on first change
   const storage& data() const;  // an empty one until then

@@ -1,0 +1,27 @@
+// What the library's file readers need of simple_graph beyond its interface:
+// the restart that a directedness retry calls, and the trimming after a read.
+#ifndef VORLIX_SRC_SIMPLE_GRAPH_READER_ACCESS_HPP
+#define VORLIX_SRC_SIMPLE_GRAPH_READER_ACCESS_HPP
+
+#include <vorlix/graph/directedness.hpp>
+#include <vorlix/graph/simple_graph.hpp>
+
+#include "graphml/graphml_loader.hpp"
+
+#include <istream>
+
+namespace vorlix {
+
+struct simple_graph::reader_access {
+  // Declared directedness is taken as it is; a retry starts from an empty graph.
+  static restart_graph restart_of(simple_graph& graph);
+  // Gives back the room the read reserved and did not use.
+  static void finish_read(simple_graph& graph) noexcept;
+  // read_graphml delivering only the selected properties.
+  static void read_graphml(std::istream& in, simple_graph& graph, unsigned long graph_index,
+                           const graphml_detail::property_selection& selection);
+};
+
+}  // namespace vorlix
+
+#endif
