@@ -103,6 +103,8 @@ public:
   void load(unsigned long graph_index);
 
   void use(View& other) noexcept { view = &other; }
+  // The views used will not outlive the loader's vertex table: ids are copied.
+  void copy_vertex_ids() noexcept { vertices.copy_ids(); }
   // A key element of the graphml element, in document order; then, once all
   // are read, finish_keys() applies the selection and assigns graph defaults.
   void read_key(node key);

@@ -128,6 +128,7 @@ struct content_stop {
   char* item;
   const char* message = nullptr;
   bool self_closed = false;  // named_start: the tag ended in "/>"
+  char* tag = nullptr;       // named_start: the tag's '<'
 };
 
 // Arena for the records of one document: an inline area first, then heap
@@ -316,6 +317,8 @@ public:
   // The document node (record 0): its children are the top-level nodes.
   parsed_node root() const noexcept { return {this, 0}; }
   parsed_node first_child() const noexcept { return root().first_child(); }
+  // The node of a record number, such as a unit_span's.
+  parsed_node node(record_number number) const noexcept { return {this, number}; }
 
   node_pool& pool() noexcept { return records; }
 
@@ -457,10 +460,11 @@ public:
             }
           }
           if (request.stop_name && starts_with_name(s + 1, request.stop_name, stop_length)) {
+            char* const tag = s;
             s = element(s + 1);
             const bool self_closed = depth == 0;
             depth = 0;
-            return {content_stop::named_start, s, item, nullptr, self_closed};
+            return {content_stop::named_start, s, item, nullptr, self_closed, tag};
           }
           unit = s;
           unit_record = static_cast<record_number>(document.nodes.size());
