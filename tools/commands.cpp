@@ -1,4 +1,4 @@
-// The four commands. Each input is read completely before anything about it is
+// The commands. Each input is read completely before anything about it is
 // printed or written, and convert replaces OUT only with a whole new file, so
 // a failed read or write leaves no partial output.
 #include "commands.hpp"
@@ -6,12 +6,14 @@
 #include "canonical_graph.hpp"
 #include "command_line.hpp"
 #include "error_report.hpp"
+#include "finding_output.hpp"
 #include "info_report.hpp"
 #include "message_text.hpp"
 #include "output_file.hpp"
 #include "text_dump.hpp"
 #include "version.hpp"
 
+#include <vorlix/graph/validate.hpp>
 #include <vorlix/graph/write.hpp>
 
 namespace vorlix::cli {
@@ -81,6 +83,28 @@ void write_output(const command_line& line, program_context& context, const simp
   out.commit();
 }
 
+// Every file's findings in turn; a file that cannot be opened is an error of
+// the program's own, on standard error.
+int run_validate(const command_line& line, program_context& context) {
+  const finding_style style{line.json, line.strict};
+  validate_options options;
+  options.format = line.from;
+  int status = exit_success;
+  for (const std::string& file : line.files) {
+    try {
+      with_input_text(file, context.in, [&](std::istream& text, const std::string& name_for_format) {
+        const std::vector<finding> findings = validate_graph(text, name_for_format, options);
+        print_findings(context.out, display_name(file), findings, style);
+        if (fails(findings, style)) status = exit_read_failure;
+      });
+    } catch (...) {
+      print_error(context, display_name(file), describe_current_exception());
+      status = exit_read_failure;
+    }
+  }
+  return status;
+}
+
 int run_command(const command_line& line, program_context& context) {
   const auto report_error = [&](const std::string& name, const error_report& report) {
     print_error(context, name, report);
@@ -131,6 +155,8 @@ int run_command(const command_line& line, program_context& context) {
           [&](const std::string& name, const error_report& report) {
             context.out << printable(format_report(name, report)) << '\n';
           });
+    case command_kind::validate: return run_validate(line, context);
+    case command_kind::report: break;
     case command_kind::none: break;
   }
   return exit_usage;
