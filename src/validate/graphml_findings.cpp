@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -108,6 +109,7 @@ const char* value_problem(value_type type, std::string_view text) {
 }
 
 struct key_info {
+  std::string id;
   domain applies_to = domain::all;
   std::string domain_text;
   value_type type = value_type::text;
@@ -175,6 +177,12 @@ private:
       if (child.kind() == inplace::element_node && name_of(child) == name) visit(child);
   }
 
+  static bool has_child(node element, std::string_view name) {
+    bool found = false;
+    for_each_child(element, name, [&](node) { found = true; });
+    return found;
+  }
+
   // The attribute, or a missing-attribute error at the element.
   attribute required(node element, std::string_view name, const char* what) {
     const attribute found = attribute_named(element, name);
@@ -189,6 +197,7 @@ private:
       const attribute id = attribute_named(key, "id");
       const std::string key_id(id ? value_of(id) : std::string_view());
       key_info info;
+      info.id = key_id;
       info.declared = position(key);
       if (!id) findings.add(error, position(key), "missing-attribute", "key element has no id attribute");
       else if (key_id.empty()) findings.add(error, position(id), "empty-id", "key id is empty");
@@ -241,8 +250,8 @@ private:
     const std::string_view text = property_tree::detail::element_text(element, joined);
     if (const char* problem = value_problem(key.type, text))
       findings.add(error, position(element), "bad-value",
-                   std::string(what) + " " + quoted(text) + " " + problem + ", as key " +
-                       key.type_text + " requires");
+                   std::string(what) + " " + quoted(text) + " " + problem + ", as key " + quoted(key.id) +
+                       " declares attr.type=\"" + key.type_text + "\"");
   }
 
   // Every graph element: those the reader lists (top-level ones and those
@@ -304,6 +313,13 @@ private:
       if (!directed_by_default && text != "undirected")
         findings.add(error, position(edgedefault), "bad-value",
                      "edgedefault " + quoted(text) + " is neither directed nor undirected; edges are read as undirected");
+      // The first graph decides the document's directedness for a reader
+      // that builds one graph; a later graph with edges that disagrees mixes.
+      if (!first_directed) first_directed = directed_by_default;
+      else if (*first_directed != directed_by_default && has_child(graph, "edge"))
+        findings.add(note, position(edgedefault), "mixed-direction",
+                     std::string("graph is edgedefault=\"") + (directed_by_default ? "directed" : "undirected") +
+                         "\" but the document's first graph is " + (*first_directed ? "directed" : "undirected"));
     }
     check_data_of(graph, domain::graph);
     for (node child = graph.first_child(); child; child = child.next()) {
@@ -402,6 +418,7 @@ private:
   std::vector<node> graphs;
   std::unordered_map<std::string, node_info> nodes;
   std::unordered_map<std::string, text_position> edge_ids;
+  std::optional<bool> first_directed;
   std::string joined;
 };
 

@@ -22,6 +22,14 @@ bool is_known(std::string_view name) {
   return false;
 }
 
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (std::size_t at = 0; at < a.size(); ++at)
+    if (lower(a[at]) != lower(b[at])) return false;
+  return true;
+}
+
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool is_name_byte(char c) {
   return !is_blank(c) && c != '>' && c != '/' && c != '=' && c != '<' && c != '"' && c != '\'';
@@ -90,7 +98,7 @@ private:
     if (name.empty() || at >= end || text[at] != '>') return fail(start, "malformed closing tag");
     ++at;
     if (stack.empty()) return fail(start, "</" + std::string(name) + "> closes nothing");
-    if (!equals_ignoring_case(stack.back().name, name))
+    if (!same_name(stack.back().name, name))
       return fail(start, "</" + std::string(name) + "> closes " + tag(stack.back().name));
     stack.pop_back();
   }
