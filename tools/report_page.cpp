@@ -233,8 +233,8 @@ void write_plots(std::ostream& out, const simple_graph& graph) {
     zero_degree = static_cast<std::size_t>(std::count(all.begin(), all.end(), 0));
   }
   out << "<figure>" << log_log_plot("degree", "vertices", degrees) << "<figcaption>Degree distribution"
-      << (graph.directed() ? " (in and out)" : "") << ", log-log; vertices of degree 0 ("
-      << (graph.directed() ? "in-degree 0: " : "") << zero_degree << ") cannot be shown.</figcaption></figure>\n";
+      << (graph.directed() ? " (in and out)" : "") << ", log-log; a log axis has no 0, so the " << zero_degree
+      << (graph.directed() ? " vertices of in-degree 0" : " vertices of degree 0") << " are not shown.</figcaption></figure>\n";
   const std::vector<plot_series> components{{"components", "#1e8449", histogram(sizes)}};
   out << "<figure>" << log_log_plot("component size (vertices)", "components", components)
       << "<figcaption>Sizes of the " << (graph.directed() ? "weakly " : "") << "connected components, log-log";
