@@ -14,19 +14,20 @@
 
 namespace vorlix::cli {
 
-enum class command_kind { none, info, dump, convert, check };
+enum class command_kind { none, info, dump, convert, check, validate, report };
 
 struct command_line {
   command_kind command = command_kind::none;
   bool help = false;        // --help: print the command's help (or the program's)
   bool version = false;     // --version
-  bool json = false;        // dump --json, info --json
+  bool json = false;        // dump --json, info --json, validate --json
+  bool strict = false;      // validate --strict
   bool stats = false;       // info --stats
   bool keep_whitespace = false;                 // --keep-whitespace
   std::optional<graph_file_format> from;        // --from graphml|dot
   std::optional<output_format> to;              // convert --to graphml|dot|json
   unsigned long graph_index = all_graphs;       // --graph N
-  std::string output;       // convert -o OUT ("-": standard output)
+  std::string output;       // convert -o OUT, report -o PAGE ("-": standard output)
   std::vector<std::string> files;
 };
 

@@ -8,6 +8,7 @@
 #include <vorlix/graph/simple_graph.hpp>
 
 #include <cstddef>
+#include <vector>
 
 namespace vorlix::cli {
 
@@ -23,6 +24,8 @@ struct graph_stats {
 };
 
 graph_stats compute_stats(const simple_graph& graph);
+// The size of every (weakly) connected component, largest first.
+std::vector<std::size_t> connected_component_sizes(const simple_graph& graph);
 
 }  // namespace vorlix::cli
 

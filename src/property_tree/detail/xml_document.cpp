@@ -45,9 +45,11 @@ void xml_document::read(std::istream& stream, int flags, const std::string& file
   if (!stream.good())
     throw_with_location(xml_parser_error("read error", file_name, 0),
                         throw_location{reader_file, "read_xml_internal", __LINE__, 0});
+  failed_at = nullptr;
   try {
     parse(*parsed, buffer.data(), flags, verbatim_element);
   } catch (const inplace::parse_error& error) {
+    failed_at = error.position();
     throw_xml_parse_error(error.what(), file_name, buffer.line_of(error.position()));
   }
 }

@@ -31,8 +31,21 @@ public:
 
   const inplace_xml::parsed_document& records() const noexcept { return *parsed; }
 
+  // Where a byte of the buffer (a record's name or value, a parse error's
+  // position) lay in the input: 1-based line and column, in bytes.
+  struct text_position {
+    std::uint64_t line;
+    std::uint64_t column;
+  };
+  text_position position_of(const char* at) const noexcept {
+    return {buffer.line_of(at), buffer.column_of(at)};
+  }
+  // Where the last read's parse failed; null when it did not.
+  const char* failure() const noexcept { return failed_at; }
+
 private:
   working_buffer buffer;
+  const char* failed_at = nullptr;
   // On the heap: its inline record area is 64 KiB, a lot for a small stack.
   std::unique_ptr<inplace_xml::parsed_document> parsed;
 };
