@@ -18,10 +18,12 @@ from ._core import (BadGraphvizSyntax, BadLexicalCast, BadParallelEdge, Directed
 from ._reading import read, read_dot, read_graphml
 from ._networkx_convert import from_networkx, to_networkx
 from ._pandas import to_pandas
+from ._scipy import to_scipy_sparse
 from ._writing import write_dot, write_graphml, write_json
 
 Graph.to_networkx = to_networkx
 Graph.to_pandas = to_pandas
+Graph.to_scipy_sparse = to_scipy_sparse
 Graph.format = None  # "graphml" or "dot" once read; None for a graph built by hand
 
 __all__ = ["Graph", "Property", "read", "read_graphml", "read_dot", "from_networkx",
