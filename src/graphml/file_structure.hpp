@@ -41,10 +41,17 @@ struct file_structure {
 };
 
 struct scan_sizes {
-  // The window's first size; it doubles while one element does not fit.
-  std::size_t window = std::size_t{4} << 20;
-  // Pieces end at the first child end past this many bytes.
-  std::size_t piece = std::size_t{1} << 20;
+  // The window's first size; it doubles while one element does not fit. Its
+  // records take about four times its size, so it stays small.
+  std::size_t window = std::size_t{1} << 20;
+  // Pieces end at the first child end past this many bytes: the workers hold
+  // two each, with their records.
+  std::size_t piece = std::size_t{256} << 10;
+  // With more than one thread, chunks of this size are parsed ahead from a
+  // guessed start, and taken where the scan finds itself at one of their
+  // element boundaries.
+  std::size_t chunk = std::size_t{8} << 20;
+  unsigned threads = 1;
 };
 
 // Throws the XML reader's errors, naming `file_name` as read_graphml would.

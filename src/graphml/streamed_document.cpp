@@ -63,6 +63,15 @@ enum class pass_kind { vertices, edges, hyperedges };
 // How many elements ahead the vertex table is brought into the cache.
 constexpr std::size_t prefetch_distance = 8;
 
+unsigned thread_count(unsigned asked) {
+  return asked == 0 ? std::max(1u, std::thread::hardware_concurrency()) : asked;
+}
+
+scan_sizes with_threads(scan_sizes sizes, unsigned threads) {
+  sizes.threads = thread_count(threads);
+  return sizes;
+}
+
 }  // namespace
 
 bool can_stream(const std::string& path) {
@@ -73,7 +82,8 @@ bool can_stream(const std::string& path) {
 streamed_document::streamed_document(const std::string& path, unsigned extensions,
                                      const stream_settings& settings)
     : file(path), keep_data_whitespace((extensions & vorlix::keep_data_whitespace) != 0), settings(settings),
-      structure(scan_structure(file, keep_data_whitespace, settings.sizes, settings.file_name)) {}
+      structure(scan_structure(file, keep_data_whitespace, with_threads(settings.sizes, settings.threads),
+                               settings.file_name)) {}
 
 std::optional<bool> streamed_document::first_graph_directed() const {
   if (!structure.has_graphml || structure.top_graphs.empty()) return std::nullopt;
@@ -148,8 +158,7 @@ void streamed_document::deliver(mutate_graph& builder, unsigned long graph_index
   for (const std::size_t graph : graphs) nodes += structure.graphs[graph].nodes;
   loader->expect_vertices(static_cast<std::size_t>(nodes));
 
-  const unsigned threads = settings.threads == 0 ? std::max(1u, std::thread::hardware_concurrency())
-                                                 : settings.threads;
+  const unsigned threads = thread_count(settings.threads);
   const auto run_pass = [&](pass_kind pass) {
     // With an edge window, the pieces that overlap it.
     const auto wanted = [&](const byte_range& piece) {

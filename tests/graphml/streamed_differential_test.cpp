@@ -24,17 +24,21 @@ std::string shown(const path_outcome& outcome) {
   return text + "error: " + outcome.error + "\n";
 }
 
-stream_settings sized(std::size_t window, std::size_t piece, unsigned threads) {
+// chunk: what the scan's workers parse ahead from a guessed start (with more
+// than one thread).
+stream_settings sized(std::size_t window, std::size_t piece, unsigned threads, std::size_t chunk = 0) {
   stream_settings settings;
   settings.sizes.window = window;
   settings.sizes.piece = piece;
   settings.threads = threads;
+  if (chunk != 0) settings.sizes.chunk = chunk;
   return settings;
 }
 
-// Tiny windows and pieces on one thread, small ones on four, the defaults.
+// Tiny windows and pieces on one thread; small ones on several, with chunks
+// parsed ahead from guesses every few dozen bytes; the defaults.
 const std::vector<stream_settings>& compared_settings() {
-  static const std::vector<stream_settings> all{sized(1, 1, 1), sized(7, 3, 4), sized(64, 40, 3),
+  static const std::vector<stream_settings> all{sized(1, 1, 1), sized(7, 3, 4, 23), sized(64, 40, 3, 61),
                                                 stream_settings{}};
   return all;
 }
@@ -125,7 +129,7 @@ TEST(StreamedGraphml, EveryWindowSizeGivesTheSameRead) {
   const std::string& text = designed().front();
   for (std::size_t window = 1; window <= text.size() + 1; ++window)
     for (const std::size_t piece : {std::size_t{1}, window})
-      expect_same_as_in_memory(text, "window " + std::to_string(window), {sized(window, piece, 2)});
+      expect_same_as_in_memory(text, "window " + std::to_string(window), {sized(window, piece, 3, window + 5)});
 }
 
 // The full read's calls without the property calls of unselected names.
@@ -181,7 +185,7 @@ TEST_P(StreamedGraphmlCorpus, GivesTheCallsAndErrorsOfTheInMemoryRead) {
   std::ostringstream content;
   content << in.rdbuf();
   // Pieces of a few KB: a corpus file is cut in hundreds of places.
-  const std::vector<stream_settings> settings{sized(std::size_t{64} << 10, std::size_t{4} << 10, 4),
+  const std::vector<stream_settings> settings{sized(std::size_t{64} << 10, std::size_t{4} << 10, 4, 20000),
                                               stream_settings{}};
   expect_same_as_in_memory(content.str(), GetParam(), settings);
   expect_selection_filters(content.str(), GetParam(), settings);

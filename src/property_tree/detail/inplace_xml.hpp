@@ -154,14 +154,20 @@ public:
   }
 
   void clear() noexcept;
+  // Lets go of every record but keeps the heap blocks for the next ones: a
+  // reader parsing one stretch after another takes no fresh memory.
+  void rewind() noexcept;
 
 private:
+  static char* previous_block(char* block) noexcept;
+  static std::size_t block_bytes(char* block) noexcept;
   static std::uintptr_t align8(std::uintptr_t value) noexcept { return (value + 7) & ~std::uintptr_t(7); }
   void* allocate_in_new_block(std::size_t size);
 
   char* block_begin;
   char* next_free;
   char* block_end;
+  char* spare_blocks = nullptr;  // rewound blocks, chained through their headers
   alignas(8) char inline_area[inline_size];
 };
 
@@ -329,12 +335,15 @@ private:
   friend class document_parser;
 
   void clear() noexcept {
+    forget_records();
+    records.clear();
+  }
+  void forget_records() noexcept {
     nodes.clear();
     attributes.clear();
     node_offsets.clear();
     name_offsets.clear();
     value_offsets.clear();
-    records.clear();
   }
 
   node_pool records;
@@ -486,7 +495,7 @@ public:
         s = markup(s + 1);
       }
     } catch (const parse_error& error) {
-      return {content_stop::failed, error.position(), depth == 0 ? item : unit, error.what()};
+      return {content_stop::failed, error.position(), item, error.what()};
     }
   }
 
@@ -820,7 +829,8 @@ void parsed_document::parse(char* text, const char* verbatim_name) {
 template <bool CollapseWhitespace, bool KeepComments, bool VerbatimElement>
 content_stop parsed_document::parse_content(char* text, const content_request& request,
                                             std::vector<unit_span>* spans, const char* verbatim_name) {
-  clear();
+  forget_records();
+  records.rewind();
   if (spans != nullptr) spans->clear();
   return document_parser<CollapseWhitespace, KeepComments, VerbatimElement>(*this, verbatim_name)
       .run_content(text, request, spans);

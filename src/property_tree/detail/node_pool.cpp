@@ -21,8 +21,9 @@ namespace vorlix::property_tree::detail::inplace_xml {
 
 namespace {
 constexpr std::size_t block_payload = 65536;
-// Room for the header and for up to 7 alignment bytes before it and before the payload.
-constexpr std::size_t block_overhead = 22;
+// Room for the header (the previous block and this one's size) and for up to
+// 7 alignment bytes before it and before the payload.
+constexpr std::size_t block_overhead = 30;
 constexpr std::size_t huge_page = huge_page_bytes;
 constexpr std::size_t largest_block = std::size_t(32) << 20;
 // A request this much under a whole number of huge pages leaves room for the
@@ -62,24 +63,51 @@ namespace vorlix::property_tree::detail::inplace_xml {
 
 void* node_pool::allocate_in_new_block(std::size_t size) {
   if (size > SIZE_MAX - block_payload - block_overhead) throw std::bad_alloc();
-  const std::size_t planned = next_block_bytes(static_cast<std::size_t>(block_end - block_begin));
-  const std::size_t bytes = std::max({planned, block_payload + block_overhead, size + block_overhead});
-  char* const block = static_cast<char*>(::operator new(bytes));
-  if (bytes >= huge_page - allocator_header) advise_huge_pages(block, bytes);
-  char* const header = aligned(block);
-  *reinterpret_cast<char**>(header) = block_begin;
+  char* block;
+  std::size_t bytes;
+  if (spare_blocks != nullptr && size + block_overhead <= block_bytes(spare_blocks)) {
+    block = spare_blocks;
+    bytes = block_bytes(block);
+    spare_blocks = previous_block(block);
+  } else {
+    const std::size_t planned = next_block_bytes(static_cast<std::size_t>(block_end - block_begin));
+    bytes = std::max({planned, block_payload + block_overhead, size + block_overhead});
+    block = static_cast<char*>(::operator new(bytes));
+    if (bytes >= huge_page - allocator_header) advise_huge_pages(block, bytes);
+  }
+  char** const header = reinterpret_cast<char**>(aligned(block));
+  header[0] = block_begin;
+  header[1] = reinterpret_cast<char*>(bytes);
   block_begin = block;
   block_end = block + bytes;
-  next_free = header + sizeof(char*);
+  next_free = reinterpret_cast<char*>(header + 2);
   void* const record = next_free;
   next_free += align8(size);
   return record;
 }
 
+char* node_pool::previous_block(char* block) noexcept { return reinterpret_cast<char**>(aligned(block))[0]; }
+
+std::size_t node_pool::block_bytes(char* block) noexcept {
+  return reinterpret_cast<std::size_t>(reinterpret_cast<char**>(aligned(block))[1]);
+}
+
 void node_pool::clear() noexcept {
+  rewind();
+  while (spare_blocks != nullptr) {
+    char* const previous = previous_block(spare_blocks);
+    ::operator delete(spare_blocks);
+    spare_blocks = previous;
+  }
+}
+
+// The chain runs from the newest (largest) block down; pushed in that order,
+// the smallest spare comes first again, as the blocks were first taken.
+void node_pool::rewind() noexcept {
   while (block_begin != inline_area) {
-    char* const previous = *reinterpret_cast<char**>(aligned(block_begin));
-    ::operator delete(block_begin);
+    char* const previous = previous_block(block_begin);
+    reinterpret_cast<char**>(aligned(block_begin))[0] = spare_blocks;
+    spare_blocks = block_begin;
     block_begin = previous;
   }
   block_begin = next_free = inline_area;
