@@ -4,6 +4,7 @@
 // into its graph statements when it holds several.
 #include "graph_file/dot_graph_spans.hpp"
 #include "graph_file/format_detection.hpp"
+#include "graph_file/utf16_text.hpp"
 #include "progress/read_progress.hpp"
 #include "simple_graph/reader_access.hpp"
 
@@ -31,10 +32,15 @@ using namespace graph_file_detail;
 
 constexpr std::size_t chunk_size = std::size_t{64} << 10;
 
-// Serves a held prefix, then the rest of another buffer.
+// Serves a held prefix, then the rest of another buffer. The prefix has been
+// classified; text (not UTF-16 still to convert) is refused as binary data at
+// the first zero byte of the rest.
+enum class rest_bytes { text, encoded };
+
 class prefixed_buffer final : public std::streambuf {
 public:
-  prefixed_buffer(std::string prefix, std::streambuf& rest) : prefix(std::move(prefix)), rest(rest) {
+  prefixed_buffer(std::string prefix, std::streambuf& rest, rest_bytes kind = rest_bytes::text)
+      : prefix(std::move(prefix)), rest(rest), kind(kind) {
     char* first = this->prefix.data();
     setg(first, first, first + this->prefix.size());
   }
@@ -43,7 +49,7 @@ protected:
   int_type underflow() override {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
     chunk.resize(chunk_size);
-    const std::streamsize got = rest.sgetn(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    const std::streamsize got = from_rest(chunk.data(), static_cast<std::streamsize>(chunk.size()));
     if (got <= 0) return traits_type::eof();
     setg(chunk.data(), chunk.data(), chunk.data() + got);
     return traits_type::to_int_type(*gptr());
@@ -58,35 +64,52 @@ protected:
       gbump(static_cast<int>(done));
     }
     if (done < count) {
-      const std::streamsize got = rest.sgetn(out + done, count - done);
+      const std::streamsize got = from_rest(out + done, count - done);
       if (got > 0) done += got;
     }
     return done;
   }
 
 private:
+  std::streamsize from_rest(char* out, std::streamsize count) {
+    const std::streamsize got = rest.sgetn(out, count);
+    if (kind == rest_bytes::text && got > 0 && holds_zero_byte({out, static_cast<std::size_t>(got)}))
+      refuse_binary_data();
+    return got;
+  }
+
   std::string prefix;
   std::streambuf& rest;
+  const rest_bytes kind;
   std::vector<char> chunk;
 };
 
+// The detection window, longer while it holds only white space, so that
+// any amount of it is told apart from text after it.
 std::string take_head(std::streambuf& source, bool& complete) {
-  std::string head(detection_window, '\0');
+  std::string head;
   std::size_t filled = 0;
-  while (filled < head.size()) {
-    const std::streamsize got = source.sgetn(head.data() + filled,
-                                             static_cast<std::streamsize>(head.size() - filled));
-    if (got <= 0) break;
-    filled += static_cast<std::size_t>(got);
+  complete = false;
+  while (!complete && blank_prefix_length(head) == filled) {
+    head.resize(filled + detection_window);
+    while (filled < head.size()) {
+      const std::streamsize got = source.sgetn(head.data() + filled,
+                                               static_cast<std::streamsize>(head.size() - filled));
+      if (got <= 0) {
+        complete = true;
+        break;
+      }
+      filled += static_cast<std::size_t>(got);
+    }
+    head.resize(filled);
   }
-  complete = filled < head.size();
-  head.resize(filled);
   return head;
 }
 
 std::string take_rest(std::string text, std::streambuf& source) {
+  prefixed_buffer rest({}, source);
   char block[chunk_size];
-  for (std::streamsize got; (got = source.sgetn(block, sizeof block)) > 0;)
+  for (std::streamsize got; (got = rest.sgetn(block, sizeof block)) > 0;)
     text.append(block, static_cast<std::size_t>(got));
   return text;
 }
@@ -133,20 +156,35 @@ graph_read_result read_stream(std::istream& in, const std::string& name, simple_
   std::optional<progress_detail::read_progress_sink> sink;
   if (options.progress) sink.emplace(options.progress);
   const progress_detail::read_progress_scope scope(sink ? &*sink : nullptr);
-  std::streambuf& source = *in.rdbuf();
+  std::streambuf* source = in.rdbuf();
   bool complete = false;
-  std::string head = take_head(source, complete);
-  const format_decision decision =
-      decide_format(classify_content(head, complete), format_of_name(name), options.format);
+  std::string head = take_head(*source, complete);
+  content_class content = classify_content(head, complete);
+  // UTF-16 is converted as it is read, and the converted text classified.
+  std::optional<prefixed_buffer> encoded;
+  std::optional<utf16_to_utf8_buffer> converted;
+  std::string encoding;
+  if (content.kind == content_kind::utf16) {
+    encoding = content.detail;
+    encoded.emplace(std::move(head), *source, rest_bytes::encoded);
+    converted.emplace(*encoded, encoding);
+    source = &*converted;
+    head = take_head(*source, complete);
+    content = classify_content(head, complete);
+    if (content.kind == content_kind::utf16) content.kind = content_kind::binary;
+  }
+  const format_decision decision = decide_format(content, format_of_name(name), options.format);
   graph_read_result result;
   result.format = decision.format;
   result.note = decision.note;
+  if (!encoding.empty())
+    result.note += (result.note.empty() ? "" : "; ") + ("the text is " + encoding + ", converted to UTF-8");
   if (decision.format == graph_file_format::dot) {
-    const std::string text = complete ? std::move(head) : take_rest(std::move(head), source);
+    const std::string text = complete ? std::move(head) : take_rest(std::move(head), *source);
     read_dot_graphs(text, graph, options, each, result, [&](std::size_t index) { on_graph(index, result); });
     return result;
   }
-  prefixed_buffer buffer(std::move(head), source);
+  prefixed_buffer buffer(std::move(head), *source);
   std::istream stream(&buffer);
   if (options.properties)
     simple_graph::reader_access::read_graphml(stream, graph, options.graph_index, options.properties);

@@ -42,6 +42,35 @@ extern const char_table verbatim_text_plain;
 
 inline constexpr char empty_text[] = "";
 
+// The last byte of the first `terminator` at or after s in a zero-terminated
+// text, or the zero byte that ends the text first.
+inline const char* last_byte_of_next(const char* s, const char* terminator) noexcept {
+  const char* const found = std::strstr(s, terminator);
+  return found != nullptr ? found + std::strlen(terminator) - 1 : s + std::strlen(s);
+}
+
+// s is just past "<!DOCTYPE" and a blank: the '>' that closes the declaration,
+// or the zero byte that ends the text first. A '>' inside the bracketed
+// internal subset does not close it; quoted literals, and comments and
+// processing instructions inside the subset, are skipped whole, so no bracket
+// or '>' in them counts. The parser and the file reader's format detection
+// both skip a DOCTYPE by this.
+inline const char* doctype_end(const char* s) noexcept {
+  std::size_t brackets = 0;
+  for (;; ++s) {
+    const char c = *s;
+    if (c == 0 || (c == '>' && brackets == 0)) return s;
+    if (c == '"') s = last_byte_of_next(s + 1, "\"");
+    else if (c == '\'') s = last_byte_of_next(s + 1, "'");
+    else if (c == '[') ++brackets;
+    else if (c == ']' && brackets != 0) --brackets;
+    else if (c == '<' && brackets != 0 && s[1] == '!' && s[2] == '-' && s[3] == '-')
+      s = last_byte_of_next(s + 4, "-->");
+    else if (c == '<' && brackets != 0 && s[1] == '?') s = last_byte_of_next(s + 2, "?>");
+    if (*s == 0) return s;
+  }
+}
+
 enum node_kind : std::uint32_t {
   document_node = 0,
   element_node = 1,
@@ -658,27 +687,10 @@ private:
     *end = 0;
   }
 
-  // A '>' inside a bracketed stretch (the internal subset) does not end it;
-  // quoted literals, and comments inside the subset, are skipped whole, so
-  // no bracket or '>' in them counts.
   static char* doctype(char* s) {
-    std::size_t brackets = 0;
-    for (;; ++s) {
-      const char c = *s;
-      if (c == 0) fail("unexpected end of data", s);
-      if (c == '"' || c == '\'') s = find_byte(s + 1, c);
-      else if (c == '[') ++brackets;
-      else if (c == ']' && brackets != 0) --brackets;
-      else if (c == '>' && brackets == 0) return s + 1;
-      else if (c == '<' && brackets != 0 && starts_with(s, "<!--")) s = find(s + 4, "-->") + 2;
-    }
-  }
-
-  // The first `c` at or after s.
-  static char* find_byte(char* s, char c) {
-    for (; *s != c; ++s)
-      if (*s == 0) fail("unexpected end of data", s);
-    return s;
+    char* const end = const_cast<char*>(doctype_end(s));
+    if (*end == 0) fail("unexpected end of data", end);
+    return end + 1;
   }
 
   parsed_document& document;
