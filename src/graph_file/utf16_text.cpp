@@ -2,6 +2,7 @@
 // unpaired surrogate or an odd last byte is refused, naming its byte offset.
 #include "graph_file/utf16_text.hpp"
 #include "graph_file/format_detection.hpp"
+#include "property_tree/detail/inplace_xml.hpp"
 
 #include <vorlix/exception/wrapexcept.hpp>
 #include <vorlix/graph/read_file.hpp>
@@ -20,25 +21,6 @@ constexpr std::uint32_t byte_order_mark = 0xFEFF;
 
 bool is_high_surrogate(std::uint32_t unit) { return unit >= 0xD800 && unit < 0xDC00; }
 bool is_low_surrogate(std::uint32_t unit) { return unit >= 0xDC00 && unit < 0xE000; }
-
-char* put_utf8(char* out, std::uint32_t code) {
-  if (code < 0x80) {
-    *out++ = static_cast<char>(code);
-  } else if (code < 0x800) {
-    *out++ = static_cast<char>(0xC0 | (code >> 6));
-    *out++ = static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    *out++ = static_cast<char>(0xE0 | (code >> 12));
-    *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    *out++ = static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    *out++ = static_cast<char>(0xF0 | (code >> 18));
-    *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    *out++ = static_cast<char>(0x80 | (code & 0x3F));
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -90,7 +72,7 @@ bool utf16_to_utf8_buffer::convert_some() {
     } else if (is_low_surrogate(code)) {
       fail("an unpaired surrogate", input_offset + at);
     }
-    if (!(at_start && code == byte_order_mark)) out = put_utf8(out, code);
+    if (!(at_start && code == byte_order_mark)) out = property_tree::detail::inplace_xml::encode_utf8(out, code);
     at_start = false;
     at += width;
   }
