@@ -32,6 +32,8 @@ const char* const program_help =
     "  --graph N            GraphML: only the N-th top-level graph; DOT: the N-th\n"
     "                       graph of a file that holds several (the first is 0)\n"
     "  --keep-whitespace    GraphML data texts exactly as written\n"
+    "  --max-input-bytes N  refuse a file whose text (after decompression) is\n"
+    "                       longer than N bytes\n"
     "\n"
     "'vorlix-graph COMMAND --help' describes a command.\n"
     "Exit status: 0 success, 1 a file failed to read, 2 usage error.\n";
@@ -139,6 +141,16 @@ unsigned long graph_number(const std::string& text) {
   return std::stoul(text);
 }
 
+std::uint64_t byte_limit(const std::string& text) {
+  constexpr std::size_t longest = 18;  // below 2^63
+  const bool digits = !text.empty() && text.size() <= longest &&
+                      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const std::uint64_t limit = digits ? std::stoull(text) : 0;
+  if (limit == 0)
+    throw usage_error("--max-input-bytes takes a number of bytes above 0, not '" + text + "'");
+  return limit;
+}
+
 // Walks the arguments, handing out option values.
 class argument_walk {
 public:
@@ -244,6 +256,8 @@ command_line parse_command_line(const std::vector<std::string>& arguments) {
       if (!line.from) throw usage_error("--from takes graphml or dot, not '" + value + "'");
     } else if (walk.take_value(argument, "--graph", "a number", value)) {
       line.graph_index = graph_number(value);
+    } else if (walk.take_value(argument, "--max-input-bytes", "a number", value)) {
+      line.max_input_bytes = byte_limit(value);
     } else if (convert && walk.take_value(argument, "--to", "a format", value)) {
       line.to = output_format_named(value);
       if (!line.to) throw usage_error("--to takes graphml, dot or json, not '" + value + "'");

@@ -7,6 +7,7 @@
 
 #include <vorlix/graph/read_file.hpp>
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -27,6 +28,7 @@ struct command_line {
   std::optional<graph_file_format> from;        // --from graphml|dot
   std::optional<output_format> to;              // convert --to graphml|dot|json
   unsigned long graph_index = all_graphs;       // --graph N
+  std::uint64_t max_input_bytes = 0;            // --max-input-bytes N (0: no limit)
   std::string output;       // convert -o OUT, report -o PAGE ("-": standard output)
   std::vector<std::string> files;
 };

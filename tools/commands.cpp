@@ -44,6 +44,7 @@ int for_each_input(program_context& context, const command_line& line, bool each
   options.read.format = line.from;
   options.read.graph_index = line.graph_index;
   options.keep_whitespace = line.keep_whitespace;
+  options.max_text_bytes = line.max_input_bytes;
   options.each_graph = each_graph;
   int status = exit_success;
   for (const std::string& file : line.files) {

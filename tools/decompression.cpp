@@ -1,11 +1,13 @@
 // Both decoders read the compressed source in blocks and inflate into a block
 // of their own; concatenated members (gzip, bzip2 streams) are read on, as
-// the command-line tools do. A corrupt stream is an input_error naming the
+// the command-line tools do, and zero padding after the last gzip member is
+// skipped as gzip skips it. A corrupt stream is an input_error naming the
 // decoder's complaint.
 #include "decompression.hpp"
 
 #include "error_report.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -80,6 +82,17 @@ private:
       finished = true;
       return 0;
     }
+    if (!in_member && (padded || *next == 0)) {
+      // Zero bytes after a member are padding (tape blocks), as gzip takes
+      // them; nothing but zeros may follow.
+      padded = true;
+      const char* const end = next + available;
+      const char* const data = std::find_if(next, end, [](char c) { return c != 0; });
+      if (data != end) fail("not valid gzip data (bytes after the zero padding)");
+      stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(end));
+      stream.avail_in = 0;
+      return 0;
+    }
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(next));
     stream.avail_in = static_cast<uInt>(available);
     stream.next_out = reinterpret_cast<Bytef*>(output.data());
@@ -98,6 +111,7 @@ private:
 
   z_stream stream;
   bool in_member = false;
+  bool padded = false;
 };
 #endif
 

@@ -6,6 +6,7 @@
 #include "error_report.hpp"
 #include "input_format.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -32,6 +33,12 @@ public:
     if (shown) *progress->terminal << "\r\033[K" << std::flush;
   }
 
+  // Past `bytes` in all, reading fails with `refusal`; at most one byte more is read.
+  void limit_to(std::uint64_t bytes, std::string refusal) {
+    limit = bytes;
+    limit_refusal = std::move(refusal);
+  }
+
   std::uint64_t consumed() const { return total; }
   // Whether the input is large enough that its progress is on the terminal.
   bool showing() const { return shown; }
@@ -45,12 +52,15 @@ public:
 protected:
   int_type underflow() override {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-    const std::streamsize got = source.sgetn(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    std::size_t wanted = chunk.size();
+    if (limit != 0) wanted = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, limit + 1 - total));
+    const std::streamsize got = source.sgetn(chunk.data(), static_cast<std::streamsize>(wanted));
     if (got <= 0) {
       report(true);
       return traits_type::eof();
     }
     total += static_cast<std::uint64_t>(got);
+    if (limit != 0 && total > limit) throw input_error(limit_refusal);
     setg(chunk.data(), chunk.data(), chunk.data() + got);
     report(false);
     return traits_type::to_int_type(*gptr());
@@ -83,6 +93,8 @@ private:
   const progress_settings* progress;
   std::vector<char> chunk;
   std::uint64_t total = 0;
+  std::uint64_t limit = 0;
+  std::string limit_refusal;
   bool shown = false;
   bool finished_shown = false;
 };
@@ -153,6 +165,14 @@ void load_graphs(const std::string& path, std::istream& standard_input,
   // Without a decoder the library sees the compressed bytes and says what they are.
   const std::unique_ptr<std::streambuf> decoder = decompressing_buffer(compressed, stored);
   counting_buffer text(decoder ? *decoder : stored, 0, name, nullptr);
+  if (options.max_text_bytes != 0) {
+    const std::string limit = std::to_string(options.max_text_bytes);
+    text.limit_to(options.max_text_bytes,
+                  "more than " + limit + " bytes" +
+                      (decoder ? std::string(" after ") + compression_name(compressed) + " decompression"
+                               : std::string()) +
+                      " (--max-input-bytes " + limit + ")");
+  }
   std::istream in(&text);
   graph_read_options read_options = options.read;
   std::optional<phase_line> phases;

@@ -29,6 +29,8 @@ struct input_options {
   graph_read_options read;
   bool keep_whitespace = false;
   bool each_graph = false;  // every graph of a DOT file holding several, in turn
+  // A text (decompressed, when compressed) longer than this is refused; 0: no limit.
+  std::uint64_t max_text_bytes = 0;
 };
 
 struct loaded_graph {

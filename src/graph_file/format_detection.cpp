@@ -2,20 +2,25 @@
 // XML that is not GraphML are refused whatever the name says, and GraphML or a
 // DOT header is read as such even under the other format's name (with a
 // note). Text that is neither is read as the name says, so that a DOT file
-// without its header still gets the DOT reader's error with its line.
+// without its header still gets the DOT reader's error with its line. The
+// XML prolog is stepped over as the XML reader steps over it. A zero byte is
+// binary data wherever it stands; other control bytes are left to the
+// readers, which take them in values and name their place elsewhere, so a
+// stray one gets the same answer at any offset.
 #include "graph_file/format_detection.hpp"
+#include "property_tree/detail/inplace_xml.hpp"
 
 #include <vorlix/exception/wrapexcept.hpp>
 
 #include <array>
+#include <cstring>
 
 namespace vorlix::graph_file_detail {
 
 namespace {
 
-// Control bytes other than blanks: more than this share of the window (in
-// thousandths), or any NUL, marks binary data.
-constexpr std::size_t binary_control_per_mille = 10;
+namespace inplace = property_tree::detail::inplace_xml;
+
 constexpr std::size_t shown_word_limit = 24;
 
 struct magic {
@@ -46,55 +51,76 @@ bool is_word_byte(unsigned char byte) {
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool looks_binary(std::string_view head) {
-  std::size_t controls = 0;
-  for (const char c : head) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == 0) return true;
-    if (byte < 0x20 && !is_blank(byte) && byte != 0x1B) ++controls;
-  }
-  return controls * 1000 > head.size() * binary_control_per_mille;
+// UTF-16 by its byte order mark, or without one by a '<' and an ASCII byte in
+// 16-bit code units (the start of an XML declaration or element); empty when
+// neither.
+const char* utf16_name(std::string_view head) {
+  const auto at = [&](std::size_t index) {
+    return index < head.size() ? static_cast<unsigned char>(head[index]) : 0x100u;
+  };
+  const auto ascii = [](unsigned byte) { return byte >= 0x20 && byte < 0x80; };
+  if (at(0) == 0xFF && at(1) == 0xFE) return utf16le_name;
+  if (at(0) == 0xFE && at(1) == 0xFF) return utf16be_name;
+  if (at(0) == '<' && at(1) == 0 && ascii(at(2)) && at(3) == 0) return utf16le_name;
+  if (at(0) == 0 && at(1) == '<' && at(2) == 0 && ascii(at(3))) return utf16be_name;
+  return nullptr;
 }
 
-// The root element's name after the prolog (declaration, processing
-// instructions, comments, DOCTYPE); empty when the window ends before it.
-std::string xml_root_name(std::string_view text, std::size_t at) {
-  const auto skip_past = [&](std::string_view end) {
-    const std::size_t found = text.find(end, at);
-    at = found == std::string_view::npos ? text.size() : found + end.size();
+// The word at `at` as a message shows it: lowered and cut short; a
+// punctuation byte stands for itself.
+std::string word_at(std::string_view text, std::size_t at) {
+  std::size_t end = at;
+  while (end < text.size() && is_word_byte(static_cast<unsigned char>(text[end]))) ++end;
+  if (end == at) end = at + 1;
+  std::string word;
+  for (std::size_t i = at; i < end && word.size() < shown_word_limit; ++i) word += lower(text[i]);
+  return word;
+}
+
+// What follows the XML prolog (declaration, processing instructions,
+// comments, DOCTYPE), stepped over as the XML reader steps over it: the root
+// element's name, text where the root should be, or nothing when the window
+// ends first. text is zero-terminated and holds no zero byte.
+content_class xml_root(const std::string& text, std::size_t at) {
+  const char* const base = text.c_str();
+  const auto starts_here = [&](std::string_view prefix) {
+    return starts_with(std::string_view(text).substr(at), prefix);
   };
+  const auto skip_past = [&](const char* end) {
+    at = static_cast<std::size_t>(inplace::last_byte_of_next(base + at, end) - base) + 1;
+  };
+  content_class result;
+  result.kind = content_kind::graphml;  // undecided within the window: the reader decides
   while (at < text.size()) {
-    if (is_blank(static_cast<unsigned char>(text[at]))) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (inplace::whitespace_bytes[byte]) {
       ++at;
-    } else if (starts_with(text.substr(at), "<?")) {
+    } else if (starts_here("<?")) {
       skip_past("?>");
-    } else if (starts_with(text.substr(at), "<!--")) {
+    } else if (starts_here("<!--")) {
       skip_past("-->");
-    } else if (starts_with(text.substr(at), "<!")) {
-      // DOCTYPE, with an internal subset in brackets whose quoted literals may hold '>'.
-      int depth = 0;
-      char quote = 0;
-      for (++at; at < text.size(); ++at) {
-        const char c = text[at];
-        if (quote != 0) { if (c == quote) quote = 0; }
-        else if (c == '"' || c == '\'') quote = c;
-        else if (c == '[') ++depth;
-        else if (c == ']') --depth;
-        else if (c == '>' && depth <= 0) break;
-      }
-      ++at;
-    } else if (text[at] == '<') {
+    } else if (starts_here("<![CDATA[")) {
+      skip_past("]]>");
+    } else if (starts_here("<!DOCTYPE") && at + 9 < text.size() &&
+               inplace::whitespace_bytes[static_cast<unsigned char>(text[at + 9])]) {
+      at = static_cast<std::size_t>(inplace::doctype_end(base + at + 10) - base) + 1;
+    } else if (starts_here("<!")) {
+      skip_past(">");
+    } else if (byte == '<') {
       std::size_t end = ++at;
-      while (end < text.size() && !is_blank(static_cast<unsigned char>(text[end])) &&
-             text[end] != '>' && text[end] != '/')
+      while (end < text.size() && inplace::element_name_bytes[static_cast<unsigned char>(text[end])])
         ++end;
-      if (end == text.size()) return {};
-      return std::string(text.substr(at, end - at));
+      if (end == text.size()) return result;
+      result.detail = text.substr(at, end - at);
+      if (result.detail != "graphml") result.kind = content_kind::other_xml;
+      return result;
     } else {
-      return std::string(1, text[at]);  // text before the root: not XML after all
+      result.kind = content_kind::xml_text_before_root;
+      result.detail = word_at(text, at);
+      return result;
     }
   }
-  return {};
+  return result;
 }
 
 // After blanks and comments: the first word, lowered, and whether the window
@@ -120,12 +146,7 @@ std::string first_dot_word(std::string_view text, std::size_t at, bool& window_e
       break;
     }
   }
-  std::string word;
-  std::size_t end = at;
-  while (end < text.size() && is_word_byte(static_cast<unsigned char>(text[end]))) ++end;
-  if (end == at) end = at + 1;  // a punctuation byte stands for itself
-  for (std::size_t i = at; i < end && word.size() < shown_word_limit; ++i) word += lower(text[i]);
-  return word;
+  return word_at(text, at);
 }
 
 const char* format_label(graph_file_format format) {
@@ -133,6 +154,20 @@ const char* format_label(graph_file_format format) {
 }
 
 }  // namespace
+
+bool holds_zero_byte(std::string_view text) noexcept {
+  return std::memchr(text.data(), 0, text.size()) != nullptr;
+}
+
+std::size_t blank_prefix_length(std::string_view head) noexcept {
+  std::size_t at = starts_with(head, "\xEF\xBB\xBF") ? 3 : 0;
+  while (at < head.size() && is_blank(static_cast<unsigned char>(head[at]))) ++at;
+  return at;
+}
+
+void refuse_binary_data() {
+  throw_without_location(graph_format_error("binary data, not GraphML or DOT text"));
+}
 
 content_class classify_content(std::string_view head, bool complete) {
   content_class result;
@@ -152,22 +187,21 @@ content_class classify_content(std::string_view head, bool complete) {
     result.detail = "bzip2";
     return result;
   }
-  std::size_t at = starts_with(head, "\xEF\xBB\xBF") ? 3 : 0;
-  if (looks_binary(head)) {
+  if (const char* name = utf16_name(head)) {
+    result.kind = content_kind::utf16;
+    result.detail = name;
+    return result;
+  }
+  if (holds_zero_byte(head)) {
     result.kind = content_kind::binary;
     return result;
   }
-  while (at < head.size() && is_blank(static_cast<unsigned char>(head[at]))) ++at;
+  const std::size_t at = blank_prefix_length(head);
   if (at == head.size() && complete) {
     result.kind = content_kind::blank;
     return result;
   }
-  if (at < head.size() && head[at] == '<') {
-    const std::string root = xml_root_name(head, at);
-    result.detail = root;
-    result.kind = root.empty() || root == "graphml" ? content_kind::graphml : content_kind::other_xml;
-    return result;
-  }
+  if (at < head.size() && head[at] == '<') return xml_root(std::string(head), at);
   bool window_ended = false;
   std::string word = first_dot_word(head, at, window_ended);
   if (word == "strict" || word == "graph" || word == "digraph" || window_ended) {
@@ -191,7 +225,7 @@ format_decision decide_format(const content_class& content,
       refuse(content.detail + "-compressed data: this reader takes GraphML or DOT text; "
              "decompress it first");
       break;
-    case content_kind::binary: refuse("binary data, not GraphML or DOT text"); break;
+    case content_kind::binary: refuse_binary_data(); break;
     default: break;
   }
   format_decision decision;
@@ -211,6 +245,10 @@ format_decision decide_format(const content_class& content,
       refuse("XML whose root element is '" + content.detail + "', not GraphML or DOT");
       break;
     }
+    case content_kind::xml_text_before_root:
+      refuse("XML prolog followed by text, not by a root element (the text starts with '" +
+             content.detail + "'): not GraphML or DOT");
+      break;
     default:
       if (!named)
         refuse("neither GraphML nor DOT: the text starts with '" + content.detail + "'");

@@ -16,15 +16,39 @@ namespace vorlix::graph_file_detail {
 // Enough bytes to see past an XML declaration, a DOCTYPE and comments.
 constexpr std::size_t detection_window = std::size_t{64} << 10;
 
-enum class content_kind { empty, blank, compressed, binary, graphml, other_xml, dot, unknown_text };
+enum class content_kind {
+  empty,
+  blank,
+  compressed,
+  utf16,
+  binary,
+  graphml,
+  other_xml,
+  xml_text_before_root,
+  dot,
+  unknown_text
+};
+
+inline constexpr const char* utf16le_name = "UTF-16LE";
+inline constexpr const char* utf16be_name = "UTF-16BE";
 
 struct content_class {
   content_kind kind = content_kind::unknown_text;
-  std::string detail;  // the compression's name, the XML root's name, the first word
+  // The compression's or encoding's name, the XML root's name, the first word.
+  std::string detail;
 };
 
-// head: the first bytes of the input (all of it when complete).
+// head: the first bytes of the input (all of it when complete). A head of
+// white space only is decided only when complete: its reader extends it.
 content_class classify_content(std::string_view head, bool complete);
+
+// How many bytes of white space (after a UTF-8 byte order mark) start head.
+std::size_t blank_prefix_length(std::string_view head) noexcept;
+
+// A zero byte marks binary data wherever it is: no XML or DOT text holds
+// one, and text with one anywhere is refused alike.
+bool holds_zero_byte(std::string_view text) noexcept;
+[[noreturn]] void refuse_binary_data();
 
 struct format_decision {
   graph_file_format format = graph_file_format::graphml;

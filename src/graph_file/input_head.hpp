@@ -10,23 +10,33 @@
 
 namespace vorlix::graph_file_detail {
 
-// Up to detection_window bytes; complete: the input had no more.
+// The detection window's bytes, more while it holds only white space, so that
+// any amount of it is told apart from text after it; complete: the input had
+// no more.
 std::string take_head(std::streambuf& source, bool& complete);
-// The text with the rest of the input appended.
+// The text with the rest of the input appended (refused as binary data at a
+// zero byte).
 std::string take_rest(std::string text, std::streambuf& source);
+
+// How the bytes after the prefix are taken: text is refused as binary data at
+// its first zero byte; encoded bytes (UTF-16 still to convert) pass as they are.
+enum class rest_bytes { text, encoded };
 
 // Serves a held prefix, then the rest of another buffer.
 class prefixed_buffer final : public std::streambuf {
 public:
-  prefixed_buffer(std::string prefix, std::streambuf& rest);
+  prefixed_buffer(std::string prefix, std::streambuf& rest, rest_bytes kind = rest_bytes::text);
 
 protected:
   int_type underflow() override;
   std::streamsize xsgetn(char* out, std::streamsize count) override;
 
 private:
+  std::streamsize from_rest(char* out, std::streamsize count);
+
   std::string prefix;
   std::streambuf& rest;
+  const rest_bytes kind;
   std::vector<char> chunk;
 };
 

@@ -5,6 +5,7 @@
 #include "graph_file/dot_graph_spans.hpp"
 #include "graph_file/format_detection.hpp"
 #include "graph_file/input_head.hpp"
+#include "graph_file/utf16_text.hpp"
 #include "progress/read_progress.hpp"
 #include "simple_graph/reader_access.hpp"
 
@@ -72,20 +73,35 @@ graph_read_result read_stream(std::istream& in, const std::string& name, simple_
   std::optional<progress_detail::read_progress_sink> sink;
   if (options.progress) sink.emplace(options.progress);
   const progress_detail::read_progress_scope scope(sink ? &*sink : nullptr);
-  std::streambuf& source = *in.rdbuf();
+  std::streambuf* source = in.rdbuf();
   bool complete = false;
-  std::string head = take_head(source, complete);
-  const format_decision decision =
-      decide_format(classify_content(head, complete), format_of_name(name), options.format);
+  std::string head = take_head(*source, complete);
+  content_class content = classify_content(head, complete);
+  // UTF-16 is converted as it is read, and the converted text classified.
+  std::optional<prefixed_buffer> encoded;
+  std::optional<utf16_to_utf8_buffer> converted;
+  std::string encoding;
+  if (content.kind == content_kind::utf16) {
+    encoding = content.detail;
+    encoded.emplace(std::move(head), *source, rest_bytes::encoded);
+    converted.emplace(*encoded, encoding);
+    source = &*converted;
+    head = take_head(*source, complete);
+    content = classify_content(head, complete);
+    if (content.kind == content_kind::utf16) content.kind = content_kind::binary;
+  }
+  const format_decision decision = decide_format(content, format_of_name(name), options.format);
   graph_read_result result;
   result.format = decision.format;
   result.note = decision.note;
+  if (!encoding.empty())
+    result.note += (result.note.empty() ? "" : "; ") + ("the text is " + encoding + ", converted to UTF-8");
   if (decision.format == graph_file_format::dot) {
-    const std::string text = complete ? std::move(head) : take_rest(std::move(head), source);
+    const std::string text = complete ? std::move(head) : take_rest(std::move(head), *source);
     read_dot_graphs(text, graph, options, each, result, [&](std::size_t index) { on_graph(index, result); });
     return result;
   }
-  prefixed_buffer buffer(std::move(head), source);
+  prefixed_buffer buffer(std::move(head), *source);
   std::istream stream(&buffer);
   if (options.properties)
     simple_graph::reader_access::read_graphml(stream, graph, options.graph_index, options.properties);

@@ -59,12 +59,14 @@ void append_attributes(detail::tree_builder& builder, inplace::parsed_node eleme
 // stack. Each entry is appended empty and filled in place; without
 // xml_separate_text an element's text is set when its entry is made.
 void convert(const inplace::parsed_document& document, detail::tree_builder& builder, tree_node& root,
-             int flags) {
+             int flags, detail::text_joining joining) {
   const bool separate_text = (flags & xml_separate_text) != 0;
+  const auto text_of = joining == detail::text_joining::as_records ? detail::element_text
+                                                                   : detail::concatenated_text;
   const bool keep_comments = (flags & xml_skip_comments) == 0;
   std::string joined;
   const inplace::parsed_node top = document.root();
-  if (!separate_text) root.text().assign(detail::element_text(top, joined));
+  if (!separate_text) root.text().assign(text_of(top, joined));
   std::vector<tree_node*> open;
   tree_node* into = &root;
   inplace::parsed_node node = top.first_child();
@@ -74,7 +76,7 @@ void convert(const inplace::parsed_document& document, detail::tree_builder& bui
         tree_node& element = builder.append(*into, node.name(), node.name_length()).subtree;
         if (node.first_attribute()) append_attributes(builder, node, element);
         if (const inplace::parsed_node child = node.first_child()) {
-          if (!separate_text) element.text().assign(detail::element_text(node, joined));
+          if (!separate_text) element.text().assign(text_of(node, joined));
           open.push_back(into);
           into = &element;
           node = child;
@@ -113,7 +115,7 @@ xml_parser_error::~xml_parser_error() noexcept = default;
 
 void read_xml_internal(std::istream& stream, tree_node& target, int flags,
                        const std::string& file_name) {
-  detail::read_xml_tree(stream, target, flags, file_name, nullptr);
+  detail::read_xml_tree(stream, target, flags, file_name, nullptr, detail::text_joining::concatenated);
 }
 
 void read_xml_stream(std::istream& stream, tree_node& target, int flags) {
@@ -123,13 +125,14 @@ void read_xml_stream(std::istream& stream, tree_node& target, int flags) {
 }  // namespace xml_parser
 
 void detail::read_xml_tree(std::istream& stream, tree_node& target, int flags,
-                           const std::string& file_name, const char* verbatim_element) {
+                           const std::string& file_name, const char* verbatim_element,
+                           text_joining joining) {
   tree_node root;
   {
     detail::xml_document document;
     document.read(stream, flags, file_name, verbatim_element);
     detail::tree_builder builder;  // gone before `root`, as the builder requires
-    xml_parser::convert(document.records(), builder, root, flags);
+    xml_parser::convert(document.records(), builder, root, flags, joining);
     builder.hand_over(root, target);
   }
 }

@@ -739,20 +739,30 @@ bool matcher::element_matches(const repeat_state* repeat, const char* position) 
       return true;
     }
     case state_kind::literal: {
+      // Every character compared past the first costs a step, as one state
+      // per character would, so that long literals stay within the bound.
       const auto* literal = static_cast<const literal_state*>(state);
       const std::size_t length = literal->length;
-      if (static_cast<std::size_t>(end - position) < length) {
-        if (flags_ & rc::allow_partial) position = partial_literal(literal, position);
+      const auto left = static_cast<std::size_t>(end - position);
+      if (left < length) {
+        if (flags_ & rc::allow_partial) {
+          steps += left;
+          position = partial_literal(literal, position);
+        }
         return false;
       }
       const char* chars = literal->chars();
+      std::size_t same = 0;
       if (icase_) {
-        for (std::size_t i = 0; i != length; ++i)
-          if (traits_.to_lower(position[i]) != chars[i]) return false;
+        while (same != length && traits_.to_lower(position[same]) == chars[same]) ++same;
       } else {
-        for (std::size_t i = 0; i != length; ++i)
-          if (position[i] != chars[i]) return false;
+        while (same != length && position[same] == chars[same]) ++same;
       }
+      if (same != length) {
+        steps += same;
+        return false;
+      }
+      steps += length - 1;
       position += length;
       state = state->next.state;
       return true;

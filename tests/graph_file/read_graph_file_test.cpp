@@ -109,6 +109,131 @@ TEST(FileReaderDetection, ForcedFormatSkipsDetectionButNotRefusals) {
   EXPECT_EQ(refusal("", "", options), "empty input: no GraphML or DOT text");
 }
 
+// What a read gives, as one line: vertices with their "label" values, then
+// edges; or the error's class and message.
+std::string outcome_of(const std::string& text, const std::string& name) {
+  simple_graph graph(true);
+  try {
+    read_text(text, name, graph);
+  } catch (const vorlix::graph_format_error& error) {
+    return std::string("graph_format_error: ") + error.what();
+  } catch (const vorlix::bad_graphviz_syntax& error) {
+    return "bad_graphviz_syntax " + std::to_string(error.line()) + ":" +
+           std::to_string(error.column()) + ": " + error.what();
+  } catch (const std::exception& error) {
+    return std::string("error: ") + error.what();
+  }
+  std::string out;
+  for (std::size_t vertex = 0; vertex < graph.vertex_count(); ++vertex) {
+    out += std::string(graph.vertex_name(vertex));
+    if (const auto label = graph.vertex_properties(vertex).find("label")) out += "=" + std::string(*label);
+    out += ' ';
+  }
+  for (std::size_t edge = 0; edge < graph.edge_count(); ++edge)
+    out += std::string(graph.vertex_name(graph.edge_source(edge))) + ">" +
+           std::string(graph.vertex_name(graph.edge_target(edge))) + ' ';
+  return out;
+}
+
+const std::string one_vertex_graphml = "<graphml><graph edgedefault='directed'><node id='a'/></graph></graphml>";
+const std::string beyond_window(70000, ' ');
+
+// The format is told from the first bytes as the readers read them: the XML
+// prolog as the XML reader steps over it, white space however long, and a
+// control byte alike wherever it stands.
+TEST(FileReaderDetection, AsTheReadersReadTheText) {
+  const std::vector<std::tuple<const char*, std::string, std::string>> cases = {
+      {"comment in a DOCTYPE subset", "<!DOCTYPE graphml [<!-- ]> -->]>" + one_vertex_graphml, "a "},
+      {"instruction in a DOCTYPE subset", "<!DOCTYPE graphml [<?pi ]> ?>]>" + one_vertex_graphml, "a "},
+      {"CDATA before the root", "<![CDATA[<svg>]]>" + one_vertex_graphml, "a "},
+      {"text after the prolog", "<?xml version='1.0'?>graph{a}",
+       "graph_format_error: XML prolog followed by text, not by a root element (the text starts "
+       "with 'graph'): not GraphML or DOT"},
+      {"400 KB of white space", std::string(400000, ' ') + "\n",
+       "graph_format_error: only white space: no GraphML or DOT text"},
+      {"white space, then a graph", std::string(200000, '\n') + "graph{a}", "a "},
+      {"control byte in a value", "graph{a [label=\"x\x01y\"]}", "a=x\x01y "},
+      {"control byte in a value, late", "graph{" + beyond_window + "a [label=\"x\x01y\"]}", "a=x\x01y "},
+      {"control byte between tokens", "graph{a\x01}", "bad_graphviz_syntax 1:8: Invalid character"},
+      {"control byte between tokens, late", "graph{" + beyond_window + "a\x01}",
+       "bad_graphviz_syntax 1:70008: Invalid character"},
+      {"zero byte", "graph{a [label=\"x\0y\"]}"s, "graph_format_error: binary data, not GraphML or DOT text"},
+      {"zero byte, late DOT", "graph{" + beyond_window + "a [label=\"x\0y\"]}"s,
+       "graph_format_error: binary data, not GraphML or DOT text"},
+      {"zero byte, late GraphML", "<graphml><!--" + beyond_window + "\0-->"s + "</graphml>",
+       "graph_format_error: binary data, not GraphML or DOT text"},
+  };
+  for (const auto& [label, text, expected] : cases) {
+    std::string got = outcome_of(text, "");
+    // The DOT reader's message names the byte; its position is what matters here.
+    if (got.rfind("bad_graphviz_syntax", 0) == 0) got = got.substr(0, got.find(" (char"));
+    EXPECT_EQ(got, expected) << label;
+  }
+}
+
+// UTF-16 in either byte order as little-endian or big-endian code units.
+std::string utf16_of(const std::u16string& text, bool big_endian) {
+  std::string bytes;
+  for (const char16_t unit : text) {
+    const auto high = static_cast<char>(unit >> 8);
+    const auto low = static_cast<char>(unit & 0xFF);
+    bytes += big_endian ? high : low;
+    bytes += big_endian ? low : high;
+  }
+  return bytes;
+}
+
+TEST(FileReaderEncodings, Utf16IsConvertedToUtf8AsItIsRead) {
+  // A non-BMP character (a surrogate pair) in every label, and enough of them
+  // that pairs straddle the converter's blocks.
+  std::u16string graphml = u"<?xml version='1.0' encoding='UTF-16'?><graphml>"
+                           u"<key id='l' for='node' attr.name='label'/><graph edgedefault='directed'>";
+  std::string expected;
+  for (int index = 0; index < 3000; ++index) {
+    const std::string digits = std::to_string(index);
+    const std::u16string number(digits.begin(), digits.end());
+    graphml += u"<node id='n" + number + u"'><data key='l'>\u00e9\U0001F600" + number + u"</data></node>";
+    expected += "n" + std::to_string(index) + "=\xC3\xA9\xF0\x9F\x98\x80" + std::to_string(index) + ' ';
+  }
+  graphml += u"</graph></graphml>";
+  const std::vector<std::tuple<const char*, std::string, const char*>> cases = {
+      {"little-endian with a byte order mark", utf16_of(u"\uFEFF" + graphml, false), "UTF-16LE"},
+      {"big-endian with a byte order mark", utf16_of(u"\uFEFF" + graphml, true), "UTF-16BE"},
+      {"little-endian by its declaration", utf16_of(graphml, false), "UTF-16LE"},
+      {"big-endian by its declaration", utf16_of(graphml, true), "UTF-16BE"},
+  };
+  for (const auto& [label, bytes, encoding] : cases) {
+    ASSERT_GT(bytes.size(), std::size_t{200} << 10);
+    EXPECT_EQ(outcome_of(bytes, ""), expected) << label;
+    simple_graph graph(true);
+    EXPECT_EQ(read_text(bytes, "x.dot", graph).note,
+              "the name says DOT, the content is GraphML; read as GraphML; the text is " +
+                  std::string(encoding) + ", converted to UTF-8")
+        << label;
+  }
+  simple_graph graph(true);
+  const vorlix::graph_read_result dot = read_text(utf16_of(u"\uFEFFgraph{\u00e9 -- b}", false), "", graph);
+  EXPECT_EQ(dot.format, graph_file_format::dot);
+  EXPECT_EQ(dot.note, "the text is UTF-16LE, converted to UTF-8");
+  EXPECT_EQ(graph.vertex_name(1), "\xC3\xA9");
+}
+
+TEST(FileReaderEncodings, InvalidUtf16IsRefusedWhereItIs) {
+  const std::string start = utf16_of(u"\uFEFF<graphml>", false);
+  const std::vector<std::tuple<const char*, std::string, std::string>> cases = {
+      {"lone high surrogate", start + utf16_of(u"\xD800x", false),
+       "invalid UTF-16LE text: an unpaired surrogate at byte 20"},
+      {"lone low surrogate", start + utf16_of(u"\xDC00", false),
+       "invalid UTF-16LE text: an unpaired surrogate at byte 20"},
+      {"high surrogate at the end", start + utf16_of(u"\xD800", false),
+       "invalid UTF-16LE text: an unpaired surrogate at byte 20"},
+      {"odd length", start + "<", "invalid UTF-16LE text: half a code unit at byte 20"},
+      {"zero code unit", start + utf16_of(std::u16string(1, u'\0'), false),
+       "binary data, not GraphML or DOT text"},
+  };
+  for (const auto& [label, bytes, expected] : cases) EXPECT_EQ(refusal(bytes, ""), expected) << label;
+}
+
 // Longer than the detection window, so the stream is served from the held
 // prefix and then from the rest.
 TEST(FileReaderStreaming, LargeGraphmlReadsAsTheReaderReadsIt) {

@@ -68,7 +68,18 @@ INSTANTIATE_TEST_SUITE_P(
         whitespace_case{"empty", "", "", ""},
         whitespace_case{"entities_expanded", " &lt;a&gt; &amp;&#32; ", "<a> & ", " <a> &  "},
         whitespace_case{"cdata_as_always", " x <![CDATA[ y  z ]]> ", "x y  z ", " x  y  z  "},
-        whitespace_case{"comment_between", " a <!-- c --> b ", "ab", " a  b "}),
+        whitespace_case{"comment_between", " a <!-- c --> b ", "a b", " a  b "},
+        // Blanks around comments and CDATA separate the pieces by one blank;
+        // without blanks the pieces join as before.
+        whitespace_case{"cdata_between", "see <![CDATA[<b>]]> here", "see <b> here", "see <b> here"},
+        whitespace_case{"comment_without_blanks", "x<!-- c -->y", "xy", "xy"},
+        whitespace_case{"cdata_without_blanks", "see<![CDATA[<b>]]>here", "see<b>here", "see<b>here"},
+        whitespace_case{"blank_on_one_side", "x<!-- c --> y", "x y", "x y"},
+        whitespace_case{"comments_in_a_row", "a <!-- c --><!-- d --> b", "a b", "a  b"},
+        whitespace_case{"cdata_in_a_row", "<![CDATA[a]]>\n<![CDATA[b]]>", "a b", "a\nb"},
+        whitespace_case{"cdata_holding_the_blank", "x <![CDATA[ y]]>", "x y", "x  y"},
+        whitespace_case{"ends_trimmed", " <!-- c --> x <![CDATA[]]> ", "x", "  x  "},
+        whitespace_case{"empty_cdata_between", "x <![CDATA[]]> y", "x y", "x  y"}),
     [](const ::testing::TestParamInfo<whitespace_case>& info) { return std::string(info.param.name); });
 
 // Texts of other elements (here a nested one inside data) keep the plain rule.

@@ -69,6 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
         tree_case{"comment_kept_with_collapse", "<a> <!-- c --> </a>", 4, "a{<xmlcomment>=\" c \";};"},
         tree_case{"comment_dropped", "<a><!--c--></a>", 6, "a;"},
         tree_case{"cdata_is_text", "<a>x<![CDATA[ y ]]>z</a>", 6, "a=\"x y z\";"},
+        // The pieces are concatenated as they are, blanks around comments and
+        // CDATA trimmed with each piece (the GraphML reader keeps one blank).
+        tree_case{"pieces_concatenated", "<a>see <![CDATA[<b>]]> here</a><c>x <!-- c --> y</c>", 6,
+                  "a=\"see<b>here\";c=\"xy\";"},
         tree_case{"cdata_separate", "<a><![CDATA[ y ]]></a>", 7, "a{<xmltext>=\" y \";};"},
         tree_case{"verbatim_whitespace_text", "<a> <b/> </a>", 2, "a=\"  \"{b;};"},
         tree_case{"repeated_attribute", "<a k='1' k='2'/>", 6, "a{<xmlattr>{k=\"1\";k=\"2\";};};"},

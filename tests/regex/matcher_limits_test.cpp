@@ -141,6 +141,37 @@ TEST(EffortBound, LeadingRepeatDoesNotRescanItsRun) {
   EXPECT_LT(search.steps_taken(), 4u * text.size());
 }
 
+// The characters a literal compares count as steps, as a repeat's and a
+// back-reference's do, so long literals tried at many places end at the bound.
+TEST(EffortBound, LongLiteralsCountTheCharactersTheyCompare) {
+  const std::string a_million = repeated("a", 1000000);
+  const std::string a_30000 = repeated("a", 30000);
+  const struct {
+    const char* label;
+    std::string pattern;
+    vorlix::syntax_flags flags;
+  } rows[] = {
+      {"100,000 a then b", repeated("a", 100000) + "b", 0},
+      {"two repeated alternatives", "(?:a{30000}b|a{30000}c)", 0},
+      {"look-behind", "(?<=" + a_30000 + ")b", 0},
+      {"quoted literal", "\\Q" + a_30000 + "\\Eb", 0},
+      {"quoted literal, any case", "\\Q" + repeated("A", 30000) + "\\Eb", rc::ignore_case},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(search_error(regex_object(row.pattern, row.flags), a_million), rc::too_complex) << row.label;
+  // A long literal that fails at its first character costs nothing more.
+  const std::string wanted = "x" + a_30000;
+  EXPECT_EQ(search_error(regex_object(wanted), a_million + wanted), -1);
+  // A match costs its length.
+  const regex_object literal("\\Q" + a_30000 + "\\E");
+  match_results results;
+  matcher search(a_30000.data(), a_30000.data() + a_30000.size(), results, *literal.implementation(), 0,
+                 a_30000.data());
+  EXPECT_TRUE(search.find());
+  EXPECT_GE(search.steps_taken(), 30000u);
+  EXPECT_LT(search.steps_taken(), 30010u);
+}
+
 // k possessive repeats nested in each other, each an atomic group run by a
 // nested machine at match time.
 std::string nested_possessive(int k) {

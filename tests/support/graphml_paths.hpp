@@ -110,7 +110,8 @@ inline path_outcome through_tree(const std::string& text, bool directed, unsigne
     vorlix::property_tree::tree_node document;
     vorlix::property_tree::detail::read_xml_tree(in, document, vorlix::graphml_detail::graphml_xml_flags(),
                                                  std::string(),
-                                                 (extensions & vorlix::keep_data_whitespace) ? "data" : nullptr);
+                                                 (extensions & vorlix::keep_data_whitespace) ? "data" : nullptr,
+                                                 vorlix::property_tree::detail::text_joining::as_records);
     vorlix::graphml_detail::graphml_loader(graph).load(document, graph_index);
   });
 }

@@ -260,6 +260,42 @@ TEST_F(Program, GzipInputByContent) {
   const outcome truncated = run({"check", file("cut.gz", packed.substr(0, packed.size() / 2))});
   EXPECT_EQ(truncated.out, path("cut.gz") + ": cannot decompress: the gzip data ends early\n");
 }
+
+// As gzip -dc takes them: zero bytes after the last member are padding.
+TEST_F(Program, GzipZeroPaddingIsSkipped) {
+  const std::string packed = gzip_of("graph { a -- b }");
+  const std::string padded = file("padded.dot.gz", packed + std::string(300000, '\0'));
+  EXPECT_EQ(run({"check", padded}).out, padded + ": ok\n");
+  const std::string then_more = file("more.dot.gz", packed + std::string(10, '\0') + "x");
+  EXPECT_EQ(run({"check", then_more}).out,
+            then_more + ": cannot decompress: not valid gzip data (bytes after the zero padding)\n");
+}
+
+// --max-input-bytes bounds the text a read takes, decompressed or not.
+TEST_F(Program, MaxInputBytesRefusesLongerTexts) {
+  std::string text = "<graphml><graph edgedefault='directed'>";
+  for (int index = 0; index < 100000; ++index) text += "<x/>";
+  text += "</graph></graphml>";
+  const std::string size = std::to_string(text.size());
+  const std::string smaller = std::to_string(text.size() - 1);
+  const std::string packed = file("bomb.graphml.gz", gzip_of(text));
+  const outcome refused = run({"check", "--max-input-bytes", smaller, packed});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, packed + ": more than " + smaller + " bytes after gzip decompression "
+                                  "(--max-input-bytes " + smaller + ")\n");
+  EXPECT_EQ(run({"check", "--max-input-bytes=" + size, packed}).out, packed + ": ok\n");
+  const outcome plain = run({"info", "--max-input-bytes", "10", "-"}, "graph { a -- b }");
+  EXPECT_EQ(plain.status, 1);
+  EXPECT_EQ(plain.err, "vorlix-graph: <stdin>: more than 10 bytes (--max-input-bytes 10)\n");
+  for (const char* bad : {"0", "x", "-5", "1e9"}) {
+    const outcome usage = run({"check", "--max-input-bytes", bad, packed});
+    EXPECT_EQ(usage.status, 2) << bad;
+    EXPECT_EQ(usage.err.substr(0, usage.err.find('\n')),
+              std::string("vorlix-graph: --max-input-bytes takes a number of bytes above 0, not '") +
+                  bad + "'")
+        << bad;
+  }
+}
 #else
 // Built without zlib: the library says what the data is.
 TEST_F(Program, GzipWithoutZlibIsRefusedPlainly) {

@@ -59,7 +59,8 @@ struct graph_read_options {
 
 struct graph_read_result {
   graph_file_format format = graph_file_format::graphml;
-  // Set when the content contradicts the name, saying how it was read.
+  // Set when the content contradicts the name or is UTF-16 (converted to
+  // UTF-8 as it is read), saying how it was read.
   std::string note;
   // DOT: the number of graph statements in the text; GraphML: 1.
   std::size_t graph_count = 1;

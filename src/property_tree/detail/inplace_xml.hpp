@@ -42,6 +42,55 @@ extern const char_table verbatim_text_plain;
 
 inline constexpr char empty_text[] = "";
 
+// Writes a code point (at most 0x10FFFF) as UTF-8; returns the end.
+inline char* encode_utf8(char* out, std::uint32_t code) noexcept {
+  if (code < 0x80) {
+    *out++ = static_cast<char>(code);
+  } else if (code < 0x800) {
+    *out++ = static_cast<char>(0xC0 | (code >> 6));
+    *out++ = static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    *out++ = static_cast<char>(0xE0 | (code >> 12));
+    *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    *out++ = static_cast<char>(0xF0 | (code >> 18));
+    *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (code & 0x3F));
+  }
+  return out;
+}
+
+// The last byte of the first `terminator` at or after s in a zero-terminated
+// text, or the zero byte that ends the text first.
+inline const char* last_byte_of_next(const char* s, const char* terminator) noexcept {
+  const char* const found = std::strstr(s, terminator);
+  return found != nullptr ? found + std::strlen(terminator) - 1 : s + std::strlen(s);
+}
+
+// s is just past "<!DOCTYPE" and a blank: the '>' that closes the declaration,
+// or the zero byte that ends the text first. A '>' inside the bracketed
+// internal subset does not close it; quoted literals, and comments and
+// processing instructions inside the subset, are skipped whole, so no bracket
+// or '>' in them counts. The parser and the file reader's format detection
+// both skip a DOCTYPE by this.
+inline const char* doctype_end(const char* s) noexcept {
+  std::size_t brackets = 0;
+  for (;; ++s) {
+    const char c = *s;
+    if (c == 0 || (c == '>' && brackets == 0)) return s;
+    if (c == '"') s = last_byte_of_next(s + 1, "\"");
+    else if (c == '\'') s = last_byte_of_next(s + 1, "'");
+    else if (c == '[') ++brackets;
+    else if (c == ']' && brackets != 0) --brackets;
+    else if (c == '<' && brackets != 0 && s[1] == '!' && s[2] == '-' && s[3] == '-')
+      s = last_byte_of_next(s + 4, "-->");
+    else if (c == '<' && brackets != 0 && s[1] == '?') s = last_byte_of_next(s + 2, "?>");
+    if (*s == 0) return s;
+  }
+}
+
 enum node_kind : std::uint32_t {
   document_node = 0,
   element_node = 1,
@@ -55,7 +104,7 @@ using record_number = std::uint32_t;
 // A node record. `offset` and `length` are the element's name or the other
 // kinds' value; `next` is the next sibling (0: none, record 0 being the
 // document); an element's attributes are `attribute_count` records from
-// `first_attribute`.
+// `first_attribute`, which for a text or CDATA record holds its piece_flags.
 struct node_record {
   std::uint32_t offset;  // low 32 bits: see offset_segments
   std::uint32_t length;
@@ -75,6 +124,12 @@ struct attribute_record {
 static_assert(sizeof(attribute_record) == 16, "attribute records stay small");
 
 constexpr unsigned kind_bits = 3;
+
+// What stood between a text or CDATA record and the previous one of the same
+// element (or the element's start), when whitespace is collapsed: white space
+// (the pieces' own trimmed ends included), and a comment (kept or not).
+// Verbatim texts record neither.
+enum piece_flags : std::uint32_t { after_blank = 1, after_comment = 2 };
 // Longer names or values, or more attributes on one element, are refused.
 constexpr std::uint64_t largest_length = UINT32_MAX;
 constexpr std::uint32_t largest_attribute_count = UINT32_MAX >> kind_bits;
@@ -256,6 +311,8 @@ public:
   inline parsed_node next() const noexcept;
   inline parsed_node parent() const noexcept;
   inline parsed_attribute first_attribute() const noexcept;
+  // A text's or CDATA's piece_flags (0 for the other kinds).
+  inline std::uint32_t piece() const noexcept;
   record_number record() const noexcept { return number; }
 
 private:
@@ -392,6 +449,10 @@ inline parsed_attribute parsed_node::first_attribute() const noexcept {
   const node_record& r = held();
   return {document, r.first_attribute, r.kind_and_count >> kind_bits};
 }
+inline std::uint32_t parsed_node::piece() const noexcept {
+  const node_kind k = kind();
+  return k == text_node || k == cdata_node ? held().first_attribute : 0;
+}
 
 inline const attribute_record& parsed_attribute::held() const noexcept { return document->attributes[number]; }
 inline const char* parsed_attribute::name() const noexcept {
@@ -414,7 +475,7 @@ public:
     document.base = s;
     node_record& root = document.nodes.append(document.pool());
     root = node_record{0, 0, 0, 0, 0, document_node};
-    open[0] = open_element{0, 0, false};
+    open[0] = open_element{0, 0, false, 0};
     for (;;) {
       if (depth == 0) {
         s = skip(s, whitespace_bytes);
@@ -423,7 +484,7 @@ public:
         s = markup(s + 1);
         continue;
       }
-      if (CollapseWhitespace && !verbatim_here()) s = skip(s, whitespace_bytes);
+      skip_blanks(s);
       if (*s != '<') {
         if (*s == 0) fail("unexpected end of data", s);
         // The text's terminator may have overwritten the stop byte at s, which
@@ -443,7 +504,7 @@ public:
     document.base = s;
     node_record& root = document.nodes.append(document.pool());
     root = node_record{0, 0, 0, 0, 0, document_node};
-    open[0] = open_element{0, 0, false};
+    open[0] = open_element{0, 0, false, 0};
     depth_base = request.depth_above;
     const std::size_t stop_length = request.stop_name ? std::strlen(request.stop_name) : 0;
     char* item = s;
@@ -458,7 +519,7 @@ public:
             if (*s == 0) return {content_stop::end_of_text, s, s};
             if (*s != '<') fail("expected <", s);
           } else {
-            if (CollapseWhitespace) s = skip(s, whitespace_bytes);
+            skip_blanks(s);
             if (*s != '<') {
               if (*s == 0) return {content_stop::end_of_text, s, s};
               if (text(s) == 0) return {content_stop::end_of_text, s, item};
@@ -481,7 +542,7 @@ public:
           if (depth == 0) note_unit(spans, unit_record, unit, s);
           continue;
         }
-        if (CollapseWhitespace && !verbatim_here()) s = skip(s, whitespace_bytes);
+        skip_blanks(s);
         if (*s != '<') {
           if (*s == 0) fail("unexpected end of data", s);
           if (text(s) == 0) fail("unexpected end of data", s);
@@ -505,6 +566,7 @@ private:
     record_number element;
     record_number last_child;
     bool verbatim;
+    std::uint8_t since_piece;  // piece_flags met since its last text or CDATA
   };
 
   static unsigned byte(char c) noexcept { return static_cast<unsigned char>(c); }
@@ -535,6 +597,15 @@ private:
     for (std::size_t i = 0; i + 1 < N; ++i)
       if (s[i] != literal[i]) return false;
     return true;
+  }
+
+  // White space before content is skipped where texts collapse, and noted as
+  // lying between the element's text pieces.
+  void skip_blanks(char*& s) noexcept {
+    if (!CollapseWhitespace || verbatim_here()) return;
+    char* const content = skip(s, whitespace_bytes);
+    if (content != s) open[depth].since_piece |= after_blank;
+    s = content;
   }
 
   // Whether an element name `name` starts at s (and ends there).
@@ -602,7 +673,8 @@ private:
     ++depth;
     open[depth] = open_element{element, 0,
                                VerbatimElement && name_length == verbatim_length &&
-                                   std::memcmp(name, verbatim_name, verbatim_length) == 0};
+                                   std::memcmp(name, verbatim_name, verbatim_length) == 0,
+                               0};
     return s + 1;
   }
 
@@ -651,9 +723,11 @@ private:
     char* const start = s;
     const bool collapse = CollapseWhitespace && !verbatim_here();
     char* end = collapse ? expand<collapsing_text_plain, true>(s) : expand<verbatim_text_plain, false>(s);
-    if (collapse && end != start && end[-1] == ' ') --end;
+    const bool trimmed = collapse && end != start && end[-1] == ' ';
+    if (trimmed) --end;
     const char stop = *s;
-    append_value(text_node, start, end);
+    append_piece(text_node, start, end);
+    if (trimmed) open[depth].since_piece = after_blank;
     return stop;
   }
 
@@ -731,24 +805,6 @@ private:
     return next;
   }
 
-  static char* encode_utf8(char* out, std::uint32_t code) noexcept {
-    if (code < 0x80) {
-      *out++ = static_cast<char>(code);
-    } else if (code < 0x800) {
-      *out++ = static_cast<char>(0xC0 | (code >> 6));
-      *out++ = static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-      *out++ = static_cast<char>(0xE0 | (code >> 12));
-      *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      *out++ = static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      *out++ = static_cast<char>(0xF0 | (code >> 18));
-      *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-      *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      *out++ = static_cast<char>(0x80 | (code & 0x3F));
-    }
-    return out;
-  }
 
   // s is just past "</": the name is skipped unchecked.
   static char* closing_tag(char* s) {
@@ -762,11 +818,12 @@ private:
     if (s[0] == '-' && s[1] == '-') {
       char* const end = find(s + 2, "-->");
       if (KeepComments) append_value(comment_node, s + 2, end);
+      if (CollapseWhitespace && !verbatim_here()) open[depth].since_piece |= after_comment;
       return end + 3;
     }
     if (starts_with(s, "[CDATA[")) {
       char* const end = find(s + 7, "]]>");
-      append_value(cdata_node, s + 7, end);
+      append_piece(cdata_node, s + 7, end);
       return end + 3;
     }
     if (starts_with(s, "DOCTYPE") && whitespace_bytes[byte(s[7])]) return doctype(s + 8);
@@ -789,27 +846,19 @@ private:
     *end = 0;
   }
 
-  // A '>' inside a bracketed stretch (the internal subset) does not end it;
-  // quoted literals, and comments inside the subset, are skipped whole, so
-  // no bracket or '>' in them counts.
-  static char* doctype(char* s) {
-    std::size_t brackets = 0;
-    for (;; ++s) {
-      const char c = *s;
-      if (c == 0) fail("unexpected end of data", s);
-      if (c == '"' || c == '\'') s = find_byte(s + 1, c);
-      else if (c == '[') ++brackets;
-      else if (c == ']' && brackets != 0) --brackets;
-      else if (c == '>' && brackets == 0) return s + 1;
-      else if (c == '<' && brackets != 0 && starts_with(s, "<!--")) s = find(s + 4, "-->") + 2;
-    }
+  // A text or CDATA record, with what stood between it and the last one.
+  void append_piece(node_kind kind, char* start, char* end) {
+    const record_number number = append_node(kind, start, end);
+    *end = 0;
+    open_element& into = open[depth];
+    document.nodes[number].first_attribute = into.since_piece;
+    into.since_piece = 0;
   }
 
-  // The first `c` at or after s.
-  static char* find_byte(char* s, char c) {
-    for (; *s != c; ++s)
-      if (*s == 0) fail("unexpected end of data", s);
-    return s;
+  static char* doctype(char* s) {
+    char* const end = const_cast<char*>(doctype_end(s));
+    if (*end == 0) fail("unexpected end of data", end);
+    return end + 1;
   }
 
   parsed_document& document;

@@ -1,6 +1,6 @@
-// The XML reader's tree entry with one more option than read_xml_internal:
+// The XML reader's tree entry with two more options than read_xml_internal:
 // texts directly inside the elements of one name kept as they are while the
-// others collapse (with xml_collapse_whitespace).
+// others collapse (with xml_collapse_whitespace), and how text pieces join.
 #ifndef VORLIX_PROPERTY_TREE_DETAIL_READ_TREE_HPP
 #define VORLIX_PROPERTY_TREE_DETAIL_READ_TREE_HPP
 
@@ -11,9 +11,14 @@
 
 namespace vorlix::property_tree::detail {
 
-// read_xml_internal when verbatim_element is null.
+// How an element's text and CDATA pieces are joined: concatenated, as
+// read_xml_stream keeps them (concatenated_text), or as the record readers
+// take them (element_text).
+enum class text_joining { concatenated, as_records };
+
+// read_xml_internal when verbatim_element is null and texts are concatenated.
 void read_xml_tree(std::istream& stream, tree_node& target, int flags, const std::string& file_name,
-                   const char* verbatim_element);
+                   const char* verbatim_element, text_joining joining);
 
 }  // namespace vorlix::property_tree::detail
 

@@ -1,5 +1,5 @@
 // Stream → working buffer → records, with parse errors told as the input's
-// line; and the one rule for an element's text.
+// line; and the rules for an element's text.
 #include "property_tree/detail/xml_document.hpp"
 
 #include <vorlix/property_tree/xml_parser.hpp>
@@ -59,7 +59,12 @@ void throw_xml_parse_error(const char* message, const std::string& file_name, st
                       throw_location{reader_file, "read_xml_internal", __LINE__, 0});
 }
 
-std::string_view element_text(inplace::parsed_node element, std::string& joined) {
+namespace {
+
+// One piece's value where it lies, or the pieces joined in `joined`; `glue`
+// decides what goes between the joined text so far and the next piece.
+template <class Glue>
+std::string_view joined_text(inplace::parsed_node element, std::string& joined, const Glue& glue) {
   inplace::parsed_node first = element.first_child();
   while (first && !holds_text(first)) first = first.next();
   if (!first) return {};
@@ -67,9 +72,36 @@ std::string_view element_text(inplace::parsed_node element, std::string& joined)
   while (second && !holds_text(second)) second = second.next();
   if (!second) return {first.value(), first.value_length()};
   joined.assign(first.value(), first.value_length());
-  for (inplace::parsed_node part = second; part; part = part.next())
-    if (holds_text(part)) joined.append(part.value(), part.value_length());
+  inplace::parsed_node before = first;
+  for (inplace::parsed_node part = second; part; part = part.next()) {
+    if (!holds_text(part)) continue;
+    glue(before, part);
+    joined.append(part.value(), part.value_length());
+    before = part;
+  }
   return joined;
+}
+
+}  // namespace
+
+std::string_view element_text(inplace::parsed_node element, std::string& joined) {
+  // Set while white space separated the text so far from the next non-empty
+  // piece across a comment or a CDATA section.
+  bool blank_owed = false;
+  return joined_text(element, joined, [&](inplace::parsed_node before, inplace::parsed_node part) {
+    const std::uint32_t between = part.piece();
+    const bool across_markup = (between & inplace::after_comment) != 0 ||
+                               before.kind() == inplace::cdata_node || part.kind() == inplace::cdata_node;
+    if ((between & inplace::after_blank) != 0 && across_markup) blank_owed = true;
+    if (!blank_owed || part.value_length() == 0) return;
+    blank_owed = false;
+    const auto blank = [](char c) { return inplace::whitespace_bytes[static_cast<unsigned char>(c)] != 0; };
+    if (!joined.empty() && !blank(joined.back()) && !blank(part.value()[0])) joined += ' ';
+  });
+}
+
+std::string_view concatenated_text(inplace::parsed_node element, std::string& joined) {
+  return joined_text(element, joined, [](inplace::parsed_node, inplace::parsed_node) {});
 }
 
 }  // namespace vorlix::property_tree::detail

@@ -1,7 +1,6 @@
 // A parsed XML document held as the in-place parser leaves it: the working
 // buffer and the records pointing into it, with no tree built. Both the tree
-// conversion and readers that walk the records directly start here, and take
-// an element's text from element_text(), so the two cannot differ.
+// conversion and readers that walk the records directly start here.
 #ifndef VORLIX_PROPERTY_TREE_DETAIL_XML_DOCUMENT_HPP
 #define VORLIX_PROPERTY_TREE_DETAIL_XML_DOCUMENT_HPP
 
@@ -54,10 +53,18 @@ private:
 // streamed reader counts must match the working buffer's line_of).
 [[noreturn]] void throw_xml_parse_error(const char* message, const std::string& file_name, std::uint64_t line);
 
-// The text an element holds, as the tree keeps it without xml_separate_text:
-// the values of its text and CDATA children, in order. One such child's value
+// The text an element holds, as the readers that walk the records take it:
+// the values of its text and CDATA children, in order. Where white space
+// separated two pieces across a comment or a CDATA section (whitespace being
+// collapsed), one blank stays between them, unless one side already holds a
+// blank; the text's ends stay trimmed and CDATA stays as written, and a text
+// without comments or CDATA is the plain concatenation. One such child's value
 // is returned where it lies; several are joined in `joined`.
 std::string_view element_text(inplace_xml::parsed_node element, std::string& joined);
+
+// The text as read_xml_stream keeps it: the values of the text and CDATA
+// children concatenated with no separator.
+std::string_view concatenated_text(inplace_xml::parsed_node element, std::string& joined);
 
 }  // namespace vorlix::property_tree::detail
 
