@@ -97,6 +97,15 @@ std::string xml_root_name(std::string_view text, std::size_t at) {
   return {};
 }
 
+// Whether the DOT reader skips the '#' at `at` as a comment line: first in
+// the text, first on its line, or after only spaces and tabs there.
+bool starts_hash_line(std::string_view text, std::size_t at) {
+  if (at == 0) return true;
+  std::size_t indent = at;
+  while (indent > 0 && (text[indent - 1] == ' ' || text[indent - 1] == '\t')) --indent;
+  return indent > 0 && (text[indent - 1] == '\n' || text[indent - 1] == '\f' || text[indent - 1] == '\r');
+}
+
 // After blanks and comments: the first word, lowered, and whether the window
 // ended first.
 std::string first_dot_word(std::string_view text, std::size_t at, bool& window_ended) {
@@ -109,9 +118,9 @@ std::string first_dot_word(std::string_view text, std::size_t at, bool& window_e
     const auto byte = static_cast<unsigned char>(text[at]);
     if (is_blank(byte)) {
       ++at;
-    } else if (starts_with(text.substr(at), "//") ||
-               (byte == '#' && (at == 0 || text[at - 1] == '\n'))) {
-      const std::size_t end = text.find('\n', at);
+    } else if (starts_with(text.substr(at), "//") || (byte == '#' && starts_hash_line(text, at))) {
+      // Up to the line break, where the reader's line comments end too.
+      const std::size_t end = text.find_first_of("\n\f\r", at);
       at = end == std::string_view::npos ? text.size() : end + 1;
     } else if (starts_with(text.substr(at), "/*")) {
       const std::size_t end = text.find("*/", at + 2);
@@ -152,7 +161,8 @@ content_class classify_content(std::string_view head, bool complete) {
     result.detail = "bzip2";
     return result;
   }
-  std::size_t at = starts_with(head, "\xEF\xBB\xBF") ? 3 : 0;
+  const std::size_t content_start = starts_with(head, "\xEF\xBB\xBF") ? 3 : 0;
+  std::size_t at = content_start;
   if (looks_binary(head)) {
     result.kind = content_kind::binary;
     return result;
@@ -169,7 +179,8 @@ content_class classify_content(std::string_view head, bool complete) {
     return result;
   }
   bool window_ended = false;
-  std::string word = first_dot_word(head, at, window_ended);
+  // After a byte order mark the reader's text starts, where a '#' line may start too.
+  std::string word = first_dot_word(head.substr(content_start), at - content_start, window_ended);
   if (word == "strict" || word == "graph" || word == "digraph" || window_ended) {
     result.kind = content_kind::dot;
     return result;

@@ -241,8 +241,10 @@ unsigned char dot_scanner::probe(unsigned char code) {
     bits |= is_word;
   if (search(&byte, &byte + 1, found, punctuation_pattern_)) bits |= is_punctuation_byte;
   if (search(&byte, &byte + 1, found, number_pattern_)) bits |= is_digit | may_be_number;
-  // These start a match only together with the bytes after them.
-  if (byte == '/' || byte == '\\' || byte == '#') bits |= may_skip;
+  // These start a match only together with the bytes after them (a line
+  // break, a blank to the engine or not, before an indented # line).
+  if (byte == '/' || byte == '\\' || byte == '#' || byte == '\n' || byte == '\f' || byte == '\r')
+    bits |= may_skip;
   if (byte == '-' || byte == '.') bits |= may_be_number;
   byte_kinds_[code] = bits;
   return bits;
@@ -266,20 +268,44 @@ constexpr unsigned fast_choices = 4096;
 
 }  // namespace
 
-// The skip pattern's repetition, alternatives in its order: blanks, a line
-// comment, a block comment, a # line where ^ holds (the search's start or
-// after a line break), a backslash and a line feed; it stops where none
-// matches, an unclosed block comment included. Cut here however long the run
-// is: the pattern's own stack would give out after some tens of thousands of
-// pieces, and a valid text must read.
+// The skip pattern's repetition, alternatives in its order: a # line after
+// blanks, a line break and spaces or tabs; blanks; a line comment; a block
+// comment; a # line where ^ holds (the search's start or after a line break);
+// a backslash and a line feed. It stops where none matches, an unclosed block
+// comment included. Cut here however long the run is: the pattern's own stack
+// would give out after some tens of thousands of pieces, and a valid text
+// must read.
 const char* dot_scanner::skip_end() {
   const char* const from = cursor_;
   const char* at = from;
   while (at != input_end_) {
-    if (kinds_of(*at) & is_blank) {
-      ++at;
-      while (at != input_end_ && (kinds_of(*at) & is_blank)) ++at;
-    } else if (*at == '/' && input_end_ - at > 1 && at[1] == '/') {
+    if (is_line_break(*at) || (kinds_of(*at) & is_blank)) {
+      // The first two alternatives over one pass: the blanks' first line
+      // break followed by spaces or tabs and a '#' starts an indented # line;
+      // without one, the blanks are taken whole.
+      const char* blank = at;
+      const char* hash = nullptr;
+      for (;; ++blank) {
+        if (blank != input_end_ && is_line_break(*blank)) {
+          const char* indent = blank + 1;
+          while (indent != input_end_ && (*indent == ' ' || *indent == '\t')) ++indent;
+          if (indent != input_end_ && *indent == '#') {
+            hash = indent;
+            break;
+          }
+        }
+        if (blank == input_end_ || !(kinds_of(*blank) & is_blank)) break;
+      }
+      if (hash != nullptr) {
+        at = line_end(hash + 1, input_end_);
+        continue;
+      }
+      if (blank != at) {
+        at = blank;
+        continue;
+      }
+    }
+    if (*at == '/' && input_end_ - at > 1 && at[1] == '/') {
       at = line_end(at + 2, input_end_);
     } else if (*at == '/' && input_end_ - at > 1 && at[1] == '*') {
       const char* star = at + 2;

@@ -101,6 +101,21 @@ TEST(FileReaderDetection, TextWithoutAHeaderGetsTheReaderOfItsName) {
   }
 }
 
+// Comments before the header are skipped as the DOT reader skips them, so the
+// header is found without a name to go by.
+TEST(FileReaderDetection, DotHeaderAfterCommentsTheReaderSkips) {
+  for (const std::string text : {"\n  # c\ndigraph { a }", "\xEF\xBB\xBF# c\ndigraph { a }",
+                                 "# c\r\t# d\fdigraph { a }"}) {
+    simple_graph graph(false);
+    try {
+      EXPECT_EQ(read_text(text, "", graph).format, graph_file_format::dot) << text;
+      EXPECT_TRUE(graph.directed()) << text;
+    } catch (const std::exception& error) {
+      ADD_FAILURE() << text << ": " << error.what();
+    }
+  }
+}
+
 TEST(FileReaderDetection, ForcedFormatSkipsDetectionButNotRefusals) {
   graph_read_options options;
   options.format = graph_file_format::dot;
