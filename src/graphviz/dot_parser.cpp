@@ -254,7 +254,7 @@ private:
   // the rest is done out of line.
   void read_statements() {
     while (!look_is(token_kind::right_brace)) {
-      progress_.reached(look().offset);
+      progress_.reached(look().offset - source_.part().first);
       read_statement();
       if (look_is(token_kind::semicolon)) take();
     }
@@ -763,27 +763,13 @@ private:
 
 }  // namespace
 
-void parse_dot(const std::string& text, dot_document& document, bool want_directed) {
-  dot_scanner scanner(text);
+void parse_dot(const std::string& text, const text_part& part, dot_document& document, bool want_directed) {
+  dot_scanner scanner(text, part);
   progress_detail::phase_progress progress(graph_read_phase::parsing, progress_detail::bytes_per_report);
-  if (progress.wanted()) progress.set_total(text.size());
+  if (progress.wanted()) progress.set_total(part.last - part.first);
   dot_parser parser(scanner, document, progress);
   parser.read_graph(want_directed);
   progress.finish();
-}
-
-std::size_t first_graph_end(const std::string& text) {
-  dot_scanner scanner(text);
-  std::size_t depth = 0;
-  for (;;) {
-    const token next = scanner.next_token();
-    if (next.kind == token_kind::eof) return text.size();
-    if (next.kind == token_kind::left_brace) {
-      ++depth;
-    } else if (next.kind == token_kind::right_brace && depth > 0 && --depth == 0) {
-      return next.offset + 1;
-    }
-  }
 }
 
 }  // namespace vorlix::read_graphviz_detail

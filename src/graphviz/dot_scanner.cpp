@@ -191,24 +191,26 @@ std::string to_text(const T& value) {
 template std::string to_text<token>(const token&);
 template std::string to_text<int>(const int&);
 
-text_position position_in(const std::string& text, std::size_t offset) {
+text_position position_after(const std::string& text, std::size_t from, text_position at_from,
+                             std::size_t offset) {
   if (offset > text.size()) offset = text.size();
-  std::uint32_t line = 1;
-  std::size_t line_start = 0;
-  for (const char* found = static_cast<const char*>(std::memchr(text.data(), '\n', offset));
-       found != nullptr;
-       found = static_cast<const char*>(
-           std::memchr(found + 1, '\n', offset - (found + 1 - text.data())))) {
+  std::uint32_t line = at_from.line;
+  const char* line_start = nullptr;  // null: the line of `from`
+  const char* const end = text.data() + offset;
+  for (const char* found = static_cast<const char*>(std::memchr(text.data() + from, '\n', offset - from));
+       found != nullptr; found = static_cast<const char*>(std::memchr(found + 1, '\n', end - (found + 1)))) {
     ++line;
-    line_start = static_cast<std::size_t>(found - text.data()) + 1;
+    line_start = found + 1;
   }
-  return {line, static_cast<std::uint32_t>(offset - line_start + 1)};
+  if (line_start == nullptr) return {line, static_cast<std::uint32_t>(at_from.column + (offset - from))};
+  return {line, static_cast<std::uint32_t>(end - line_start + 1)};
 }
 
-dot_scanner::dot_scanner(const std::string& text)
+dot_scanner::dot_scanner(const std::string& text, const text_part& part)
     : text_(text),
-      cursor_(text.data()),
-      input_end_(text.data() + text.size()),
+      part_(part),
+      cursor_(text.data() + part.first),
+      input_end_(text.data() + part.last),
       lower_case_(std::use_facet<std::ctype<char>>(locale_)),
       skip_pattern_(dot_patterns::skip),
       identifier_pattern_(dot_patterns::identifier),
@@ -218,7 +220,7 @@ dot_scanner::dot_scanner(const std::string& text)
       html_tag_pattern_(dot_patterns::html_tag),
       cdata_pattern_(dot_patterns::cdata) {
   // Editors write a byte order mark; it is not part of the document.
-  if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) cursor_ += 3;
+  if (part.first == 0 && part.last >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) cursor_ += 3;
 
   std::memset(byte_kinds_, 0, sizeof byte_kinds_);
 }

@@ -7,6 +7,7 @@
 #include <vorlix/graph/directedness.hpp>
 
 #include "graphml/graphml_loader.hpp"
+#include "graphviz/read_graphviz_part.hpp"
 #include "simple_graph/directedness_retry.hpp"
 
 #include <cctype>
@@ -202,11 +203,16 @@ void read_graphml_with_retry(std::istream& in, mutate_graph& graph, unsigned lon
   read_with_retry(restart, [&] { document.load(graph, graph_index); });
 }
 
+void read_graphviz_part_with_retry(const std::string& text, const read_graphviz_detail::text_part& part,
+                                   detail::graph::mutate_graph& graph, const restart_graph& restart) {
+  const std::string_view read = std::string_view(text).substr(part.first, part.last - part.first);
+  if (const std::optional<bool> declared = graphviz_declared_directedness(read)) restart(*declared, false);
+  read_with_retry(restart, [&] { detail::graph::read_graphviz_part(text, part, &graph); });
+}
+
 void read_graphviz_with_retry(const std::string& text, detail::graph::mutate_graph& graph,
                               const restart_graph& restart) {
-  if (const std::optional<bool> declared = graphviz_declared_directedness(text))
-    restart(*declared, false);
-  read_with_retry(restart, [&] { detail::graph::read_graphviz_new(text, &graph); });
+  read_graphviz_part_with_retry(text, read_graphviz_detail::whole_text(text), graph, restart);
 }
 
 }  // namespace vorlix

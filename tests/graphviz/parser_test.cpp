@@ -300,15 +300,32 @@ TEST(Parser, RewrittenDefaultsGiveEachNodeItsOwn) {
   EXPECT_EQ(parse(text + "}"), lines);
 }
 
-TEST(Parser, FirstGraphEndsAfterItsBalancingBrace) {
-  const std::string two = "digraph a { b -> { c } [l=\"}\"] /* } */ }\ngraph x { y }";
-  const std::size_t end = first_graph_end(two);
-  EXPECT_EQ(two.substr(0, end), "digraph a { b -> { c } [l=\"}\"] /* } */ }");
-  EXPECT_EQ(first_graph_end(two.substr(end)), two.size() - end);
-  EXPECT_EQ(parse(two.substr(0, end)), "node b\nnode c\nedge b c [l=}]\nsubgraph ___subgraph_1: c\n");
-  EXPECT_EQ(first_graph_end("graph { a"), 9u);
-  EXPECT_EQ(first_graph_end(""), 0u);
-  EXPECT_THROW(first_graph_end("graph { 1e5 }"), bad_graphviz_syntax);
+// One part of a text is read alone; its errors are placed in the whole text
+// from the part's start position, without counting from the text's start.
+TEST(Parser, ReadsOnePartOfATextAtItsPositions) {
+  const std::string two = "digraph a { b -> { c } [l=\"}\"] /* } */ }\ngraph x { y; 1e5 }";
+  const std::size_t end = two.find('\n');
+  dot_document first;
+  parse_dot(two, text_part{0, end, {1, 1}}, first, true);
+  EXPECT_EQ(render(first), "node b\nnode c\nedge b c [l=}]\nsubgraph ___subgraph_1: c\n");
+  for (const text_position start : {text_position{2, 1}, text_position{40, 7}}) {
+    dot_document second;
+    try {
+      parse_dot(two, text_part{end + 1, two.size(), start}, second, false);
+      ADD_FAILURE() << "read";
+    } catch (const bad_graphviz_syntax& error) {
+      EXPECT_EQ(error.line(), start.line);
+      EXPECT_EQ(error.column(), start.column + 14);  // the 'e'
+    }
+  }
+  dot_document rest;
+  try {
+    parse_dot(two, text_part{end - 2, two.size(), {1, 41}}, rest, false);
+    ADD_FAILURE() << "read";
+  } catch (const bad_graphviz_syntax& error) {
+    EXPECT_EQ(std::string(error.what()), "Wanted \"graph\" or \"digraph\" (token is \"<right_brace> '}'\")");
+    EXPECT_EQ(error.column(), 42u);
+  }
 }
 
 TEST(Parser, DirectednessIsCheckedBeforeTheBody) {
