@@ -1,9 +1,12 @@
 // The file reader over arbitrary bytes: the first byte chooses the name
 // (none, .graphml, .dot) and a graph index, the rest is the input. Besides
 // "no crash" and "only the library's errors": the DOT graph spans lie in
-// order inside the text and keep every line feed before them, and a text of
-// one graph reads through its span exactly as it reads whole.
+// order inside the text, each starting where the whole text says; every span
+// reads in place exactly as its text read alone does (errors moved to the
+// span's start); and a text of one graph reads through its span exactly as it
+// reads whole.
 #include "graph_file/dot_graph_spans.hpp"
+#include "simple_graph/reader_access.hpp"
 
 #include <vorlix/graph/read_file.hpp>
 #include <vorlix/property_tree/xml_parser.hpp>
@@ -11,9 +14,9 @@
 
 #include "target_checks.hpp"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -21,15 +24,20 @@ namespace {
 
 using vorlix_fuzz::check;
 namespace detail = vorlix::graph_file_detail;
+using vorlix::read_graphviz_detail::text_part;
+using vorlix::read_graphviz_detail::text_position;
 
-// What a read ends in: the graph's counts, or the error's text and place.
-std::string outcome_of_dot(const std::string& text) {
+// What a read ends in: the graph's counts, or the error's text and place
+// (the place as `place` gives it).
+std::string outcome_of(const std::function<void(vorlix::simple_graph&)>& read,
+                       const std::function<text_position(text_position)>& place) {
   vorlix::simple_graph graph(true);
   try {
-    vorlix::read_graphviz(text, graph);
+    read(graph);
   } catch (const vorlix::bad_graphviz_syntax& error) {
-    return std::string("syntax ") + error.what() + " at " + std::to_string(error.line()) + ":" +
-           std::to_string(error.column());
+    const text_position at = place({error.line(), error.column()});
+    return std::string("syntax ") + error.what() + " at " + std::to_string(at.line) + ":" +
+           std::to_string(at.column);
   } catch (const std::exception& error) {
     return std::string("error ") + error.what();
   }
@@ -37,24 +45,49 @@ std::string outcome_of_dot(const std::string& text) {
          (graph.directed() ? " directed" : " undirected");
 }
 
+text_position as_is(text_position at) { return at; }
+
+std::string outcome_of_part(const std::string& text, const text_part& part) {
+  return outcome_of([&](vorlix::simple_graph& graph) {
+    vorlix::simple_graph::reader_access::read_graphviz(text, part, graph);
+  }, as_is);
+}
+
+// A byte order mark is one only at the start of the whole text.
+bool starts_with_byte_order_mark(const std::string& text) { return text.compare(0, 3, "\xEF\xBB\xBF") == 0; }
+
 void check_spans(const std::string& text) {
-  const std::vector<detail::text_span> spans = detail::dot_graph_spans(text);
+  const std::vector<text_part> spans = detail::dot_graph_spans(text);
   std::size_t previous_end = 0;
-  for (const detail::text_span& span : spans) {
+  std::size_t line = 1;
+  std::size_t line_start = 0;
+  std::size_t counted_to = 0;
+  for (const text_part& span : spans) {
     check(previous_end <= span.first && span.first < span.last && span.last <= text.size(),
           "spans out of order or outside the text");
+    for (; counted_to < span.first; ++counted_to) {
+      if (text[counted_to] == '\n') {
+        ++line;
+        line_start = counted_to + 1;
+      }
+    }
+    check(span.start.line == line && span.start.column == span.first - line_start + 1,
+          "span start not where the text puts it");
     previous_end = span.last;
-    const std::string alone = detail::text_of_span(text, span);
-    const std::size_t length = span.last - span.first;
-    check(alone.size() >= length && alone.compare(alone.size() - length, length, text, span.first,
-                                                  length) == 0,
-          "span text does not end with the span");
-    check(std::count(alone.begin(), alone.end() - static_cast<std::ptrdiff_t>(length), '\n') ==
-              std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(span.first), '\n'),
-          "line feeds before the span not kept");
+    const std::string alone = text.substr(span.first, span.last - span.first);
+    if (span.first != 0 && starts_with_byte_order_mark(alone)) continue;
+    const auto moved = [&](text_position at) {
+      if (at.line == 0) return at;
+      return text_position{at.line + span.start.line - 1, at.line == 1 ? at.column + span.start.column - 1
+                                                                        : at.column};
+    };
+    check(outcome_of_part(text, span) ==
+              outcome_of([&](vorlix::simple_graph& graph) { vorlix::read_graphviz(alone, graph); }, moved),
+          "a graph reads differently in place than alone");
   }
   if (spans.size() == 1)
-    check(outcome_of_dot(detail::text_of_span(text, spans[0])) == outcome_of_dot(text),
+    check(outcome_of_part(text, spans[0]) ==
+              outcome_of([&](vorlix::simple_graph& graph) { vorlix::read_graphviz(text, graph); }, as_is),
           "one graph reads differently through its span");
 }
 

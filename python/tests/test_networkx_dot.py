@@ -42,6 +42,12 @@ INTENDED_DIFFERENCES = [
      "reads them: '#' inside an HTML value or markup there the reader does not take "
      "(BadGraphvizSyntax); several graphs in one text, where the caller chooses one by its "
      "graph_index (GraphFormatError; pydot reads the first)."),
+    ("subgraph edge ends", "An edge end that is a subgraph stands for its nodes; pydot's graph names "
+     "such an end 'node': where a subgraph ends an edge, pydot's node 'node' and its edges are left "
+     "out (unless the text has a node of that name)."),
+    ("quoted keywords", "A quoted keyword is a name (\"node\" [color=green] is a node named node); "
+     "pydot takes it for the keyword: where the text quotes one, node and edge counts are not "
+     "compared."),
     ("last value wins", "A later statement's value for the same attribute replaces an earlier one "
      "(pydot reports the first statement's value for an edge between the same nodes)."),
 ]
@@ -79,6 +85,8 @@ def pydot_reading(path):
     return graph
 
 
+SUBGRAPH_END = re.compile(rb"(->|--)\s*(subgraph\b|\{)|\}\s*(->|--)", re.IGNORECASE)
+QUOTED_KEYWORD = re.compile(rb'"(node|edge|graph|digraph|subgraph|strict)"', re.IGNORECASE)
 STRICT = re.compile(rb"\s*(/\*.*?\*/\s*|//[^\n]*\n\s*)*strict\b", re.IGNORECASE | re.DOTALL)
 
 
@@ -104,7 +112,10 @@ def test_same_graph_as_pydot(name):
 
     assert ours.is_multigraph() and theirs.is_multigraph()
     assert ours.is_directed() == theirs.is_directed()
-    def cut_short(node):  # "escaped quotes"
+    subgraph_ends = SUBGRAPH_END.search(text) is not None
+    def cut_short(node):  # "escaped quotes", "subgraph edge ends"
+        if subgraph_ends and node == "node" and "node" not in ours:
+            return True
         return '\\"' in node and node_name(node, ours) not in ours
 
     their_nodes = {}
@@ -121,7 +132,8 @@ def test_same_graph_as_pydot(name):
     if strict:  # "strict graphs"
         their_edges = collections.Counter(set(their_edges))
     assert their_edges - our_edges == collections.Counter()
-    if not nested and b'\\"' not in text and not strict:
+    quoted_keyword = QUOTED_KEYWORD.search(text) is not None  # "quoted keywords"
+    if not nested and b'\\"' not in text and not strict and not quoted_keyword:
         assert len(their_nodes) == ours.number_of_nodes()
         assert sum(their_edges.values()) == ours.number_of_edges()
     for node, values in their_nodes.items():

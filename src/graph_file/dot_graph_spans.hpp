@@ -4,28 +4,24 @@
 #ifndef VORLIX_SRC_GRAPH_FILE_DOT_GRAPH_SPANS_HPP
 #define VORLIX_SRC_GRAPH_FILE_DOT_GRAPH_SPANS_HPP
 
-#include <cstddef>
+#include "graphviz/text_part.hpp"
+
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace vorlix::graph_file_detail {
 
-struct text_span {
-  std::size_t first;
-  std::size_t last;  // one past the end
-};
+using read_graphviz_detail::text_part;
 
-// One span per graph statement, from its first token to its closing brace;
-// text the scan cannot place (an unclosed brace, a stray token) ends up in
-// the last span, whole, for the reader to report. Never empty for a text
-// holding anything but blanks and comments.
-std::vector<text_span> dot_graph_spans(std::string_view text);
-
-// The span alone, with every line before it kept as an empty line and the
-// bytes before it on its first line as spaces: the reader's line and column
-// numbers stay those of the whole text.
-std::string text_of_span(std::string_view text, const text_span& span);
+// One span per graph statement, from its first token to the closing brace
+// that balances its first opening one, cut with the DOT reader's own
+// scanner. A graph that the scanner fails in, or that the text ends in
+// before that brace, runs to the end of the text, for the reader to report.
+// Text after the last graph that opens no brace (a stray token, a lexical
+// error) stays with that graph; with no graph before it, it is a span of its
+// own. None for a text of blanks and comments only. Each span's start
+// position is counted on from the one before, so the whole costs one pass.
+std::vector<text_part> dot_graph_spans(const std::string& text);
 
 }  // namespace vorlix::graph_file_detail
 

@@ -123,6 +123,15 @@ content_class xml_root(const std::string& text, std::size_t at) {
   return result;
 }
 
+// Whether the DOT reader skips the '#' at `at` as a comment line: first in
+// the text, first on its line, or after only spaces and tabs there.
+bool starts_hash_line(std::string_view text, std::size_t at) {
+  if (at == 0) return true;
+  std::size_t indent = at;
+  while (indent > 0 && (text[indent - 1] == ' ' || text[indent - 1] == '\t')) --indent;
+  return indent > 0 && (text[indent - 1] == '\n' || text[indent - 1] == '\f' || text[indent - 1] == '\r');
+}
+
 // After blanks and comments: the first word, lowered, and whether the window
 // ended first.
 std::string first_dot_word(std::string_view text, std::size_t at, bool& window_ended) {
@@ -135,9 +144,9 @@ std::string first_dot_word(std::string_view text, std::size_t at, bool& window_e
     const auto byte = static_cast<unsigned char>(text[at]);
     if (is_blank(byte)) {
       ++at;
-    } else if (starts_with(text.substr(at), "//") ||
-               (byte == '#' && (at == 0 || text[at - 1] == '\n'))) {
-      const std::size_t end = text.find('\n', at);
+    } else if (starts_with(text.substr(at), "//") || (byte == '#' && starts_hash_line(text, at))) {
+      // Up to the line break, where the reader's line comments end too.
+      const std::size_t end = text.find_first_of("\n\f\r", at);
       at = end == std::string_view::npos ? text.size() : end + 1;
     } else if (starts_with(text.substr(at), "/*")) {
       const std::size_t end = text.find("*/", at + 2);
@@ -192,6 +201,7 @@ content_class classify_content(std::string_view head, bool complete) {
     result.detail = name;
     return result;
   }
+  const std::size_t content_start = starts_with(head, "\xEF\xBB\xBF") ? 3 : 0;
   if (holds_zero_byte(head)) {
     result.kind = content_kind::binary;
     return result;
@@ -203,7 +213,8 @@ content_class classify_content(std::string_view head, bool complete) {
   }
   if (at < head.size() && head[at] == '<') return xml_root(std::string(head), at);
   bool window_ended = false;
-  std::string word = first_dot_word(head, at, window_ended);
+  // After a byte order mark the reader's text starts, where a '#' line may start too.
+  std::string word = first_dot_word(head.substr(content_start), at - content_start, window_ended);
   if (word == "strict" || word == "graph" || word == "digraph" || window_ended) {
     result.kind = content_kind::dot;
     return result;

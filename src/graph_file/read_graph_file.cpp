@@ -37,7 +37,7 @@ using namespace graph_file_detail;
 template <class OnGraph>
 void read_dot_graphs(const std::string& text, simple_graph& graph, const graph_read_options& options,
                      bool each, graph_read_result& result, const OnGraph& on_graph) {
-  const std::vector<text_span> spans = dot_graph_spans(text);
+  const std::vector<text_part> spans = dot_graph_spans(text);
   result.graph_count = spans.size();
   if (spans.size() <= 1 && options.graph_index == all_graphs) {
     read_graphviz(text, graph);
@@ -51,7 +51,7 @@ void read_dot_graphs(const std::string& text, simple_graph& graph, const graph_r
   const auto read_span = [&](std::size_t index) {
     graph.clear();
     if (auto* sink = progress_detail::read_progress_sink::current()) sink->restart();
-    read_graphviz(text_of_span(text, spans[index]), graph);
+    simple_graph::reader_access::read_graphviz(text, spans[index], graph);
     on_graph(index);
   };
   if (options.graph_index != all_graphs) {

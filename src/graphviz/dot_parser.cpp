@@ -193,6 +193,8 @@ public:
     for (node_entry& entry : document_.node_table) entry.second.own.normalize();
     for (auto& scope : document_.graph_attributes) scope.second.normalize();
     for (auto& rewritten : document_.rewritten_edges) rewritten.second.normalize();
+    scope_table_.clear();  // its keys are the document's names, which may be renamed now
+    name_anonymous_subgraphs();
   }
 
 private:
@@ -252,7 +254,7 @@ private:
   // the rest is done out of line.
   void read_statements() {
     while (!look_is(token_kind::right_brace)) {
-      progress_.reached(look().offset);
+      progress_.reached(look().offset - source_.part().first);
       read_statement();
       if (look_is(token_kind::semicolon)) take();
     }
@@ -502,7 +504,11 @@ private:
     }
     if (anonymous) {
       ++anonymous_count_;
-      name = "___subgraph_" + to_text(anonymous_count_);
+      name = generated_name(anonymous_count_);
+    } else if (name.compare(0, generated_prefix.size(), generated_prefix) == 0) {
+      // Written in the generated form, it is held apart from the anonymous
+      // subgraphs until they are named.
+      name.insert(generated_prefix.size(), 1, held_apart_mark);
     }
     auto found = scope_table_.lower_bound(name);
     if (found == scope_table_.end() || found->first != name) {
@@ -655,10 +661,9 @@ private:
 
   // In a strict graph a pair already recorded (either way round when
   // undirected) adds no edge: its statement's own attributes go to the kept
-  // edge, and self-loops are dropped.
+  // edge. A loop is a pair like any other: one per node is kept.
   void add_edge_record(const node_ref& source, const node_ref& target, statement_ref statement) {
     if (document_.is_strict) {
-      if (source.name == target.name) return;
       node_pair pair{source.name, target.name};
       if (!document_.is_digraph && std::less<const std::string*>()(pair.second, pair.first))
         std::swap(pair.first, pair.second);
@@ -679,6 +684,59 @@ private:
     document_.edge_list.push_back(edge_record{source.name, target.name});
     document_.statement_numbers.push_back(statement.number);
   }
+
+  static std::string generated_name(std::int32_t number) {
+    return std::string(generated_prefix) + to_text(number);
+  }
+
+  // Anonymous subgraphs are named in order of appearance, numbers whose name
+  // the text gives a subgraph skipped; names written in the generated form
+  // get back their written text.
+  void name_anonymous_subgraphs() {
+    const std::string held_apart(std::string(generated_prefix) + held_apart_mark);
+    auto& subgraphs = document_.subgraphs;
+    auto first_held = subgraphs.lower_bound(held_apart);
+    if (first_held == subgraphs.end() || first_held->first.compare(0, held_apart.size(), held_apart) != 0)
+      return;
+    std::unordered_set<std::string> written;
+    std::vector<std::pair<std::string, std::string>> renames;  // held or anonymous name, final name
+    for (auto at = first_held; at != subgraphs.end() && at->first.compare(0, held_apart.size(), held_apart) == 0;
+         ++at) {
+      std::string name = at->first;
+      name.erase(generated_prefix.size(), 1);
+      written.insert(name);
+      renames.emplace_back(at->first, std::move(name));
+    }
+    std::int32_t number = 0;
+    for (std::int32_t anonymous = 1; anonymous <= anonymous_count_; ++anonymous) {
+      std::string name;
+      do name = generated_name(++number);
+      while (written.count(name) != 0);
+      if (number != anonymous) renames.emplace_back(generated_name(anonymous), std::move(name));
+    }
+    rename_keys(subgraphs, renames);
+    rename_keys(document_.graph_attributes, renames);
+  }
+
+  // Every entry is taken out before any goes back, since a final name may be
+  // another entry's present one. Entries keep their place in memory, so what
+  // points to a name sees the final one.
+  template <class Map>
+  static void rename_keys(Map& map, const std::vector<std::pair<std::string, std::string>>& renames) {
+    std::vector<std::pair<typename Map::node_type, const std::string*>> taken;
+    for (const auto& [present, final_name] : renames) {
+      auto found = map.find(present);
+      if (found != map.end()) taken.emplace_back(map.extract(found), &final_name);
+    }
+    for (auto& [entry, final_name] : taken) {
+      entry.key() = *final_name;
+      map.insert(std::move(entry));
+    }
+  }
+
+  static constexpr std::string_view generated_prefix = "___subgraph_";
+  // After the prefix, what no generated number starts with.
+  static constexpr char held_apart_mark = '~';
 
   dot_scanner& source_;
   progress_detail::phase_progress& progress_;
@@ -705,27 +763,13 @@ private:
 
 }  // namespace
 
-void parse_dot(const std::string& text, dot_document& document, bool want_directed) {
-  dot_scanner scanner(text);
+void parse_dot(const std::string& text, const text_part& part, dot_document& document, bool want_directed) {
+  dot_scanner scanner(text, part);
   progress_detail::phase_progress progress(graph_read_phase::parsing, progress_detail::bytes_per_report);
-  if (progress.wanted()) progress.set_total(text.size());
+  if (progress.wanted()) progress.set_total(part.last - part.first);
   dot_parser parser(scanner, document, progress);
   parser.read_graph(want_directed);
   progress.finish();
-}
-
-std::size_t first_graph_end(const std::string& text) {
-  dot_scanner scanner(text);
-  std::size_t depth = 0;
-  for (;;) {
-    const token next = scanner.next_token();
-    if (next.kind == token_kind::eof) return text.size();
-    if (next.kind == token_kind::left_brace) {
-      ++depth;
-    } else if (next.kind == token_kind::right_brace && depth > 0 && --depth == 0) {
-      return next.offset + 1;
-    }
-  }
 }
 
 }  // namespace vorlix::read_graphviz_detail

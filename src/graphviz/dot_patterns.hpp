@@ -6,10 +6,12 @@
 
 namespace vorlix::read_graphviz_detail::dot_patterns {
 
-// Blanks, // and /* */ comments, # lines and escaped line feeds, in any number.
+// Blanks, // and /* */ comments, # lines (indented ones too) and escaped line
+// feeds, in any number.
 constexpr const char* skip =
     "\\A(?:"
-    "(?:\\s+)"
+    "(?:\\s*?[\\n\\f\\r][ \\t]*#.*?$)"
+    "|(?:\\s+)"
     "|(?://.*?$)"
     "|(?:/\\*.*?\\*/)"
     "|(?:^#.*?$)"

@@ -191,24 +191,26 @@ std::string to_text(const T& value) {
 template std::string to_text<token>(const token&);
 template std::string to_text<int>(const int&);
 
-text_position position_in(const std::string& text, std::size_t offset) {
+text_position position_after(const std::string& text, std::size_t from, text_position at_from,
+                             std::size_t offset) {
   if (offset > text.size()) offset = text.size();
-  std::uint32_t line = 1;
-  std::size_t line_start = 0;
-  for (const char* found = static_cast<const char*>(std::memchr(text.data(), '\n', offset));
-       found != nullptr;
-       found = static_cast<const char*>(
-           std::memchr(found + 1, '\n', offset - (found + 1 - text.data())))) {
+  std::uint32_t line = at_from.line;
+  const char* line_start = nullptr;  // null: the line of `from`
+  const char* const end = text.data() + offset;
+  for (const char* found = static_cast<const char*>(std::memchr(text.data() + from, '\n', offset - from));
+       found != nullptr; found = static_cast<const char*>(std::memchr(found + 1, '\n', end - (found + 1)))) {
     ++line;
-    line_start = static_cast<std::size_t>(found - text.data()) + 1;
+    line_start = found + 1;
   }
-  return {line, static_cast<std::uint32_t>(offset - line_start + 1)};
+  if (line_start == nullptr) return {line, static_cast<std::uint32_t>(at_from.column + (offset - from))};
+  return {line, static_cast<std::uint32_t>(end - line_start + 1)};
 }
 
-dot_scanner::dot_scanner(const std::string& text)
+dot_scanner::dot_scanner(const std::string& text, const text_part& part)
     : text_(text),
-      cursor_(text.data()),
-      input_end_(text.data() + text.size()),
+      part_(part),
+      cursor_(text.data() + part.first),
+      input_end_(text.data() + part.last),
       lower_case_(std::use_facet<std::ctype<char>>(locale_)),
       skip_pattern_(dot_patterns::skip),
       identifier_pattern_(dot_patterns::identifier),
@@ -218,7 +220,7 @@ dot_scanner::dot_scanner(const std::string& text)
       html_tag_pattern_(dot_patterns::html_tag),
       cdata_pattern_(dot_patterns::cdata) {
   // Editors write a byte order mark; it is not part of the document.
-  if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) cursor_ += 3;
+  if (part.first == 0 && part.last >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) cursor_ += 3;
 
   std::memset(byte_kinds_, 0, sizeof byte_kinds_);
 }
@@ -241,8 +243,10 @@ unsigned char dot_scanner::probe(unsigned char code) {
     bits |= is_word;
   if (search(&byte, &byte + 1, found, punctuation_pattern_)) bits |= is_punctuation_byte;
   if (search(&byte, &byte + 1, found, number_pattern_)) bits |= is_digit | may_be_number;
-  // These start a match only together with the bytes after them.
-  if (byte == '/' || byte == '\\' || byte == '#') bits |= may_skip;
+  // These start a match only together with the bytes after them (a line
+  // break, a blank to the engine or not, before an indented # line).
+  if (byte == '/' || byte == '\\' || byte == '#' || byte == '\n' || byte == '\f' || byte == '\r')
+    bits |= may_skip;
   if (byte == '-' || byte == '.') bits |= may_be_number;
   byte_kinds_[code] = bits;
   return bits;
@@ -266,20 +270,44 @@ constexpr unsigned fast_choices = 4096;
 
 }  // namespace
 
-// The skip pattern's repetition, alternatives in its order: blanks, a line
-// comment, a block comment, a # line where ^ holds (the search's start or
-// after a line break), a backslash and a line feed; it stops where none
-// matches, an unclosed block comment included. Cut here however long the run
-// is: the pattern's own stack would give out after some tens of thousands of
-// pieces, and a valid text must read.
+// The skip pattern's repetition, alternatives in its order: a # line after
+// blanks, a line break and spaces or tabs; blanks; a line comment; a block
+// comment; a # line where ^ holds (the search's start or after a line break);
+// a backslash and a line feed. It stops where none matches, an unclosed block
+// comment included. Cut here however long the run is: the pattern's own stack
+// would give out after some tens of thousands of pieces, and a valid text
+// must read.
 const char* dot_scanner::skip_end() {
   const char* const from = cursor_;
   const char* at = from;
   while (at != input_end_) {
-    if (kinds_of(*at) & is_blank) {
-      ++at;
-      while (at != input_end_ && (kinds_of(*at) & is_blank)) ++at;
-    } else if (*at == '/' && input_end_ - at > 1 && at[1] == '/') {
+    if (is_line_break(*at) || (kinds_of(*at) & is_blank)) {
+      // The first two alternatives over one pass: the blanks' first line
+      // break followed by spaces or tabs and a '#' starts an indented # line;
+      // without one, the blanks are taken whole.
+      const char* blank = at;
+      const char* hash = nullptr;
+      for (;; ++blank) {
+        if (blank != input_end_ && is_line_break(*blank)) {
+          const char* indent = blank + 1;
+          while (indent != input_end_ && (*indent == ' ' || *indent == '\t')) ++indent;
+          if (indent != input_end_ && *indent == '#') {
+            hash = indent;
+            break;
+          }
+        }
+        if (blank == input_end_ || !(kinds_of(*blank) & is_blank)) break;
+      }
+      if (hash != nullptr) {
+        at = line_end(hash + 1, input_end_);
+        continue;
+      }
+      if (blank != at) {
+        at = blank;
+        continue;
+      }
+    }
+    if (*at == '/' && input_end_ - at > 1 && at[1] == '/') {
       at = line_end(at + 2, input_end_);
     } else if (*at == '/' && input_end_ - at > 1 && at[1] == '*') {
       const char* star = at + 2;

@@ -5,6 +5,8 @@
 #ifndef VORLIX_SRC_GRAPHVIZ_DOT_SCANNER_HPP
 #define VORLIX_SRC_GRAPHVIZ_DOT_SCANNER_HPP
 
+#include "graphviz/text_part.hpp"
+
 #include <vorlix/graph/graphviz.hpp>
 #include <vorlix/regex.hpp>
 
@@ -59,20 +61,17 @@ std::ostream& operator<<(std::ostream& out, const token& value);
 template <class T>
 std::string to_text(const T& value);
 
-// 1-based line and column, in bytes, of an offset into a text.
-struct text_position {
-  std::uint32_t line;
-  std::uint32_t column;
-};
-text_position position_in(const std::string& text, std::size_t offset);
 
 // Whether a pattern cuts as the scanner's own byte loop does.
 enum class pattern_rule : unsigned char { unknown, holds, differs };
 
 class dot_scanner {
 public:
-  explicit dot_scanner(const std::string& text);
+  explicit dot_scanner(const std::string& text) : dot_scanner(text, whole_text(text)) {}
+  // Reads only the part; token offsets and positions are those of the whole text.
+  dot_scanner(const std::string& text, const text_part& part);
   dot_scanner(std::string&&) = delete;  // the text must outlive the scanner
+  dot_scanner(std::string&&, const text_part&) = delete;
 
   token next_raw();
   // The next raw token without taking it; valid until the next call.
@@ -80,7 +79,10 @@ public:
   // A raw token with quoted strings joined over '+': what the parser reads.
   token next_token();
   [[noreturn]] void lex_fail(const char* message) const;
-  text_position position_of(std::size_t offset) const { return position_in(text_, offset); }
+  text_position position_of(std::size_t offset) const {
+    return position_after(text_, part_.first, part_.start, offset);
+  }
+  const text_part& part() const { return part_; }
 
 private:
   token cut_raw();
@@ -103,6 +105,7 @@ private:
   void cut_html(token& result);
 
   const std::string& text_;
+  text_part part_;
   const char* cursor_;
   const char* input_end_;
   std::optional<token> peeked_;  // the raw token peeked at, if any

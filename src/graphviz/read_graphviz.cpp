@@ -4,6 +4,7 @@
 // subgraph structure for callers that take it, and graph_done.
 #include "graphviz/dot_document.hpp"
 #include "graphviz/dot_parser.hpp"
+#include "graphviz/read_graphviz_part.hpp"
 
 #include "progress/read_progress.hpp"
 
@@ -73,9 +74,15 @@ void replay_subgraphs(const read_graphviz_detail::dot_document& document, mutate
 mutate_graph::~mutate_graph() = default;
 
 bool read_graphviz_new(const std::string& text, mutate_graph* graph) {
+  read_graphviz_part(text, read_graphviz_detail::whole_text(text), graph);
+  return true;
+}
+
+void read_graphviz_part(const std::string& text, const read_graphviz_detail::text_part& part,
+                        mutate_graph* graph) {
   read_graphviz_detail::dot_document document;
   const bool directed = graph->graph_is_directed();
-  read_graphviz_detail::parse_dot(text, document, directed);
+  read_graphviz_detail::parse_dot(text, part, document, directed);
 
   // Defaults are expanded here, one node or edge at a time.
   read_graphviz_detail::defaults_expander expander;
@@ -113,7 +120,6 @@ bool read_graphviz_new(const std::string& text, mutate_graph* graph) {
   replay_subgraphs(document, *graph, text_of);
   building.finish();
   graph->graph_done();
-  return true;
 }
 
 }  // namespace vorlix::detail::graph

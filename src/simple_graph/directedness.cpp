@@ -7,6 +7,7 @@
 #include <vorlix/graph/directedness.hpp>
 
 #include "graphml/graphml_loader.hpp"
+#include "graphviz/read_graphviz_part.hpp"
 #include "simple_graph/directedness_retry.hpp"
 
 #include <cctype>
@@ -150,14 +151,25 @@ std::optional<bool> graphviz_declared_directedness(std::string_view text) {
   const auto byte = [&](std::size_t position) {
     return position < end ? static_cast<unsigned char>(text[position]) : 0u;
   };
+  // Lines end where the reader's do: at a line feed, form feed or carriage return.
+  const auto is_line_break = [&](std::size_t position) {
+    return byte(position) == '\n' || byte(position) == '\f' || byte(position) == '\r';
+  };
+  const auto skip_line = [&] {
+    while (at < end && !is_line_break(at)) ++at;
+  };
+  // A '#' first in the text or on its line, or after spaces and tabs there.
+  const auto starts_hash_line = [&] {
+    std::size_t indent = at;
+    while (indent > 0 && (text[indent - 1] == ' ' || text[indent - 1] == '\t')) --indent;
+    return at == 0 || (indent > 0 && is_line_break(indent - 1));
+  };
   const auto skip_blanks_and_comments = [&] {
     for (;;) {
       if (at < end && std::isspace(byte(at))) {
         ++at;
-      } else if (byte(at) == '/' && byte(at + 1) == '/') {
-        while (at < end && text[at] != '\n') ++at;
-      } else if (byte(at) == '#' && (at == 0 || text[at - 1] == '\n')) {
-        while (at < end && text[at] != '\n') ++at;
+      } else if ((byte(at) == '/' && byte(at + 1) == '/') || (byte(at) == '#' && starts_hash_line())) {
+        skip_line();
       } else if (byte(at) == '/' && byte(at + 1) == '*') {
         const std::size_t close = text.find("*/", at + 2);
         at = close == npos ? end : close + 2;
@@ -191,11 +203,16 @@ void read_graphml_with_retry(std::istream& in, mutate_graph& graph, unsigned lon
   read_with_retry(restart, [&] { document.load(graph, graph_index); });
 }
 
+void read_graphviz_part_with_retry(const std::string& text, const read_graphviz_detail::text_part& part,
+                                   detail::graph::mutate_graph& graph, const restart_graph& restart) {
+  const std::string_view read = std::string_view(text).substr(part.first, part.last - part.first);
+  if (const std::optional<bool> declared = graphviz_declared_directedness(read)) restart(*declared, false);
+  read_with_retry(restart, [&] { detail::graph::read_graphviz_part(text, part, &graph); });
+}
+
 void read_graphviz_with_retry(const std::string& text, detail::graph::mutate_graph& graph,
                               const restart_graph& restart) {
-  if (const std::optional<bool> declared = graphviz_declared_directedness(text))
-    restart(*declared, false);
-  read_with_retry(restart, [&] { detail::graph::read_graphviz_new(text, &graph); });
+  read_graphviz_part_with_retry(text, read_graphviz_detail::whole_text(text), graph, restart);
 }
 
 }  // namespace vorlix

@@ -4,6 +4,8 @@
 #ifndef VORLIX_SRC_SIMPLE_GRAPH_DIRECTEDNESS_RETRY_HPP
 #define VORLIX_SRC_SIMPLE_GRAPH_DIRECTEDNESS_RETRY_HPP
 
+#include "graphviz/text_part.hpp"
+
 #include <vorlix/graph/directedness.hpp>
 #include <vorlix/graph/exceptions.hpp>
 
@@ -23,6 +25,11 @@ void read_with_retry(const restart_graph& restart, const Read& read) {
   restart(directed, true);
   read();
 }
+
+// read_graphviz_with_retry over one part of the text, the declared
+// directedness that of the part.
+void read_graphviz_part_with_retry(const std::string& text, const read_graphviz_detail::text_part& part,
+                                   detail::graph::mutate_graph& graph, const restart_graph& restart);
 
 }  // namespace vorlix
 

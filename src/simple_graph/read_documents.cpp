@@ -41,9 +41,15 @@ void read_graphml(std::istream& in, simple_graph& graph, unsigned long graph_ind
   access::finish_read(graph);
 }
 
+void simple_graph::reader_access::read_graphviz(const std::string& text,
+                                               const read_graphviz_detail::text_part& part,
+                                               simple_graph& graph) {
+  read_graphviz_part_with_retry(text, part, graph.graphviz_builder(), restart_of(graph));
+  finish_read(graph);
+}
+
 void read_graphviz(const std::string& text, simple_graph& graph) {
-  read_graphviz_with_retry(text, graph.graphviz_builder(), access::restart_of(graph));
-  access::finish_read(graph);
+  access::read_graphviz(text, read_graphviz_detail::whole_text(text), graph);
 }
 
 void read_graphviz(std::istream& in, simple_graph& graph) {

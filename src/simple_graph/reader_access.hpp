@@ -7,8 +7,10 @@
 #include <vorlix/graph/simple_graph.hpp>
 
 #include "graphml/graphml_loader.hpp"
+#include "graphviz/text_part.hpp"
 
 #include <istream>
+#include <string>
 
 namespace vorlix {
 
@@ -17,6 +19,10 @@ struct simple_graph::reader_access {
   static restart_graph restart_of(simple_graph& graph);
   // Gives back the room the read reserved and did not use.
   static void finish_read(simple_graph& graph) noexcept;
+  // read_graphviz of one part of the text (one graph of several); the
+  // library's own, so not exported.
+  __attribute__((visibility("hidden"))) static void read_graphviz(
+      const std::string& text, const read_graphviz_detail::text_part& part, simple_graph& graph);
   // read_graphml delivering only the selected properties.
   static void read_graphml(std::istream& in, simple_graph& graph, unsigned long graph_index,
                            const graphml_detail::property_selection& selection);

@@ -416,12 +416,14 @@ std::size_t check_syntax(const std::string& text, const line_index& lines, findi
 }  // namespace
 
 void check_dot(const std::string& text, finding_list& findings) {
-  for (const graph_file_detail::text_span& span : graph_file_detail::dot_graph_spans(text)) {
-    const std::string graph_text = graph_file_detail::text_of_span(text, span);
+  for (const graph_file_detail::text_part& part : graph_file_detail::dot_graph_spans(text)) {
+    const std::string graph_text = text.substr(part.first, part.last - part.first);
+    findings.set_origin({part.start.line, part.start.column});
     const line_index lines(graph_text);
     const std::size_t stop = check_syntax(graph_text, lines, findings);
     dot_walk(graph_text, lines, stop, findings).run();
   }
+  findings.set_origin({1, 1});
 }
 
 }  // namespace vorlix::validate_detail

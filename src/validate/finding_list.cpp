@@ -31,6 +31,7 @@ bool finding_list::before(const entry& a, const entry& b) {
 }
 
 bool finding_list::wanted(std::string_view code, text_position at) const {
+  at = in_whole(at);
   const auto found = codes.find(code);
   if (found == codes.end() || found->second.kept.size() <= most_per_code) return true;
   const finding& last = found->second.kept.front().found;
@@ -38,6 +39,7 @@ bool finding_list::wanted(std::string_view code, text_position at) const {
 }
 
 void finding_list::add(finding_severity severity, text_position at, std::string_view code, std::string message) {
+  at = in_whole(at);
   auto place = codes.find(code);
   if (place == codes.end()) place = codes.emplace(std::string(code), per_code()).first;
   per_code& slot = place->second;

@@ -31,8 +31,18 @@ public:
   // building a message that would be dropped.
   bool wanted(std::string_view code, text_position at) const;
   std::vector<finding> take();
+  // Positions given from now on are in a part of the text starting here (one
+  // graph of several read alone): they are told in the whole text's terms.
+  void set_origin(text_position start) noexcept { origin = start; }
 
 private:
+  text_position in_whole(text_position at) const noexcept {
+    if (at.line == 0) return at;
+    if (at.line == 1) at.column += origin.column - 1;
+    at.line += origin.line - 1;
+    return at;
+  }
+
   struct entry {
     finding found;
     std::uint64_t sequence;  // ties at one position keep the order met
@@ -44,6 +54,7 @@ private:
   static bool before(const entry& a, const entry& b);
 
   std::size_t most_per_code;
+  text_position origin{1, 1};
   std::uint64_t sequence = 0;
   std::map<std::string, per_code, std::less<>> codes;
 };

@@ -29,12 +29,16 @@ std::vector<finding> validate_graph(std::istream& in, const std::string& name, c
     findings.add(finding_severity::error, {1, 1}, "format", refused.what());
     return findings.take();
   }
-  if (decision.format == graph_file_format::dot) {
-    validate_detail::check_dot(complete ? head : take_rest(std::move(head), source), findings);
-  } else {
-    prefixed_buffer buffer(std::move(head), source);
-    std::istream stream(&buffer);
-    validate_detail::check_graphml(stream, findings);
+  try {
+    if (decision.format == graph_file_format::dot) {
+      validate_detail::check_dot(complete ? head : take_rest(std::move(head), source), findings);
+    } else {
+      prefixed_buffer buffer(std::move(head), source);
+      std::istream stream(&buffer);
+      validate_detail::check_graphml(stream, findings);
+    }
+  } catch (const graph_format_error& refused) {  // a zero byte past the first look
+    findings.add(finding_severity::error, {1, 1}, "format", refused.what());
   }
   return findings.take();
 }

@@ -9,10 +9,12 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -98,6 +100,21 @@ TEST(FileReaderDetection, TextWithoutAHeaderGetsTheReaderOfItsName) {
     FAIL() << "read";
   } catch (const vorlix::bad_graphviz_syntax& error) {
     EXPECT_EQ(error.line(), 2u);
+  }
+}
+
+// Comments before the header are skipped as the DOT reader skips them, so the
+// header is found without a name to go by.
+TEST(FileReaderDetection, DotHeaderAfterCommentsTheReaderSkips) {
+  for (const std::string text : {"\n  # c\ndigraph { a }", "\xEF\xBB\xBF# c\ndigraph { a }",
+                                 "# c\r\t# d\fdigraph { a }"}) {
+    simple_graph graph(false);
+    try {
+      EXPECT_EQ(read_text(text, "", graph).format, graph_file_format::dot) << text;
+      EXPECT_TRUE(graph.directed()) << text;
+    } catch (const std::exception& error) {
+      ADD_FAILURE() << text << ": " << error.what();
+    }
   }
 }
 
@@ -321,42 +338,107 @@ TEST(DotGraphs, ASemicolonAfterAGraphIsTheReadersError) {
 }
 
 // Where the scan ends each graph, including the texts the fuzz target found
-// it wrong on: comments end where the reader's do, and text it cannot place
-// stays with the last graph.
+// it wrong on: comments end where the reader's do, text the scanner cannot
+// cut stays with the graph it is in (or after the last one), and each span's
+// start is its line and column in the whole text.
 TEST(DotGraphs, SpansOfHardTexts) {
-  using spans = std::vector<std::pair<std::size_t, std::size_t>>;
+  using spans = std::vector<std::tuple<std::size_t, std::size_t, std::uint32_t, std::uint32_t>>;
   const std::vector<std::tuple<const char*, std::string, spans>> cases = {
-      {"two graphs", "graph{}\ngraph{}", {{0, 7}, {8, 15}}},
+      {"two graphs", "graph{}\ngraph{}", {{0, 7, 1, 1}, {8, 15, 2, 1}}},
       {"braces in strings and comments", "graph{a[l=\"}\" t=<}>] // }\n} graph{}",
-       {{0, 27}, {28, 35}}},
+       {{0, 27, 1, 1}, {28, 35, 2, 3}}},
+      {"braces in a nested graph, a joined string and a block comment",
+       "digraph a { b -> { c } [l=\"}\" + \"{\"] /* } */ }\ngraph x { y }",
+       {{0, 46, 1, 1}, {47, 60, 2, 1}}},
       {"only comments", "/* a */ // b\n# c\n", {}},
-      {"an unclosed block comment is no comment", "graph{} /* graph{}", {{0, 7}, {8, 18}}},
-      {"line comment ends at a carriage return", "#x\rgraph{}", {{3, 10}}},
-      {"line comment ends at a form feed", "//x\fgraph{}", {{4, 11}}},
+      {"empty", "", {}},
+      {"start counted over comments", "// a\n/* b\n*/ graph{}", {{13, 20, 3, 4}}},
+      {"an unclosed block comment is no comment", "graph{} /* graph{}", {{0, 18, 1, 1}}},
+      {"a stray token after the last graph stays with it", "graph{}\nx y", {{0, 11, 1, 1}}},
+      {"a stray token alone", "x", {{0, 1, 1, 1}}},
+      {"line comment ends at a carriage return", "#x\rgraph{}", {{3, 10, 1, 4}}},
+      {"line comment ends at a form feed", "//x\fgraph{}", {{4, 11, 1, 5}}},
       {"'#' line after a carriage return and line feed", "graph{}\r\n#x\ngraph{}",
-       {{0, 7}, {12, 19}}},
-      {"stray closing brace first", "} graph{}", {{0, 9}}},
-      {"unterminated string", "graph{} graph{\"}", {{0, 16}}},
-      {"unterminated HTML string", "graph{<<b>}", {{0, 11}}},
+       {{0, 7, 1, 1}, {12, 19, 3, 1}}},
+      {"stray closing brace first", "} graph{}", {{0, 9, 1, 1}}},
+      {"unterminated string", "graph{} graph{\"}", {{0, 7, 1, 1}, {8, 16, 1, 9}}},
+      {"unterminated HTML string", "graph{<<b>}", {{0, 11, 1, 1}}},
+      {"unclosed graph", "graph { a", {{0, 9, 1, 1}}},
+      {"lexical error inside the graph", "graph { 1e5 }\ngraph{}", {{0, 21, 1, 1}}},
   };
   for (const auto& [label, text, expected] : cases) {
     spans found;
-    for (const vorlix::graph_file_detail::text_span& span : vorlix::graph_file_detail::dot_graph_spans(text))
-      found.emplace_back(span.first, span.last);
+    for (const vorlix::graph_file_detail::text_part& span : vorlix::graph_file_detail::dot_graph_spans(text))
+      found.emplace_back(span.first, span.last, span.start.line, span.start.column);
     EXPECT_EQ(found, expected) << label;
   }
-  EXPECT_EQ(vorlix::graph_file_detail::text_of_span("a\nbc /*\n*/ graph{}", {11, 18}),
-            "\n\n   graph{}");
 }
 
-TEST(DotGraphs, AnUnclosedGraphIsLeftToTheReader) {
-  simple_graph graph(true);
-  try {
-    read_text("graph { a }\ngraph { b \"}\"", "", graph);
-    FAIL() << "read";
-  } catch (const vorlix::bad_graphviz_syntax& error) {
-    EXPECT_EQ(error.line(), 2u);
+// What each graph of a text reads as, chosen by its index (so always through
+// its span): "N: " and its vertices, or the error with its line and column.
+std::string graphs_by_index(const std::string& text) {
+  constexpr unsigned long most_graphs = 8;
+  std::string outcome;
+  for (unsigned long index = 0; index < most_graphs; ++index) {
+    graph_read_options options;
+    options.graph_index = index;
+    simple_graph graph(true);
+    std::string read = std::to_string(index) + ":";
+    try {
+      read_text(text, "", graph, options);
+      for (std::size_t vertex = 0; vertex < graph.vertex_count(); ++vertex)
+        read += " " + std::string(graph.vertex_name(vertex));
+    } catch (const vorlix::graph_format_error&) {
+      break;  // no graph of this index
+    } catch (const vorlix::bad_graphviz_syntax& error) {
+      read += " error " + std::to_string(error.line()) + ":" + std::to_string(error.column()) + " " +
+              error.what();
+    }
+    outcome += (outcome.empty() ? "" : " | ") + read;
   }
+  return outcome;
+}
+
+// Graphs cut where the reader's scanner cuts them: '#' comments glued to a
+// token, HTML strings holding CDATA or quoted tag values, and errors at the
+// whole text's positions. Graphviz reads the first four rows so too (it knows
+// no CDATA or quotes in HTML strings).
+TEST(DotGraphs, EachGraphReadsAsTheReaderCutsIt) {
+  const std::vector<std::tuple<const char*, std::string, std::string>> cases = {
+      {"'#' glued to a token hides a graph", "digraph{a#}digraph{x}\n}\ndigraph{c}\n", "0: a | 1: c"},
+      {"'#' after a brace", "graph{#}\n{}}", "0:"},
+      {"'#' after a graph", "graph{x}#\ngraph{z}", "0: x | 1: z"},
+      {"indented '#' line between graphs", "graph{x}\n  # graph{y}\ngraph{z}", "0: x | 1: z"},
+      {"CDATA holding '<' in an HTML string",
+       "digraph{a [l=<<![CDATA[<]]>>]}\ndigraph{b}\ndigraph{c}\n", "0: a | 1: b | 2: c"},
+      {"quoted '<' in a tag of an HTML string", "graph{a [l=<<i title=\"<\">x</i>>]}\ngraph{b}",
+       "0: a | 1: b"},
+      {"unclosed HTML string: the error of the whole text", "graph{<<\">\">}\n",
+       "0: error 2:1 Unclosed HTML string (at end of input)"},
+      {"a later graph's error at its own line, the earlier graphs read",
+       "graph{a}\n\ngraph{b \"}\ngraph{c}", "0: a | 1: error 3:9 Invalid character (char is '\"')"},
+      {"an error between graphs stays with the graph before", "graph{a}\n  $ graph{b}",
+       "0: error 2:3 Invalid character (char is '$')"},
+      {"a stray token after the last graph", "graph{a}\nb",
+       "0: error 2:1 Wanted end of file (token is \"<identifier> 'b'\")"},
+  };
+  for (const auto& [label, text, expected] : cases) EXPECT_EQ(graphs_by_index(text), expected) << label;
+  // One graph read through its span as the whole text reads.
+  simple_graph whole(true);
+  try {
+    vorlix::read_graphviz("graph{<<\">\">}\n", whole);
+    ADD_FAILURE() << "read";
+  } catch (const vorlix::bad_graphviz_syntax& error) {
+    EXPECT_EQ(std::to_string(error.line()) + ":" + std::to_string(error.column()) + " " + error.what(),
+              "2:1 Unclosed HTML string (at end of input)");
+  }
+}
+
+// An unclosed graph is a graph of its own, running to the end of the text;
+// the graphs before it read.
+TEST(DotGraphs, AnUnclosedGraphIsLeftToTheReader) {
+  EXPECT_EQ(graphs_by_index("graph { a }\ngraph { b \"}\""),
+            "0: a | 1: error 2:14 Invalid start token for statement (token is \"<eof> ''\")");
 }
 
 TEST(FileReaderPaths, MissingFileAndDirectory) {

@@ -123,8 +123,8 @@ TEST(ReadProgress, EachGraphOfADotTextStartsItsPhasesAgain) {
   for (const report& r : reports)
     seen += std::string(r.phase == graph_read_phase::parsing ? "p" : "b") + std::to_string(r.done) +
             "/" + std::to_string(r.total) + " ";
-  // Positions are within each graph's own text: its first statement, then its end.
-  EXPECT_EQ(seen, "p8/11 p11/11 b1/1 p9/15 p15/15 b1/2 b2/2 ");
+  // Positions are within each graph's own span: its first statement, then its end.
+  EXPECT_EQ(seen, "p8/11 p11/11 b1/1 p8/14 p14/14 b1/2 b2/2 ");
 }
 
 TEST(ReadProgress, WithoutACallbackTheGraphIsTheSame) {

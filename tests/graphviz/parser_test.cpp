@@ -122,8 +122,8 @@ const document_case document_cases[] = {
      "node a\nnode b\nnode c\nedge a:p:n b:x:y@w\nedge b:x:y@w c:q@v\n"},
     {"ports_reach_subgraph_expansion", "digraph { a : p -> { b } }",
      "node a\nnode b\nedge a:p b\nsubgraph ___subgraph_1: b\n"},
-    {"strict_digraph_drops_repeats_and_loops", "strict digraph { a -> b a -> b a -> a }",
-     "node a\nnode b\nedge a b\n"},
+    {"strict_digraph_drops_repeats_keeps_a_loop", "strict digraph { a -> b a -> b a -> a }",
+     "node a\nnode b\nedge a b\nedge a a\n"},
     // Strict graphs: an undirected pair is unordered; a repeated pair adds
     // no edge but its statement's own attributes (never the defaults in force).
     {"strict_undirected_pairs_are_unordered", "strict graph { a -- b b -- a [color=red] a -- b }",
@@ -133,9 +133,11 @@ const document_case document_cases[] = {
      "node a\nnode b\nedge a b [color=red,style=dotted,w=2]\nedge b a [style=bold]\n"},
     {"strict_later_repeat_wins", "strict digraph { a -> b [w=1] a -> b [w=2] a -> b [w=3, v=1] }",
      "node a\nnode b\nedge a b [v=1,w=3]\n"},
-    {"strict_subgraph_ends_drop_loops_and_repeats", "strict graph { {a b} -- {a b} [x=1] b -- a [y=2] }",
-     "node a\nnode b\nedge a b [x=1,y=2]\nsubgraph ___subgraph_1: a b\nsubgraph ___subgraph_2: a b\n"},
-    {"strict_loop_attributes_dropped", "strict digraph { a -> a [x=1] a -> a [y=1] }", "node a\n"},
+    {"strict_subgraph_ends_keep_one_loop_per_node", "strict graph { {a b} -- {a b} [x=1] b -- a [y=2] }",
+     "node a\nnode b\nedge a a [x=1]\nedge a b [x=1,y=2]\nedge b b [x=1]\n"
+     "subgraph ___subgraph_1: a b\nsubgraph ___subgraph_2: a b\n"},
+    {"strict_repeated_loop_is_merged", "strict digraph { a -> a [x=1] a -> a [y=1] b -> b }",
+     "node a\nnode b\nedge a a [x=1,y=1]\nedge b b\n"},
     {"not_strict_keeps_reversed_pairs", "graph { a -- b b -- a }", "node a\nnode b\nedge a b\nedge b a\n"},
     // Defaults: each node and edge takes those in force when made.
     {"defaults_grow_per_node", "digraph { node [x0=1] n0 node [x1=1] n1 node [x0=2] n2 }",
@@ -186,8 +188,16 @@ const document_case document_cases[] = {
     {"anonymous_subgraphs_numbered_in_order", "digraph { { } subgraph { } { { } } }",
      "subgraph ___subgraph_1:\nsubgraph ___subgraph_2:\nsubgraph ___subgraph_3: subgraph ___subgraph_4\n"
      "subgraph ___subgraph_4:\n"},
-    {"generated_name_shares_record", "digraph { subgraph ___subgraph_1 { a } { b } }",
-     "node a\nnode b\nsubgraph ___subgraph_1: a b\n"},
+    // A name written in the generated form is that subgraph's own: anonymous
+    // subgraphs skip its number, wherever in the text it is written.
+    {"written_generated_name_keeps_its_record", "digraph { subgraph ___subgraph_1 { a } { b } }",
+     "node a\nnode b\nsubgraph ___subgraph_1: a\nsubgraph ___subgraph_2: b\n"},
+    {"generated_name_written_later_is_skipped", "digraph { {a} subgraph ___subgraph_1 {color=red; b} }",
+     "node a\nnode b\ngraph ___subgraph_1 [color=red]\nsubgraph ___subgraph_1: b\nsubgraph ___subgraph_2: a\n"},
+    {"skipped_numbers_and_nested_members",
+     "digraph { { {a} } subgraph ___subgraph_3 subgraph \"___subgraph_~1\" {d} {b} subgraph ___subgraph_1 {c} }",
+     "node a\nnode b\nnode c\nnode d\nsubgraph ___subgraph_1: c\nsubgraph ___subgraph_2: subgraph ___subgraph_4\n"
+     "subgraph ___subgraph_3:\nsubgraph ___subgraph_4: a\nsubgraph ___subgraph_5: b\nsubgraph ___subgraph_~1: d\n"},
     {"root_name_adds_to_root", "digraph { subgraph ___root___ { a } -> b }", "node a\nnode b\nedge a b\n"},
     {"reopened_subgraph_continues", "digraph { subgraph s { a } subgraph s { b } subgraph s -> c }",
      "node a\nnode b\nnode c\nedge a c\nedge b c\nsubgraph s: a b\n"},
@@ -290,15 +300,32 @@ TEST(Parser, RewrittenDefaultsGiveEachNodeItsOwn) {
   EXPECT_EQ(parse(text + "}"), lines);
 }
 
-TEST(Parser, FirstGraphEndsAfterItsBalancingBrace) {
-  const std::string two = "digraph a { b -> { c } [l=\"}\"] /* } */ }\ngraph x { y }";
-  const std::size_t end = first_graph_end(two);
-  EXPECT_EQ(two.substr(0, end), "digraph a { b -> { c } [l=\"}\"] /* } */ }");
-  EXPECT_EQ(first_graph_end(two.substr(end)), two.size() - end);
-  EXPECT_EQ(parse(two.substr(0, end)), "node b\nnode c\nedge b c [l=}]\nsubgraph ___subgraph_1: c\n");
-  EXPECT_EQ(first_graph_end("graph { a"), 9u);
-  EXPECT_EQ(first_graph_end(""), 0u);
-  EXPECT_THROW(first_graph_end("graph { 1e5 }"), bad_graphviz_syntax);
+// One part of a text is read alone; its errors are placed in the whole text
+// from the part's start position, without counting from the text's start.
+TEST(Parser, ReadsOnePartOfATextAtItsPositions) {
+  const std::string two = "digraph a { b -> { c } [l=\"}\"] /* } */ }\ngraph x { y; 1e5 }";
+  const std::size_t end = two.find('\n');
+  dot_document first;
+  parse_dot(two, text_part{0, end, {1, 1}}, first, true);
+  EXPECT_EQ(render(first), "node b\nnode c\nedge b c [l=}]\nsubgraph ___subgraph_1: c\n");
+  for (const text_position start : {text_position{2, 1}, text_position{40, 7}}) {
+    dot_document second;
+    try {
+      parse_dot(two, text_part{end + 1, two.size(), start}, second, false);
+      ADD_FAILURE() << "read";
+    } catch (const bad_graphviz_syntax& error) {
+      EXPECT_EQ(error.line(), start.line);
+      EXPECT_EQ(error.column(), start.column + 14);  // the 'e'
+    }
+  }
+  dot_document rest;
+  try {
+    parse_dot(two, text_part{end - 2, two.size(), {1, 41}}, rest, false);
+    ADD_FAILURE() << "read";
+  } catch (const bad_graphviz_syntax& error) {
+    EXPECT_EQ(std::string(error.what()), "Wanted \"graph\" or \"digraph\" (token is \"<right_brace> '}'\")");
+    EXPECT_EQ(error.column(), 42u);
+  }
 }
 
 TEST(Parser, DirectednessIsCheckedBeforeTheBody) {

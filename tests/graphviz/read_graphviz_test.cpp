@@ -93,10 +93,11 @@ TEST(EdgeNumbers, ConsecutiveWithinAReadAndContinuedByTheNext) {
   EXPECT_EQ(first.numbers[2], first.numbers[0] + 2);
 
   recording_graph second(true);
-  read_graphviz_new("strict digraph { a -> b; a -> b; a -> a; b -> a }", &second);
-  ASSERT_EQ(second.numbers.size(), 2u);  // dropped edges take no number
+  read_graphviz_new("strict digraph { a -> b; a -> b; a -> a; a -> a; b -> a }", &second);
+  ASSERT_EQ(second.numbers.size(), 3u);  // dropped edges take no number
   EXPECT_EQ(second.numbers[0], first.numbers[2] + 1);
   EXPECT_EQ(second.numbers[1], first.numbers[2] + 2);
+  EXPECT_EQ(second.numbers[2], first.numbers[2] + 3);
 }
 
 TEST(EdgeNumbers, NeverRepeatedAcrossConcurrentReads) {

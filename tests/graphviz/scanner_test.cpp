@@ -78,6 +78,7 @@ const scan_case token_cases[] = {
     {"plus_alone", "+ a", "<plus> '+' | <identifier> 'a' | <eof> ''"},
     {"hash_right_after_token_is_skipped", "a#x y\nb", "<identifier> 'a' | <identifier> 'b' | <eof> ''"},
     {"hash_line_after_blanks_and_line_feed", "a \n#x\nb", "<identifier> 'a' | <identifier> 'b' | <eof> ''"},
+    {"indented_hash_lines", "a\n  #x\r\t#y\n\n \t # z\fb", "<identifier> 'a' | <identifier> 'b' | <eof> ''"},
     {"blanks_then_escaped_line_feed", "a \\\n b", "<identifier> 'a' | <identifier> 'b' | <eof> ''"},
     {"line_comment_ends_at_line_feed", "a // x\nb", "<identifier> 'a' | <identifier> 'b' | <eof> ''"},
     {"byte_order_mark_skipped", "\xEF\xBB\xBF" "digraph", "<digraph> 'digraph' | <eof> ''"},
@@ -110,6 +111,8 @@ TEST_P(LexicalErrors, NameTheCharacterAtTheCursor) {
 const scan_case error_cases[] = {
     {"hash_after_blank", "a #x", "Invalid character (char is '#')"},
     {"hash_after_blank_and_comment", "a\n/* */ #x", "Invalid character (char is '#')"},
+    {"hash_indented_by_a_vertical_tab", "a\n\v#x", "Invalid character (char is '#')"},
+    {"hash_after_an_escaped_line_feed_and_blank", "a\\\n #x", "Invalid character (char is '#')"},
     {"lone_dash", "- x", "Invalid character (char is '-')"},
     {"unterminated_quote", "a \"bc", "Invalid character (char is '\"')"},
     {"unterminated_block_comment", "a /* x", "Invalid character (char is '/')"},

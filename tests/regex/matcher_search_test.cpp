@@ -71,6 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         search_case{"skip_matches_empty_text", skip_pattern, "", "[]@0"},
         search_case{"skip_takes_hash_line_at_search_start", skip_pattern, "# x\nb", "[# x\n]@0"},
         search_case{"skip_leaves_hash_after_blanks", skip_pattern, "  # x", "[  ]@0"},
+        search_case{"skip_takes_indented_hash_line", skip_pattern, "\n\n \t# x\nb", "[\n\n \t# x\n]@0"},
         search_case{"skip_leaves_unterminated_block_comment", skip_pattern, " /* x", "[ ]@0"},
         search_case{"skip_leaves_backslash_carriage_return", skip_pattern, "\\\r", "[]@0"},
         search_case{"identifier", identifier_pattern, "_n12 -> b", "[_n12]@0 (_n12)"},

@@ -60,7 +60,10 @@ TEST(DeclaredDirectedness, DotHeader) {
     std::optional<bool> expected;
   } rows[] = {{"digraph { }", true},       {"graph g { }", false},          {"STRICT DiGraph {}", true},
               {"/* c */ // d\n graph{}", false}, {"# line\ndigraph{}", true}, {"subgraph {}", std::nullopt},
-              {"", std::nullopt}};
+              {"", std::nullopt},
+              // '#' lines as the reader takes them: indented, and ended by any line break.
+              {"\n \t# line\ndigraph{}", true}, {"# a\rgraph{}", false}, {"// a\fdigraph{}", true},
+              {"  # not skipped on the first line\ndigraph{}", std::nullopt}};
   for (const auto& row : rows)
     EXPECT_EQ(vorlix::graphviz_declared_directedness(row.text), row.expected) << row.text;
 }

@@ -63,8 +63,10 @@ public:
   // values, for an edge with a port at either end (the other end's port_ref
   // empty); and, after the root graph's attributes and before graph_done, for
   // every subgraph but the root in byte order of names (anonymous ones named
-  // "___subgraph_N", ones only referenced included): create_subgraph, its graph
-  // attributes in name order, then add_subgraph_member for every node its body
+  // "___subgraph_N", N counting them in order of appearance and skipping the
+  // numbers whose name the text gives a subgraph; ones only referenced
+  // included): create_subgraph, its graph attributes in name order, then
+  // add_subgraph_member for every node its body
   // mentions in node or edge statements and every subgraph opened or named
   // there, each once, in order of first mention. Nodes and subgraphs of nested
   // bodies belong to the nested subgraph, not to the enclosing one.
