@@ -9,6 +9,7 @@
 #include "graphml/graphml_loader.hpp"
 
 #include <istream>
+#include <string>
 
 namespace vorlix {
 
@@ -17,9 +18,11 @@ struct simple_graph::reader_access {
   static restart_graph restart_of(simple_graph& graph);
   // Gives back the room the read reserved and did not use.
   static void finish_read(simple_graph& graph) noexcept;
-  // read_graphml delivering only the selected properties.
+  // read_graphml delivering only the selected properties (all: none), its
+  // XML errors naming file_name.
   static void read_graphml(std::istream& in, simple_graph& graph, unsigned long graph_index,
-                           const graphml_detail::property_selection& selection);
+                           const graphml_detail::property_selection& selection,
+                           const std::string& file_name = {});
 };
 
 }  // namespace vorlix

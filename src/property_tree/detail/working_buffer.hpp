@@ -25,6 +25,8 @@ public:
   // 1 + the number of line feeds the input had before `position`, a pointer
   // into data() up to and including the terminator.
   std::uint64_t line_of(const char* position) const noexcept;
+  // 1 + the bytes between the line feed before `position` (or the start) and it.
+  std::uint64_t column_of(const char* position) const noexcept;
 
 private:
   static constexpr unsigned page_bits = 16;
