@@ -1,5 +1,5 @@
 // GraphML files into a caller's graph: the file is opened here and read by the
-// GraphML reader with the caller's selection of properties.
+// GraphML reader with the caller's selection of properties; XML errors name the path.
 #include <vorlix/graph/read_file.hpp>
 
 #include "graphml/graphml_loader.hpp"
@@ -24,7 +24,7 @@ void read_graphml_file(const std::string& path, mutate_graph& graph, const graph
   std::ifstream in(path, std::ios::binary);
   if (!in) throw_without_location(std::system_error(errno, std::generic_category(), path));
   const unsigned extensions = graph.graphml_extensions();
-  const graphml_detail::graphml_document document(in, extensions);
+  const graphml_detail::graphml_document document(in, extensions, path);
   document.load(graph, options.graph_index, extensions, options.properties);
 }
 
