@@ -39,7 +39,7 @@ namespace simple_graph_detail {
 
 // The directedness error as thrown, with the mixing edge beside it.
 template <class Error>
-class VORLIX_API mixed_edges_error : public Error, public graphml_mixed_edges {
+class mixed_edges_error : public Error, public graphml_mixed_edges {
 public:
   mixed_edges_error(const Error& error, const graphml_mixed_edges& edge)
       : Error(error), graphml_mixed_edges(edge) {}
