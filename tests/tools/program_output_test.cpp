@@ -9,9 +9,10 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <csignal>
-#include <thread>
 
 namespace {
 
@@ -64,10 +65,15 @@ TEST_F(Program, ConvertWritesIntoAnExistingFifo) {
   const std::string input = file("in.dot", small_dot);
   const std::string fifo = path("pipe.dot");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  std::string received;
-  std::thread reader([&] { received = contents(fifo); });
+  // The read end is open first, so the program's open does not wait, and the
+  // small output fits the pipe: no second thread is needed.
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
   const outcome result = run({"convert", "-o", fifo, input});
-  reader.join();
+  std::string received;
+  char block[4096];
+  for (ssize_t got; (got = ::read(reader, block, sizeof block)) > 0;) received.append(block, static_cast<std::size_t>(got));
+  ::close(reader);
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(received, small_dot_written);
   EXPECT_TRUE(fs::is_fifo(fifo));
