@@ -8,6 +8,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -82,10 +83,19 @@ TEST_F(Program, ConvertWritesIntoAnExistingFifo) {
 
 TEST_F(Program, ConvertWritesIntoADevice) {
   const std::string input = file("in.dot", small_dot);
-  const outcome result = run({"convert", "-o", "/dev/null", "--to", "dot", input});
+  // A null device of the test's own where one can be made, so that a
+  // regression run as root replaces that one, not the system's; otherwise the
+  // system's, which a user who cannot make one cannot replace either.
+  std::string device = path("null");
+  if (::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0) {
+    if (::geteuid() == 0) GTEST_SKIP() << "cannot make a device node to write into";
+    device = "/dev/null";
+  }
+  const outcome result = run({"convert", "-o", device, "--to", "dot", input});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
-  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_TRUE(fs::is_character_file(device));
+  EXPECT_EQ(contents(device), "");
 }
 
 TEST_F(Program, ConvertReplacesTheTargetOfASymbolicLink) {
