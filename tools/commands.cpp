@@ -176,7 +176,9 @@ int run_program(const std::vector<std::string>& arguments, program_context& cont
   if (line.version) context.out << "vorlix-graph " << program_version << '\n';
   else if (line.help) context.out << help_text(line.command);
   else status = run_command(line, context);
-  const bool already_reported = line.command == command_kind::convert && line.output == "-";
+  // convert -o - has said which input it failed to write.
+  const bool already_reported = !line.version && !line.help && line.command == command_kind::convert &&
+                                line.output == "-";
   const bool written = static_cast<bool>(context.out.flush());
   if (!written && !already_reported) {
     context.err << "vorlix-graph: " << standard_output_failure << '\n';
