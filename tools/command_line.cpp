@@ -36,7 +36,8 @@ const char* const program_help =
     "                       longer than N bytes\n"
     "\n"
     "'vorlix-graph COMMAND --help' describes a command.\n"
-    "Exit status: 0 success, 1 a file failed to read, 2 usage error.\n";
+    "Exit status: 0 success, 1 a file failed to read (or the output could not\n"
+    "be written), 2 usage error.\n";
 
 const char* const info_help =
     "Usage: vorlix-graph info [--json] [--stats] FILE...\n"
@@ -44,7 +45,8 @@ const char* const info_help =
     "Reads each file and prints its format, whether it is directed, the number\n"
     "of vertices and edges, the property names with their declared types, its\n"
     "size, and the read time with the throughput in MB/s. A DOT file holding\n"
-    "several graphs is reported graph by graph.\n"
+    "several graphs is reported graph by graph, a failed graph (reported on\n"
+    "standard error) not stopping the later ones.\n"
     "\n"
     "  --json    one JSON object per line instead of text\n"
     "  --stats   also connected components (weakly and strongly connected for a\n"
@@ -72,16 +74,26 @@ const char* const convert_help =
     "nested graphs become DOT clusters. OUT is replaced only once it is\n"
     "written whole, so a failed write leaves an existing OUT as it was.\n"
     "\n"
+    "A symbolic link OUT is followed and its target replaced; a FIFO or a\n"
+    "device is written directly, once the output is whole. GraphML cannot hold\n"
+    "control characters other than tab, line feed and carriage return, nor\n"
+    "bytes that are not UTF-8: a value holding one is refused (OUT unchanged)\n"
+    "unless --replace-invalid-characters is given.\n"
+    "\n"
     "  -o, --output OUT       the file to write; '-' is standard output\n"
-    "  --to graphml|dot|json  the format to write, whatever OUT's extension\n";
+    "  --to graphml|dot|json  the format to write, whatever OUT's extension\n"
+    "  --replace-invalid-characters\n"
+    "                         GraphML: write U+FFFD for each character XML 1.0\n"
+    "                         cannot hold (one per byte that is not UTF-8)\n";
 
 const char* const check_help =
     "Usage: vorlix-graph check FILE...\n"
     "\n"
     "Reads every file and prints one line per file: 'FILE: ok', or the file,\n"
     "the line and column where known, the error class and its message. A DOT\n"
-    "file holding several graphs gets one line per graph. Exits with 1 when\n"
-    "any file failed.\n";
+    "file holding several graphs gets one line per graph, 'FILE (graph N)',\n"
+    "a failed graph not stopping the later ones. Exits with 1 when any file\n"
+    "or graph failed.\n";
 
 const char* const validate_help =
     "Usage: vorlix-graph validate [--json] [--strict] FILE...\n"
@@ -249,6 +261,8 @@ command_line parse_command_line(const std::vector<std::string>& arguments) {
       line.strict = true;
     } else if (argument == "--stats" && info) {
       line.stats = true;
+    } else if (argument == "--replace-invalid-characters" && convert) {
+      line.replace_invalid_characters = true;
     } else if (argument == "--keep-whitespace") {
       line.keep_whitespace = true;
     } else if (walk.take_value(argument, "--from", "a format", value)) {

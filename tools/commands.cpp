@@ -18,10 +18,14 @@
 #include <vorlix/graph/write.hpp>
 
 #include <iterator>
+#include <sstream>
+#include <stdexcept>
 
 namespace vorlix::cli {
 
 namespace {
+
+const char* const standard_output_failure = "cannot write to standard output";
 
 // The name of one graph of an input: the input's, with the graph's position
 // when the file holds several.
@@ -36,7 +40,8 @@ void print_error(program_context& context, const std::string& name, const error_
 }
 
 // Reads every file in turn; a failure is reported through on_error and the
-// next file is read. on_graph returns false when it failed. Returns the exit status.
+// next file (or the next graph of a DOT file holding several) is read.
+// on_graph returns false when it failed. Returns the exit status.
 template <class OnGraph, class OnError>
 int for_each_input(program_context& context, const command_line& line, bool each_graph,
                    const OnGraph& on_graph, const OnError& on_error) {
@@ -48,43 +53,60 @@ int for_each_input(program_context& context, const command_line& line, bool each
   options.each_graph = each_graph;
   int status = exit_success;
   for (const std::string& file : line.files) {
-    std::size_t count = 1;
-    std::size_t failed_index = 0;
     try {
-      load_graphs(file, context.in, context.progress, options,
-                  [&](const loaded_graph& loaded) {
-                    count = loaded.count;
-                    if (!on_graph(file, loaded)) status = exit_read_failure;
-                  },
-                  failed_index);
+      load_graphs(
+          file, context.in, context.progress, options,
+          [&](const loaded_graph& loaded) {
+            if (!on_graph(file, loaded)) status = exit_read_failure;
+          },
+          [&](std::size_t index, std::size_t count) {
+            on_error(graph_name(file, index, count), describe_current_exception());
+            status = exit_read_failure;
+          });
     } catch (...) {
-      on_error(graph_name(file, failed_index, failed_index == 0 ? 1 : count),
-               describe_current_exception());
+      on_error(display_name(file), describe_current_exception());
       status = exit_read_failure;
     }
   }
   return status;
 }
 
-void write_graph(std::ostream& out, output_format format, const simple_graph& graph) {
+void write_graph(std::ostream& out, output_format format, const simple_graph& graph,
+                 const command_line& line) {
   switch (format) {
-    case output_format::graphml: write_graphml(out, graph); break;
+    case output_format::graphml: {
+      graphml_write_options options;
+      options.replace_invalid_characters = line.replace_invalid_characters;
+      write_graphml(out, graph, options);
+      break;
+    }
     case output_format::dot: write_graphviz(out, graph); break;
     case output_format::json: write_json(out, graph); break;
   }
 }
 
+// The writers refuse a graph their format cannot hold before OUT changes.
 void write_output(const command_line& line, program_context& context, const simple_graph& graph) {
   const output_format format = line.to ? *line.to : *output_format_of_name(line.output);
-  if (line.output == "-") {
-    write_graph(context.out, format, graph);
-    context.out.flush();
-    if (!context.out) throw input_error("cannot write to standard output");
-    return;
+  try {
+    if (line.output == "-") {
+      // Held until whole, so that a refused graph writes nothing, as with a file.
+      std::stringstream text;
+      write_graph(text, format, graph, line);
+      context.out << text.rdbuf();
+      context.out.flush();
+      if (!context.out) throw input_error(standard_output_failure);
+      return;
+    }
+    output_file out(line.output);
+    write_graph(out.stream(), format, graph, line);
+    out.commit();
+  } catch (const std::invalid_argument& refused) {
+    std::string message = refused.what();
+    if (format == output_format::graphml && !line.replace_invalid_characters)
+      message += " (--replace-invalid-characters writes U+FFFD in its place)";
+    throw input_error(message);
   }
-  output_file out(line.output);
-  write_graph(out.stream(), format, graph);
-  out.commit();
 }
 
 // Every file's findings in turn; a file that cannot be opened is an error of
@@ -202,11 +224,13 @@ int run_command(const command_line& line, program_context& context) {
     case command_kind::convert:
       return for_each_input(
           context, line, false,
-          [&](const std::string&, const loaded_graph& loaded) {
+          [&](const std::string& file, const loaded_graph& loaded) {
             try {
               write_output(line, context, loaded.graph);
             } catch (...) {
-              print_error(context, display_name(line.output), describe_current_exception());
+              // Standard output is named by the input written to it.
+              print_error(context, display_name(line.output == "-" ? file : line.output),
+                          describe_current_exception());
               return false;
             }
             return true;
@@ -240,16 +264,18 @@ int run_program(const std::vector<std::string>& arguments, program_context& cont
                 << "Try 'vorlix-graph --help'.\n";
     return exit_usage;
   }
-  if (line.version) {
-    context.out << "vorlix-graph " << program_version << '\n';
-    return exit_success;
+  int status = exit_success;
+  if (line.version) context.out << "vorlix-graph " << program_version << '\n';
+  else if (line.help) context.out << help_text(line.command);
+  else status = run_command(line, context);
+  // convert -o - has said which input it failed to write.
+  const bool already_reported = !line.version && !line.help && line.command == command_kind::convert &&
+                                line.output == "-";
+  const bool written = static_cast<bool>(context.out.flush());
+  if (!written && !already_reported) {
+    context.err << "vorlix-graph: " << standard_output_failure << '\n';
+    status = exit_read_failure;
   }
-  if (line.help) {
-    context.out << help_text(line.command);
-    return exit_success;
-  }
-  const int status = run_command(line, context);
-  context.out.flush();
   return status;
 }
 

@@ -11,10 +11,31 @@
 namespace vorlix::cli {
 
 namespace {
+
 std::string without_final_line_feed(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   return text;
 }
+
+// A GraphML file mixing directed and undirected edges: the first edge that
+// mixes them is where the error is.
+void note_mixed_edges(error_report& report, const graph_exception& error) {
+  const auto* mixed = dynamic_cast<const graphml_mixed_edges*>(&error);
+  if (mixed == nullptr) return;
+  report.message += " (" + mixed->description() + ")";
+  report.line = mixed->edge_line();
+  report.column = mixed->edge_column();
+}
+
+// The library asks for a graph's index; the program takes it as --graph.
+void note_graph_option(error_report& report) {
+  const std::string several = "the DOT text holds ";
+  const std::string choose = ": choose one by its index";
+  if (report.message.compare(0, several.size(), several) == 0 &&
+      report.message.find(choose) != std::string::npos)
+    report.message += " with --graph N";
+}
+
 }  // namespace
 
 error_report describe_current_exception() {
@@ -50,12 +71,15 @@ error_report describe_current_exception() {
     named("parse_error", error);
   } catch (const directed_graph_error& error) {
     named("directed_graph_error", error);
+    note_mixed_edges(report, error);
   } catch (const undirected_graph_error& error) {
     named("undirected_graph_error", error);
+    note_mixed_edges(report, error);
   } catch (const bad_parallel_edge& error) {
     named("bad_parallel_edge", error);
   } catch (const graph_format_error& error) {
     named("graph_format_error", error);
+    note_graph_option(report);
   } catch (const graph_exception& error) {
     named("graph_exception", error);
   } catch (const regex_error& error) {

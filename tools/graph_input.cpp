@@ -29,9 +29,7 @@ public:
                   const progress_settings* progress)
       : source(source), expected(expected), name(name), progress(progress), chunk(chunk_size) {}
 
-  ~counting_buffer() override {
-    if (shown) *progress->terminal << "\r\033[K" << std::flush;
-  }
+  ~counting_buffer() override { clear_line(); }
 
   // Past `bytes` in all, reading fails with `refusal`; at most one byte more is read.
   void limit_to(std::uint64_t bytes, std::string refusal) {
@@ -42,6 +40,17 @@ public:
   std::uint64_t consumed() const { return total; }
   // Whether the input is large enough that its progress is on the terminal.
   bool showing() const { return shown; }
+
+  // Writes the progress line in place of what it showed.
+  void show_line(const std::string& text) {
+    *progress->terminal << "\rvorlix-graph: " << text << "\033[K" << std::flush;
+    visible = true;
+  }
+  // Clears the progress line, so that what is printed next starts a clean line.
+  void clear_line() {
+    if (visible) *progress->terminal << "\r\033[K" << std::flush;
+    visible = false;
+  }
 
   // The bytes at the start of the input, without consuming them.
   std::pair<const char*, std::size_t> peek() {
@@ -71,7 +80,6 @@ private:
     if (progress == nullptr || progress->terminal == nullptr || finished_shown) return;
     const std::uint64_t size = expected != 0 ? expected : total;
     if (size <= progress->threshold) return;
-    std::ostream& out = *progress->terminal;
     char line[160];
     if (finished) {
       std::snprintf(line, sizeof line, "%.1f MB read, parsing", static_cast<double>(total) / 1e6);
@@ -82,7 +90,7 @@ private:
     } else {
       std::snprintf(line, sizeof line, "%.1f MB", static_cast<double>(total) / 1e6);
     }
-    out << "\rvorlix-graph: reading " << name << ": " << line << "\033[K" << std::flush;
+    show_line("reading " + name + ": " + line);
     shown = true;
     finished_shown = finished;
   }
@@ -97,14 +105,14 @@ private:
   std::string limit_refusal;
   bool shown = false;
   bool finished_shown = false;
+  bool visible = false;  // the line is on the terminal now
 };
 
 // The parsing and building phases after the bytes are read, on the line the
 // reading progress used; rewritten only when the whole percentage changes.
 class phase_line {
 public:
-  phase_line(std::ostream& terminal, const std::string& name, const counting_buffer& stored)
-      : terminal(terminal), name(name), stored(stored) {}
+  phase_line(const std::string& name, counting_buffer& stored) : name(name), stored(stored) {}
 
   void show(graph_read_phase phase, std::uint64_t done, std::uint64_t total) {
     if (!stored.showing()) return;
@@ -114,15 +122,14 @@ public:
     if (phase == last_phase && percent == last_percent) return;
     last_phase = phase;
     last_percent = percent;
-    terminal << "\rvorlix-graph: " << (phase == graph_read_phase::parsing ? "parsing " : "building ")
-             << name << ": " << percent << "%\033[K" << std::flush;
+    stored.show_line((phase == graph_read_phase::parsing ? "parsing " : "building ") + name + ": " +
+                     std::to_string(percent) + "%");
   }
 
 private:
   static constexpr int full_percent = 100;
-  std::ostream& terminal;
   const std::string& name;
-  const counting_buffer& stored;
+  counting_buffer& stored;
   graph_read_phase last_phase = graph_read_phase::parsing;
   int last_percent = -1;
 };
@@ -152,9 +159,9 @@ std::string display_name(const std::string& path) { return path == "-" ? "<stdin
 
 void load_graphs(const std::string& path, std::istream& standard_input,
                  const progress_settings& progress, const input_options& options,
-                 const loaded_callback& on_loaded, std::size_t& failed_index) {
+                 const loaded_callback& on_loaded, const failed_callback& on_failed) {
   const auto start = std::chrono::steady_clock::now();
-  failed_index = 0;
+  if (names_json(path)) throw input_error("JSON is written, not read");
   std::filebuf file;
   std::uint64_t expected = 0;
   std::streambuf* source = open_source(path, standard_input, file, expected);
@@ -177,7 +184,7 @@ void load_graphs(const std::string& path, std::istream& standard_input,
   graph_read_options read_options = options.read;
   std::optional<phase_line> phases;
   if (progress.terminal != nullptr) {
-    phases.emplace(*progress.terminal, name, stored);
+    phases.emplace(name, stored);
     read_options.progress = [&phases](graph_read_phase phase, std::uint64_t done, std::uint64_t total) {
       phases->show(phase, done, total);
     };
@@ -190,12 +197,16 @@ void load_graphs(const std::string& path, std::istream& standard_input,
                            const graph_read_result& result) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    stored.clear_line();
     on_loaded(loaded_graph{read, result.format, result.note, compressed, stored.consumed(),
                            text.consumed(), seconds, index, result.graph_count});
-    failed_index = index + 1;
   };
   if (options.each_graph) {
-    read_each_graph(in, name_for_format, graph, read_options, deliver);
+    read_each_graph(in, name_for_format, graph, read_options, deliver,
+                    [&](std::size_t index, const graph_read_result& result) {
+                      stored.clear_line();
+                      on_failed(index, result.graph_count);
+                    });
   } else {
     const graph_read_result result = read_graph(in, name_for_format, graph, read_options);
     deliver(graph, options.read.graph_index == all_graphs ? 0 : options.read.graph_index, result);

@@ -46,16 +46,20 @@ struct loaded_graph {
 };
 
 using loaded_callback = std::function<void(const loaded_graph&)>;
+// A graph of a DOT file holding several failed: called inside the handler of
+// its error (so `throw;` rethrows it), with its position and the graph count.
+using failed_callback = std::function<void(std::size_t index, std::size_t count)>;
 
 // The name errors and reports use for an input.
 std::string display_name(const std::string& path);
 
-// Reads the input, calling on_loaded once per graph; throws what the reader
-// throws, or input_error when the file cannot be opened or decompressed.
-// failed_index tells, after a throw, which graph of several failed.
+// Reads the input, calling on_loaded once per graph, or on_failed for each
+// graph of several (each_graph) that fails, the later ones read still; throws
+// what the reader throws otherwise, or input_error when the file cannot be
+// opened or decompressed. The progress line is cleared before each call.
 void load_graphs(const std::string& path, std::istream& standard_input,
                  const progress_settings& progress, const input_options& options,
-                 const loaded_callback& on_loaded, std::size_t& failed_index);
+                 const loaded_callback& on_loaded, const failed_callback& on_failed);
 
 // Opens the input as load_graphs does (errors alike) and hands its text, past
 // any decompression, to `use` with the name its format may be told from

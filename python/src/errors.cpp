@@ -1,7 +1,9 @@
 // The library's errors as Python exceptions: vorlix_graph.Error and below it
 // one class per library error class, in the same hierarchy. str() of an
-// exception is the library's what() unchanged; line and column are set where
-// the error knows them and are None otherwise.
+// exception is the library's what() unchanged (for a GraphML file mixing
+// directed and undirected edges followed by what names the first edge that
+// mixes them); line and column are set where the error knows them and are
+// None otherwise.
 #include "bindings.hpp"
 
 #include <vorlix/graph/exceptions.hpp>
@@ -78,6 +80,17 @@ std::optional<std::uint64_t> known(std::uint64_t value) {
   return value;
 }
 
+// A directedness error names the edge of a GraphML file that mixes both kinds.
+void raise_directedness(const char* name, const graph_exception& error) {
+  const auto* mixed = dynamic_cast<const graphml_mixed_edges*>(&error);
+  if (mixed == nullptr) {
+    raise(name, error.what());
+    return;
+  }
+  const std::string message = std::string(error.what()) + " (" + mixed->description() + ")";
+  raise(name, message.c_str(), known(mixed->edge_line()), known(mixed->edge_column()));
+}
+
 // Most derived classes first, so each error is raised as its own class.
 void translate(std::exception_ptr pending) {
   using property_tree::file_parser_error;
@@ -104,9 +117,9 @@ void translate(std::exception_ptr pending) {
   } catch (const parse_error& error) {
     raise("ParseError", error.what());
   } catch (const directed_graph_error& error) {
-    raise("DirectedGraphError", error.what());
+    raise_directedness("DirectedGraphError", error);
   } catch (const undirected_graph_error& error) {
-    raise("UndirectedGraphError", error.what());
+    raise_directedness("UndirectedGraphError", error);
   } catch (const bad_parallel_edge& error) {
     raise("BadParallelEdge", error.what());
   } catch (const graph_exception& error) {

@@ -46,12 +46,26 @@ read_request request_of(const std::optional<std::string>& format,
 // A graph and the name of the format it was read as.
 using read_result = std::pair<simple_graph, const char*>;
 
+// The library asks for a graph's index; this module takes it as graph_index.
+[[noreturn]] void rethrow_with_graph_index(const graph_format_error& error) {
+  const std::string message = error.what();
+  const std::string several = "the DOT text holds ";
+  if (message.compare(0, several.size(), several) == 0 &&
+      message.find(": choose one by its index") != std::string::npos)
+    throw graph_format_error(message + " with graph_index=N");
+  throw;
+}
+
 template <class Read>
 read_result read_into_graph(const read_request& request, const Read& read) {
   simple_graph graph(true, request.parallel_edges);
   graph.set_keep_data_whitespace(request.keep_data_whitespace);
-  const graph_read_result result = read(graph);
-  return {std::move(graph), result.format == graph_file_format::graphml ? "graphml" : "dot"};
+  try {
+    const graph_read_result result = read(graph);
+    return {std::move(graph), result.format == graph_file_format::graphml ? "graphml" : "dot"};
+  } catch (const graph_format_error& error) {
+    rethrow_with_graph_index(error);
+  }
 }
 
 read_result read_path(const py::bytes& encoded_path, const std::optional<std::string>& format,

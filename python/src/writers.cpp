@@ -1,11 +1,13 @@
 // Writing a Graph to a file as GraphML, DOT or node-link JSON with the
-// library's writers. The interpreter lock stays held: the graph must not
+// library's writers; a graph a format cannot hold raises ValueError. The interpreter lock stays held: the graph must not
 // change while it is written.
 #include "bindings.hpp"
 
 #include <vorlix/graph/write.hpp>
 
 #include <cerrno>
+#include <cstring>
+#include <stdexcept>
 #include <fstream>
 #include <string>
 
@@ -32,7 +34,18 @@ void write_file(const simple_graph& graph, const std::string& format, const py::
   errno = 0;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) raise_os_error(errno, path);
-  write(out, graph);
+  try {
+    write(out, graph);
+  } catch (const std::invalid_argument& refused) {
+    // The message may quote bytes that are not UTF-8: shown as \xNN.
+    const char* message = refused.what();
+    PyObject* text = PyUnicode_DecodeUTF8(message, static_cast<Py_ssize_t>(std::strlen(message)),
+                                          "backslashreplace");
+    if (text == nullptr) throw py::error_already_set();
+    PyErr_SetObject(PyExc_ValueError, text);
+    Py_DECREF(text);
+    throw py::error_already_set();
+  }
   out.close();
   if (!out) raise_os_error(errno, path);
 }

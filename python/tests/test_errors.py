@@ -55,19 +55,25 @@ DOCUMENTS = [
     (b"<graphml><graph>", "graphml", "XmlParserError",
      "<unspecified file>(1): unexpected end of data", 1, None),
     (b"<graphml>\n<graph>\n</graphm>", "graphml", "XmlParserError", None, 3, None),
-    (b"<top/>", "graphml", "PtreeBadPath", "No such node (graphml)", None, None),
+    # Forcing GraphML on other XML says what the document is.
+    (b"<top/>", "graphml", "GraphFormatError", "XML whose root element is 'top', not GraphML or DOT",
+     None, None),
     (GRAPHML % b'<graph edgedefault="directed"><node/></graph>', "graphml", "PtreeBadPath",
      "No such node (<xmlattr>/id)", None, None),
     (GRAPHML % b'<key id="k" for="nodes"/><graph edgedefault="directed"/>', "graphml",
      "ParseError", "parse error: Attribute for is not valid: nodes", None, None),
     (GRAPHML % b'<graph edgedefault="directed"><edge source="a" target="b"/>'
                 b'<edge source="a" target="b" directed="false"/></graph>', "graphml",
-     "DirectedGraphError",  # the error of the second read, as undirected
-     "read_graphviz: Tried to read a directed graph into an undirected graph.", None, None),
+     "DirectedGraphError",  # the error of the second read, as undirected, with the mixing edge
+     "read_graphviz: Tried to read a directed graph into an undirected graph. (a GraphML file "
+     "mixing directed and undirected edges: the edge from 'a' to 'b' at line 1, column 115 is "
+     "undirected, the edges before it directed)", 1, 115),
     (GRAPHML % b'<graph edgedefault="undirected"><edge source="a" target="b" directed="true"/>'
                 b'<edge source="a" target="b" directed="false"/></graph>', "graphml",
      "UndirectedGraphError",
-     "read_graphviz: Tried to read an undirected graph into a directed graph.", None, None),
+     "read_graphviz: Tried to read an undirected graph into a directed graph. (a GraphML file "
+     "mixing directed and undirected edges: the edge from 'a' to 'b' at line 1, column 133 is "
+     "undirected, the edges before it directed)", 1, 133),
     (b"digraph {\n  a -> ;\n}", "dot", "BadGraphvizSyntax", None, 2, 8),
     (b"graph { a -> b }", "dot", "BadGraphvizSyntax", None, 1, 11),
     (b"", None, "GraphFormatError", "empty input: no GraphML or DOT text", None, None),
@@ -75,7 +81,7 @@ DOCUMENTS = [
     (b"<html/>", None, "GraphFormatError", "XML whose root element is 'html', not GraphML or DOT",
      None, None),
     (b"digraph {a} digraph {b}", None, "GraphFormatError",
-     "the DOT text holds 2 graphs: choose one by its index (0 to 1)", None, None),
+     "the DOT text holds 2 graphs: choose one by its index (0 to 1) with graph_index=N", None, None),
 ]
 
 
@@ -87,6 +93,20 @@ def test_documents_raise_the_error_of_their_fault(document, format, python_name,
     if message is not None:
         assert str(caught.value) == message
     assert (caught.value.line, caught.value.column) == (line, column)
+
+
+def test_an_xml_error_names_the_file_read(tmp_path):
+    path = tmp_path / "broken.graphml"
+    path.write_bytes(b"<graphml>\n<graph>\n</graph x>\n")
+    for source in (path, str(path)):
+        with pytest.raises(vorlix_graph.XmlParserError) as caught:
+            vorlix_graph.read(source)
+        assert str(caught.value) == "%s(3): expected >" % path
+        assert caught.value.line == 3
+    with open(path, "rb") as opened:
+        with pytest.raises(vorlix_graph.XmlParserError) as caught:
+            vorlix_graph.read(opened)
+    assert str(caught.value) == "%s(3): expected >" % path
 
 
 def test_a_repeated_edge_where_parallel_edges_are_refused():

@@ -30,10 +30,10 @@ INTENDED_DIFFERENCES = [
      "attributes %s and edge attributes %s NetworkX derives from them are absent."
      % (sorted(YFILES_NODE_ATTRIBUTES), sorted(YFILES_EDGE_ATTRIBUTES))),
     ("refused documents", "Documents the library's reader refuses are refused although NetworkX "
-     "reads them: a namespace-prefixed graphml root element (PtreeBadPath), directed and "
+     "reads them: a namespace-prefixed graphml root element (GraphFormatError), directed and "
      "undirected edges mixed in one graph (DirectedGraphError / UndirectedGraphError)."),
 ]
-REFUSED = (vorlix_graph.PtreeBadPath, vorlix_graph.DirectedGraphError,
+REFUSED = (vorlix_graph.GraphFormatError, vorlix_graph.DirectedGraphError,
            vorlix_graph.UndirectedGraphError)
 
 

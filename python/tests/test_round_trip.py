@@ -90,3 +90,23 @@ def test_a_simple_graph_keeps_its_edge_ids(tmp_path):
     back = vorlix_graph.read(tmp_path / "g.graphml")
     assert back.edge_ids() == ["e7"]
     assert list(back.to_networkx().edges(data=True)) == [("a", "b", {"weight": 1.5, "id": "e7"})]
+
+
+def test_graphml_output_refuses_what_xml_cannot_hold(tmp_path):
+    graph = vorlix_graph.read(b'graph { "caf\xe9" -- b }', format="dot")
+    with pytest.raises(ValueError) as caught:
+        vorlix_graph.write_graphml(graph, tmp_path / "out.graphml")
+    assert str(caught.value) == ("cannot write GraphML: the id of node 'caf\\xe9' holds the byte 0xE9, "
+                                 "which is not UTF-8")
+
+
+def test_json_floats_without_fraction_read_back_as_floats(tmp_path):
+    import json
+    graph = networkx.Graph()
+    graph.add_node("a", weight=788.0, count=788)
+    vorlix_graph.write_json(graph, tmp_path / "g.json")
+    data = json.loads((tmp_path / "g.json").read_text())
+    read = networkx.node_link_graph(data)  # "links", NetworkX 2.8's layout
+    assert read.nodes["a"] == {"weight": 788.0, "count": 788}
+    assert type(read.nodes["a"]["weight"]) is float
+    assert type(read.nodes["a"]["count"]) is int

@@ -239,23 +239,27 @@ format_decision decide_format(const content_class& content,
     case content_kind::binary: refuse_binary_data(); break;
     default: break;
   }
+  // XML of another kind says so even when GraphML is forced on it: the
+  // reader could only say that it finds no graphml element.
+  const auto refuse_other_xml = [&] {
+    const std::size_t colon = content.detail.find(':');
+    if (colon != std::string::npos && content.detail.compare(colon + 1, std::string::npos,
+                                                             "graphml") == 0)
+      refuse("GraphML with a namespace prefix ('" + content.detail +
+             "'): the reader takes GraphML elements without a prefix");
+    refuse("XML whose root element is '" + content.detail + "', not GraphML or DOT");
+  };
   format_decision decision;
   if (forced) {
+    if (*forced == graph_file_format::graphml && content.kind == content_kind::other_xml)
+      refuse_other_xml();
     decision.format = *forced;
     return decision;
   }
   switch (content.kind) {
     case content_kind::graphml: decision.format = graph_file_format::graphml; break;
     case content_kind::dot: decision.format = graph_file_format::dot; break;
-    case content_kind::other_xml: {
-      const std::size_t colon = content.detail.find(':');
-      if (colon != std::string::npos && content.detail.compare(colon + 1, std::string::npos,
-                                                               "graphml") == 0)
-        refuse("GraphML with a namespace prefix ('" + content.detail +
-               "'): the reader takes GraphML elements without a prefix");
-      refuse("XML whose root element is '" + content.detail + "', not GraphML or DOT");
-      break;
-    }
+    case content_kind::other_xml: refuse_other_xml(); break;
     case content_kind::xml_text_before_root:
       refuse("XML prolog followed by text, not by a root element (the text starts with '" +
              content.detail + "'): not GraphML or DOT");

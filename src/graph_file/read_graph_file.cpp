@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <streambuf>
 #include <system_error>
@@ -34,9 +35,10 @@ using namespace graph_file_detail;
 // The DOT graphs of a text: graph_index chooses one, all_graphs every one.
 // each: every graph in turn when there are several; otherwise several graphs
 // and all_graphs is an error.
-template <class OnGraph>
+template <class OnGraph, class OnFailure>
 void read_dot_graphs(const std::string& text, simple_graph& graph, const graph_read_options& options,
-                     bool each, graph_read_result& result, const OnGraph& on_graph) {
+                     bool each, graph_read_result& result, const OnGraph& on_graph,
+                     const OnFailure& on_failure) {
   const std::vector<text_part> spans = dot_graph_spans(text);
   result.graph_count = spans.size();
   if (spans.size() <= 1 && options.graph_index == all_graphs) {
@@ -63,13 +65,24 @@ void read_dot_graphs(const std::string& text, simple_graph& graph, const graph_r
     read_span(static_cast<std::size_t>(options.graph_index));
     return;
   }
-  for (std::size_t index = 0; index < spans.size(); ++index) read_span(index);
+  for (std::size_t index = 0; index < spans.size(); ++index) {
+    if (!on_failure) {
+      read_span(index);
+      continue;
+    }
+    try {
+      read_span(index);
+    } catch (...) {
+      on_failure(index);
+    }
+  }
 }
 
+// on_failure: empty, or the caller's graph_failure_callback.
 template <class OnGraph>
 graph_read_result read_stream(std::istream& in, const std::string& name, simple_graph& graph,
                               const graph_read_options& options, bool each,
-                              const OnGraph& on_graph) {
+                              const OnGraph& on_graph, const graph_failure_callback& on_failure = {}) {
   std::optional<progress_detail::read_progress_sink> sink;
   if (options.progress) sink.emplace(options.progress);
   const progress_detail::read_progress_scope scope(sink ? &*sink : nullptr);
@@ -98,15 +111,16 @@ graph_read_result read_stream(std::istream& in, const std::string& name, simple_
     result.note += (result.note.empty() ? "" : "; ") + ("the text is " + encoding + ", converted to UTF-8");
   if (decision.format == graph_file_format::dot) {
     const std::string text = complete ? std::move(head) : take_rest(std::move(head), *source);
-    read_dot_graphs(text, graph, options, each, result, [&](std::size_t index) { on_graph(index, result); });
+    const std::function<void(std::size_t)> failed =
+        on_failure ? std::function<void(std::size_t)>([&](std::size_t index) { on_failure(index, result); })
+                   : std::function<void(std::size_t)>();
+    read_dot_graphs(text, graph, options, each, result, [&](std::size_t index) { on_graph(index, result); },
+                    failed);
     return result;
   }
   prefixed_buffer buffer(std::move(head), *source);
   std::istream stream(&buffer);
-  if (options.properties)
-    simple_graph::reader_access::read_graphml(stream, graph, options.graph_index, options.properties);
-  else
-    read_graphml(stream, graph, options.graph_index);
+  simple_graph::reader_access::read_graphml(stream, graph, options.graph_index, options.properties, name);
   on_graph(0, result);
   return result;
 }
@@ -144,6 +158,15 @@ graph_read_result read_each_graph(std::istream& in, const std::string& name, sim
                      [&](std::size_t index, const graph_read_result& result) {
                        on_graph(graph, index, result);
                      });
+}
+
+graph_read_result read_each_graph(std::istream& in, const std::string& name, simple_graph& graph,
+                                  const graph_read_options& options, const graph_callback& on_graph,
+                                  const graph_failure_callback& on_failure) {
+  return read_stream(
+      in, name, graph, options, true,
+      [&](std::size_t index, const graph_read_result& result) { on_graph(graph, index, result); },
+      on_failure);
 }
 
 graph_read_result read_graph_file(const std::string& path, simple_graph& graph,

@@ -1,7 +1,7 @@
 // GraphML files into a caller's graph: a regular file is read in passes
 // (memory bounded by the graph, not the file); a pipe or device, whose bytes
 // cannot be read twice, and reads of nested graphs, whose graphs lie inside
-// node elements, go through the in-memory reader.
+// node elements, go through the in-memory reader. XML errors name the path.
 #include <vorlix/graph/read_file.hpp>
 
 #include "graph_file/graphml_file_reader.hpp"
@@ -32,7 +32,7 @@ void read_graphml_path(const std::string& path, mutate_graph& graph, unsigned lo
     throw_without_location(std::system_error(EISDIR, std::generic_category(), path));
   std::ifstream in(path, std::ios::binary);
   if (!in) throw_without_location(std::system_error(errno, std::generic_category(), path));
-  const graphml_detail::graphml_document document(in, extensions);
+  const graphml_detail::graphml_document document(in, extensions, settings.file_name);
   document.load(graph, graph_index, extensions, selection);
 }
 
@@ -44,6 +44,7 @@ void read_graphml_file(const std::string& path, mutate_graph& graph, const graph
   const progress_detail::read_progress_scope scope(sink ? &*sink : nullptr);
   graphml_detail::stream_settings settings;
   settings.threads = options.threads;
+  settings.file_name = path;  // XML errors name the file
   graph_file_detail::read_graphml_path(path, graph, options.graph_index, options.properties, settings);
 }
 

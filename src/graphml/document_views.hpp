@@ -86,6 +86,9 @@ public:
   // Valid until the next call.
   std::string_view text(node element) { return property_tree::detail::element_text(element, joined); }
 
+  // The '<' that opens an element, in the document's buffer.
+  const char* markup_of(node element) const noexcept { return element.name() - 1; }
+
 private:
   const property_tree::detail::inplace_xml::parsed_document& records;
   std::string joined;
@@ -127,6 +130,9 @@ public:
   }
 
   std::string_view text(node element) const noexcept { return element->text(); }
+
+  // A tree keeps no positions.
+  const char* markup_of(node) const noexcept { return nullptr; }
 
 private:
   const property_tree::tree_node& document;

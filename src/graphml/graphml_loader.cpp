@@ -111,9 +111,8 @@ int graphml_xml_flags() noexcept {
   return property_tree::xml_parser::xml_skip_comments | property_tree::xml_parser::xml_collapse_whitespace;
 }
 
-graphml_document::graphml_document(std::istream& in, unsigned extensions) {
-  xml.read(in, graphml_xml_flags(), std::string(),
-           (extensions & keep_data_whitespace) ? data_element : nullptr);
+graphml_document::graphml_document(std::istream& in, unsigned extensions, const std::string& file_name) {
+  xml.read(in, graphml_xml_flags(), file_name, (extensions & keep_data_whitespace) ? data_element : nullptr);
 }
 
 void graphml_document::load(mutate_graph& builder, unsigned long graph_index) const {
@@ -121,13 +120,34 @@ void graphml_document::load(mutate_graph& builder, unsigned long graph_index) co
 }
 
 void graphml_document::load(mutate_graph& builder, unsigned long graph_index, unsigned extensions,
-                            const property_selection& selection) const {
+                            const property_selection& selection, mismatched_edge* mismatch) const {
   record_view view(xml);
-  view_loader<record_view>(builder, view, extensions, selection).load(graph_index);
+  view_loader<record_view> loader(builder, view, extensions, selection);
+  if (mismatch != nullptr)
+    loader.describe_mismatch_in(mismatch, [this](const char* markup, mismatched_edge& edge) {
+      edge.line = xml.line_of(markup);
+      edge.column = xml.column_of(markup);
+    });
+  loader.load(graph_index);
 }
 
 std::optional<bool> graphml_document::first_graph_directed() const {
   return graphml_detail::first_graph_directed(record_view(xml));
+}
+
+std::string graphml_document::graph_id(unsigned long graph_index) const {
+  const record_view view(xml);
+  for (const auto top : view.children(view.root())) {
+    if (top.name != "graphml") continue;
+    unsigned long counter = 0;
+    for (const auto child : view.children(top.content)) {
+      if (child.name != "graph") continue;
+      if (graph_index == all_graphs || graph_index == counter++)
+        return std::string(view.attribute(child.content, names().id).value_or(std::string_view()));
+    }
+    return {};
+  }
+  return {};
 }
 
 void graphml_loader::run(std::istream& in, unsigned long graph_index) {
@@ -312,9 +332,18 @@ void view_loader<View>::read_edge(node edge, bool directed_by_default) {
                                                                            : *directed_attribute == "true";
   if (graph_builder.graph_is_directed() != directed) {
     const throw_location where{loader_file, "run", __LINE__, 0};
+    if (mismatch != nullptr) {
+      mismatch->ordinal = edges_taken;
+      mismatch->id = view->attribute(edge, n.id).value_or(std::string_view());
+      mismatch->source = source;
+      mismatch->target = target;
+      mismatch->directed = directed;
+      if (const char* markup = view->markup_of(edge)) place_of(markup, *mismatch);
+    }
     if (directed) throw_with_location(directed_graph_error(), where);
     throw_with_location(undirected_graph_error(), where);
   }
+  ++edges_taken;
   handle_edge(source, target, edge, edge_handle, hints);
   for (const auto data : view->children(edge)) {
     if (data.name != "data") continue;

@@ -14,6 +14,7 @@
 #include "graphml/vertex_table.hpp"
 #include "property_tree/detail/xml_document.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <istream>
 #include <map>
@@ -55,20 +56,38 @@ bool is_selected(const property_selection& selection, std::string_view name);
 // The xml_parser flags GraphML is read with.
 int graphml_xml_flags() noexcept;
 
+// The edge element at which a load stopped on a directedness mismatch: where
+// it starts (0 when unknown), its attributes, and its own directedness.
+struct mismatched_edge {
+  std::uint64_t ordinal = 0;  // the edge elements the load took before it
+  std::uint64_t line = 0;
+  std::uint64_t column = 0;
+  std::string id;
+  std::string source;
+  std::string target;
+  bool directed = false;
+};
+
 // A GraphML document read and parsed but not loaded; it can be loaded more
 // than once (a caller retrying with the other directedness does).
 class graphml_document {
 public:
   // Reads as read_graphml does for a caller asking for `extensions` (only
-  // keep_data_whitespace matters here).
-  graphml_document(std::istream& in, unsigned extensions);
-  // Loads with the extensions `builder` asks for, or with those given.
+  // keep_data_whitespace matters here); XML errors name file_name (empty:
+  // "<unspecified file>").
+  graphml_document(std::istream& in, unsigned extensions, const std::string& file_name = {});
+  // Loads with the extensions `builder` asks for, or with those given; on a
+  // directedness mismatch, the edge is described in *mismatch when given.
   void load(mutate_graph& builder, unsigned long graph_index) const;
   void load(mutate_graph& builder, unsigned long graph_index, unsigned extensions,
-            const property_selection& selection = std::nullopt) const;
+            const property_selection& selection = std::nullopt,
+            mismatched_edge* mismatch = nullptr) const;
   // Whether the first graph element of the graphml element says
   // edgedefault="directed"; nothing when there is no such attribute.
   std::optional<bool> first_graph_directed() const;
+  // The id of the graph element graph_index selects (the first one for
+  // all_graphs); empty when it has none.
+  std::string graph_id(unsigned long graph_index) const;
 
 private:
   property_tree::detail::xml_document xml;
@@ -101,6 +120,13 @@ public:
               const property_selection& selection = std::nullopt)
       : graph_builder(builder), view(&view), extensions(extensions), selection(selection) {}
   void load(unsigned long graph_index);
+  // Where a directedness mismatch is described before it is thrown; the
+  // line and column come from `place`, which turns a markup position into them.
+  using place_function = std::function<void(const char* markup, mismatched_edge& edge)>;
+  void describe_mismatch_in(mismatched_edge* edge, place_function place) {
+    mismatch = edge;
+    place_of = std::move(place);
+  }
 
   void use(View& other) noexcept { view = &other; }
   // The views used will not outlive the loader's vertex table: ids are copied.
@@ -174,6 +200,9 @@ private:
   const std::uint64_t* hash_hints = nullptr;
   progress_detail::phase_progress building{graph_read_phase::building,
                                              progress_detail::records_per_report};
+  mismatched_edge* mismatch = nullptr;
+  place_function place_of;
+  std::uint64_t edges_taken = 0;
 };
 
 }  // namespace vorlix::graphml_detail

@@ -320,6 +320,8 @@ struct dot_document {
   std::deque<defaults_log> defaults_logs;  // what every defaults_snapshot points into; never moved
   bool is_digraph = false;
   bool is_strict = false;
+  std::string graph_name;  // the ID after graph or digraph; empty when none
+  detail::graph::value_kind graph_name_kind = detail::graph::value_kind::bare;
   node_table_type node_table;  // delivered in name order (nodes_in_name_order)
   std::deque<edge_record> edge_list;  // recorded order; grows without moving records
   std::deque<edge_statement> edge_statements;  // those with attributes; never moved

@@ -181,6 +181,8 @@ public:
     if (!document_.is_digraph && want_directed) throw_without_location(undirected_graph_error());
     take();
     if (look().kind == token_kind::identifier) {
+      document_.graph_name = look().text;
+      document_.graph_name_kind = look().written_as;
       take();
     } else if (look().kind != token_kind::left_brace) {
       syntax_fail("Wanted a graph name or left brace");

@@ -3,6 +3,7 @@
 // numbers from one process-wide counter, the root graph's attributes, then the
 // subgraph structure for callers that take it, and graph_done.
 #include "graphviz/dot_document.hpp"
+#include "graphviz/dot_header_receiver.hpp"
 #include "graphviz/dot_parser.hpp"
 #include "graphviz/read_graphviz_part.hpp"
 
@@ -83,6 +84,9 @@ void read_graphviz_part(const std::string& text, const read_graphviz_detail::tex
   read_graphviz_detail::dot_document document;
   const bool directed = graph->graph_is_directed();
   read_graphviz_detail::parse_dot(text, part, document, directed);
+
+  if (auto* receiver = dynamic_cast<read_graphviz_detail::dot_header_receiver*>(graph))
+    receiver->receive_dot_header(document.is_strict, document.graph_name, document.graph_name_kind);
 
   // Defaults are expanded here, one node or edge at a time.
   read_graphviz_detail::defaults_expander expander;

@@ -6,6 +6,8 @@
 
 #include <vorlix/graph/simple_graph.hpp>
 
+#include "graphviz/dot_header_receiver.hpp"
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -99,9 +101,15 @@ private:
 };
 
 class __attribute__((visibility("hidden"))) simple_graph::graphviz_adapter final
-    : public detail::graph::mutate_graph {
+    : public detail::graph::mutate_graph, public read_graphviz_detail::dot_header_receiver {
 public:
   explicit graphviz_adapter(simple_graph& owner) : graph(owner) {}
+
+  void receive_dot_header(bool strict, const std::string& name,
+                          detail::graph::value_kind name_kind) override {
+    graph.set_strict(strict);
+    graph.set_graph_name(name, name_kind);
+  }
 
   bool graph_is_directed() const override { return graph.directed(); }
   void create_node(const std::string& name) override;

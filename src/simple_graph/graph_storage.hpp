@@ -164,6 +164,11 @@ struct __attribute__((visibility("hidden"))) simple_graph::storage {
   std::vector<simple_graph_detail::member_record> members;  // runs, as values
   std::vector<simple_graph_detail::hyperedge_record> hyperedges;
   std::vector<simple_graph_detail::hyperedge_end_record> hyperedge_ends;
+  // The graph's own name and DOT strictness: set once per read, so kept apart
+  // from the pool.
+  std::string graph_name;
+  value_kind graph_name_kind = value_kind::quoted;
+  bool strict = false;
 
   // Not copied: a copy builds its own on first use.
   std::unique_ptr<simple_graph_detail::lookup_caches> caches =

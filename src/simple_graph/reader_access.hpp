@@ -23,9 +23,11 @@ struct simple_graph::reader_access {
   // library's own, so not exported.
   __attribute__((visibility("hidden"))) static void read_graphviz(
       const std::string& text, const read_graphviz_detail::text_part& part, simple_graph& graph);
-  // read_graphml delivering only the selected properties.
+  // read_graphml delivering only the selected properties (all: none), its
+  // XML errors naming file_name.
   static void read_graphml(std::istream& in, simple_graph& graph, unsigned long graph_index,
-                           const graphml_detail::property_selection& selection);
+                           const graphml_detail::property_selection& selection,
+                           const std::string& file_name = {});
 };
 
 }  // namespace vorlix

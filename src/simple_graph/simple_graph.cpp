@@ -126,7 +126,10 @@ simple_graph::storage::storage(const storage& other)
       subgraphs(other.subgraphs),
       members(other.members),
       hyperedges(other.hyperedges),
-      hyperedge_ends(other.hyperedge_ends) {}
+      hyperedge_ends(other.hyperedge_ends),
+      graph_name(other.graph_name),
+      graph_name_kind(other.graph_name_kind),
+      strict(other.strict) {}
 
 text_ref simple_graph::storage::store_text(std::string_view text) {
   const bool long_text = text.size() >= text_ref::long_size;
@@ -258,6 +261,9 @@ void simple_graph::clear() noexcept {
   kept.members.clear();
   kept.hyperedges.clear();
   kept.hyperedge_ends.clear();
+  kept.graph_name.clear();
+  kept.graph_name_kind = value_kind::quoted;
+  kept.strict = false;
   if (graphml) graphml->clear();
   if (graphviz) graphviz->clear();
   if (caches) {
@@ -618,6 +624,18 @@ void simple_graph::set_vertex_parent(std::size_t vertex, std::size_t parent) {
   if (parents.size() <= vertex) parents.resize(vertex + 1, no_parent);
   parents[vertex] = parent;
 }
+
+std::string_view simple_graph::graph_name() const noexcept { return data().graph_name; }
+value_kind simple_graph::graph_name_kind() const noexcept { return data().graph_name_kind; }
+
+void simple_graph::set_graph_name(std::string_view name, value_kind kind) {
+  storage& stored = data();
+  stored.graph_name.assign(name.data(), name.size());
+  stored.graph_name_kind = kind;
+}
+
+bool simple_graph::is_strict() const noexcept { return data().strict; }
+void simple_graph::set_strict(bool strict) { data().strict = strict; }
 
 std::size_t simple_graph::subgraph_count() const noexcept { return data().subgraphs.size(); }
 

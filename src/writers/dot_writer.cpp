@@ -15,6 +15,8 @@
 
 #include <vorlix/graph/write.hpp>
 
+#include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 namespace vorlix {
@@ -22,6 +24,9 @@ namespace vorlix {
 using write_detail::dot_token;
 
 namespace {
+
+// The DOT reader's limit on nested subgraph bodies.
+constexpr std::size_t deepest_subgraph_nesting = 255;
 
 bool is_ascii_letter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_ascii_digit(unsigned char c) { return c >= '0' && c <= '9'; }
@@ -206,14 +211,71 @@ void write_groups(std::ostream& out, const simple_graph& graph) {
         write_group(vertex, 1, write_group);
 }
 
+// How deep the clusters of write_groups nest: the longest chain of vertices
+// that hold children, each a child of the next, a cycle counted once round.
+// Walked without recursion, so that deep nesting costs no call depth.
+std::size_t group_depth(const simple_graph& graph) {
+  const std::size_t count = graph.vertex_count();
+  std::vector<bool> holds(count, false);
+  for (std::size_t vertex = 0; vertex < count; ++vertex)
+    if (const std::optional<std::size_t> parent = graph.vertex_parent(vertex)) holds[*parent] = true;
+  constexpr std::size_t unknown = 0;
+  std::vector<std::size_t> depth(count, unknown);  // of the chain from a group up to the top
+  std::vector<std::size_t> chain;
+  std::size_t deepest = 0;
+  for (std::size_t start = 0; start < count; ++start) {
+    if (!holds[start] || depth[start] != unknown) continue;
+    // Up the parents to a known depth, the top, or a vertex already on this chain.
+    std::size_t at = start;
+    std::size_t above = 0;
+    chain.clear();
+    for (;;) {
+      chain.push_back(at);
+      depth[at] = static_cast<std::size_t>(-1);  // on the chain
+      const std::optional<std::size_t> parent = graph.vertex_parent(at);
+      if (!parent) break;
+      if (depth[*parent] == static_cast<std::size_t>(-1)) break;  // a cycle: cut here
+      if (depth[*parent] != unknown) {
+        above = depth[*parent];
+        break;
+      }
+      at = *parent;
+    }
+    for (std::size_t i = chain.size(); i-- > 0;) depth[chain[i]] = ++above;
+    deepest = std::max(deepest, above);
+  }
+  return deepest;
+}
+
+void check_nesting(const simple_graph& graph) {
+  if (!graph.has_vertex_parents()) return;
+  const std::size_t depth = group_depth(graph);
+  if (depth > deepest_subgraph_nesting)
+    throw std::invalid_argument("cannot write DOT: the nested graphs are " + std::to_string(depth) +
+                                " levels deep, and a DOT reader takes at most " +
+                                std::to_string(deepest_subgraph_nesting) + " nested subgraphs");
+}
+
 }  // namespace
 
 std::string write_detail::dot_token(std::string_view text) {
   return is_bare_identifier(text) || is_numeral(text) ? std::string(text) : quoted(text);
 }
 
+std::string graph_name_token(const simple_graph& graph) {
+  const std::string_view name = graph.graph_name();
+  if (graph.graph_name_kind() == value_kind::html && name.size() >= 2 && name.front() == '<' &&
+      name.back() == '>')
+    return std::string(name);
+  return dot_token(name);
+}
+
 void write_graphviz(std::ostream& out, const simple_graph& graph) {
-  out << (graph.directed() ? "digraph {\n" : "graph {\n");
+  check_nesting(graph);
+  if (graph.is_strict()) out << "strict ";
+  out << (graph.directed() ? "digraph " : "graph ");
+  if (!graph.graph_name().empty()) out << graph_name_token(graph) << ' ';
+  out << "{\n";
   if (!graph.graph_properties().empty()) {
     out << "  graph";
     write_attributes(out, graph.graph_properties());

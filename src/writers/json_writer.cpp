@@ -1,5 +1,6 @@
 // JSON output. A value whose declared GraphML type is numeric and whose text is
-// a JSON number is written as a number, a boolean "true"/"false" as a boolean;
+// a JSON number is written as a number (a float or double one with ".0" when
+// it has neither fraction nor exponent, so that it reads back as one), a boolean "true"/"false" as a boolean;
 // everything else is a string. A property whose name collides with a member of
 // the layout ("id", and "parent" when the node has one; "source", "target", and
 // "id" and "ports" when the edge has them) gets underscores in front until it
@@ -45,9 +46,14 @@ bool is_json_number(std::string_view text) {
 std::string json_value(const property_ref& property) {
   const std::string& type = property.type();
   const std::string_view value = property.value;
-  if ((type == "int" || type == "long" || type == "float" || type == "double") &&
-      is_json_number(value))
+  const bool integral = type == "int" || type == "long";
+  const bool floating = type == "float" || type == "double";
+  if ((integral || floating) && is_json_number(value)) {
+    // A floating value written without a fraction or exponent would read back
+    // as an integer.
+    if (floating && value.find_first_of(".eE") == std::string_view::npos) return std::string(value) + ".0";
     return std::string(value);
+  }
   if (type == "boolean") {
     // true/false in any case or 1/0, as NetworkX writes and reads them.
     try {

@@ -4,6 +4,7 @@
 #include "graph_file/dot_graph_spans.hpp"
 
 #include <vorlix/graph/read_file.hpp>
+#include <vorlix/property_tree/xml_parser.hpp>
 
 #include <gtest/gtest.h>
 
@@ -455,6 +456,118 @@ TEST(FileReaderPaths, MissingFileAndDirectory) {
   std::filesystem::remove(path);
   EXPECT_EQ(result.format, graph_file_format::dot);
   EXPECT_EQ(graph.edge_count(), 1u);
+}
+
+TEST(DotGraphs, AFailedGraphOfSeveralDoesNotStopTheRest) {
+  std::istringstream in("digraph { a -> ; }\ndigraph { b }\ngraph { c -- ; }\ndigraph { d }\n");
+  simple_graph graph(true);
+  std::vector<std::string> seen;
+  vorlix::read_each_graph(
+      in, "x.dot", graph, graph_read_options(),
+      [&](const simple_graph& one, std::size_t index, const vorlix::graph_read_result&) {
+        seen.push_back(std::to_string(index) + ": " + std::string(one.vertex_name(0)));
+      },
+      [&](std::size_t index, const vorlix::graph_read_result& result) {
+        try {
+          throw;
+        } catch (const vorlix::bad_graphviz_syntax& error) {
+          seen.push_back(std::to_string(index) + " of " + std::to_string(result.graph_count) +
+                         " failed at " + std::to_string(error.line()) + ":" +
+                         std::to_string(error.column()));
+        }
+      });
+  EXPECT_EQ(seen, (std::vector<std::string>{"0 of 4 failed at 1:16", "1: b", "2 of 4 failed at 3:14",
+                                            "3: d"}));
+}
+
+// A file of the test's own, removed when it ends.
+struct scratch_file {
+  explicit scratch_file(const std::string& name, const std::string& text)
+      : path((std::filesystem::temp_directory_path() /
+              ("vorlix_file_reader_test_" + std::to_string(::getpid()) + "_" + name))
+                 .string()) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  ~scratch_file() { std::filesystem::remove(path); }
+  std::string path;
+};
+
+TEST(FileReaderMessages, XmlErrorsNameTheFile) {
+  const std::string broken = "<graphml>\n<graph>\n</graph x>\n";
+  const scratch_file file("broken.graphml", broken);
+  const auto message_of = [](const auto& read) -> std::string {
+    try {
+      read();
+    } catch (const vorlix::property_tree::xml_parser::xml_parser_error& error) {
+      EXPECT_EQ(error.bare_message(), "expected >");
+      EXPECT_EQ(error.line_number(), 3u);
+      return error.what();
+    }
+    return "read";
+  };
+  simple_graph graph(true);
+  EXPECT_EQ(message_of([&] { vorlix::read_graph_file(file.path, graph); }), file.path + "(3): expected >");
+  EXPECT_EQ(message_of([&] { read_text(broken, "named.graphml", graph); }), "named.graphml(3): expected >");
+  EXPECT_EQ(message_of([&] { vorlix::read_graphml_file(file.path, graph.graphml_builder()); }),
+            file.path + "(3): expected >");
+  // Without a name the XML layer's own placeholder stays.
+  EXPECT_EQ(message_of([&] { read_text(broken, "", graph); }), "<unspecified file>(3): expected >");
+}
+
+TEST(FileReaderMessages, GraphmlForcedOnOtherXmlSaysWhatItIs) {
+  graph_read_options forced;
+  forced.format = graph_file_format::graphml;
+  EXPECT_EQ(refusal("<?xml version='1.0'?>\n<html><body/></html>", "page.graphml", forced),
+            "XML whose root element is 'html', not GraphML or DOT");
+  EXPECT_EQ(refusal("<g:graphml xmlns:g='x'/>", "x.graphml", forced),
+            "GraphML with a namespace prefix ('g:graphml'): the reader takes GraphML elements "
+            "without a prefix");
+}
+
+TEST(FileReaderMessages, MixedGraphmlDirectednessNamesTheFirstEdgeThatMixes) {
+  const struct {
+    const char* name;
+    const char* edgedefault;
+    std::string edges;
+    bool directed;
+    std::uint64_t line;
+    std::uint64_t column;
+    const char* source;
+    const char* error_class;  // of the second read: the first edge unlike its directedness
+  } cases[] = {
+      // Declared directed; the first undirected edge comes after directed ones.
+      {"later edge", "directed", "<edge source='a' target='b'/>\n  <edge source='b' target='c' directed='false'/>",
+       false, 3, 3, "b", "directed_graph_error"},
+      // The very first edge differs from the declaration: the mixing edge is
+      // the first one like the declaration after it.
+      {"first edge", "directed", "<edge source='a' target='b' directed='false'/>\n<edge source='c' target='d'/>",
+       true, 3, 1, "c", "directed_graph_error"},
+      // Declared undirected: the second read, directed, fails on the first edge.
+      {"undirected declared", "undirected",
+       "<edge source='a' target='b'/>\n<edge source='c' target='d' directed='true'/>", true, 3, 1, "c",
+       "undirected_graph_error"},
+  };
+  for (const auto& c : cases) {
+    simple_graph graph(true);
+    try {
+      read_text("<graphml><graph edgedefault='" + std::string(c.edgedefault) + "'>\n  " + c.edges +
+                    "</graph></graphml>",
+                "", graph);
+      ADD_FAILURE() << c.name << ": read";
+    } catch (const vorlix::graph_exception& error) {
+      const auto* mixed = dynamic_cast<const vorlix::graphml_mixed_edges*>(&error);
+      ASSERT_NE(mixed, nullptr) << c.name;
+      EXPECT_EQ(mixed->edge_directed(), c.directed) << c.name;
+      EXPECT_EQ(mixed->edge_line(), c.line) << c.name;
+      EXPECT_EQ(mixed->edge_column(), c.column) << c.name;
+      EXPECT_EQ(mixed->edge_source(), c.source) << c.name;
+      // The error's own class and text are those of the second read.
+      const bool directed_error = dynamic_cast<const vorlix::directed_graph_error*>(&error) != nullptr;
+      EXPECT_EQ(directed_error ? "directed_graph_error" : "undirected_graph_error",
+                std::string(c.error_class))
+          << c.name;
+    }
+  }
 }
 
 }  // namespace

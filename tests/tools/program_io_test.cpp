@@ -137,7 +137,7 @@ TEST_F(Program, SeveralDotGraphsGraphByGraph) {
   EXPECT_EQ(whole.status, 1);
   EXPECT_EQ(whole.err, "vorlix-graph: " + input +
                            ": graph_format_error: the DOT text holds 3 graphs: choose one by its "
-                           "index (0 to 2)\n");
+                           "index (0 to 2) with --graph N\n");
   EXPECT_EQ(run({"dump", "--graph=3", input}).err,
             "vorlix-graph: " + input +
                 ": graph_format_error: no graph 3: the DOT text holds 3 graphs (the first is 0)\n");

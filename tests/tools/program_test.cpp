@@ -385,9 +385,12 @@ TEST_F(Program, CheckPrintsOneLinePerFileAndFailsWhenAnyFails) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out,
             good + ": ok\n" +
-            // The second read, undirected, fails on the directed first edge.
-            mixed + ": directed_graph_error: read_graphviz: Tried to read a directed graph into "
-                    "an undirected graph.\n" +
+            // The second read, undirected, fails on the directed first edge; the
+            // place is the first edge unlike those before it.
+            mixed + ":1:69: directed_graph_error: read_graphviz: Tried to read a directed graph "
+                    "into an undirected graph. (a GraphML file mixing directed and undirected "
+                    "edges: the edge from 'b' to 'c' at line 1, column 69 is undirected, the "
+                    "edges before it directed)\n" +
             lexical + ":3:11: bad_graphviz_syntax: Invalid character (char is '!')\n");
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(run({"check", good, good}).status, 0);

@@ -143,11 +143,12 @@ TEST(Validate, ForcedFormatAndMissingGraphmlElement) {
   vorlix::validate_options options;
   options.format = vorlix::graph_file_format::graphml;
   const std::vector<finding> findings = validate_text("<?xml version='1.0'?>\n  <graph/>\n", "a.xml", options);
+  // Forced GraphML on another XML document is refused as the file reader refuses it.
   ASSERT_EQ(findings.size(), 1u);
-  EXPECT_EQ(findings[0].code, "missing-element");
-  EXPECT_EQ(findings[0].line, 2u);
-  EXPECT_EQ(findings[0].column, 3u);
-  EXPECT_EQ(findings[0].message, "no graphml element: the document's root is 'graph'");
+  EXPECT_EQ(findings[0].code, "format");
+  EXPECT_EQ(findings[0].line, 1u);
+  EXPECT_EQ(findings[0].column, 1u);
+  EXPECT_EQ(findings[0].message, "XML whose root element is 'graph', not GraphML or DOT");
 }
 
 TEST(Validate, AFileThatCannotBeOpenedThrows) {

@@ -140,21 +140,31 @@ const std::vector<std::string> hard_values = {
     "caf\xC3\xA9", "caf\xE9", "node", "-1.5", "<b>not html</b>", "zero\0byte"s,
 };
 
-simple_graph graph_of_hard_values(bool directed) {
+// The hard values XML 1.0 can hold: no C0 control but tab, LF and CR, no
+// byte that is not UTF-8 (GraphML output refuses the others).
+const std::vector<std::string> xml_hard_values = [] {
+  std::vector<std::string> kept;
+  for (const std::string& value : hard_values)
+    if (value != "\x01\x7f" && value != "caf\xE9" && value != "zero\0byte"s) kept.push_back(value);
+  return kept;
+}();
+
+simple_graph graph_of_hard_values(bool directed, const std::vector<std::string>& values = hard_values) {
   simple_graph graph(directed);
-  for (std::size_t index = 0; index < hard_values.size(); ++index) {
-    graph.add_vertex(hard_values[index]);
-    graph.set_vertex_property(index, hard_values[index], hard_values[index]);
+  for (std::size_t index = 0; index < values.size(); ++index) {
+    graph.add_vertex(values[index]);
+    graph.set_vertex_property(index, values[index], values[index]);
     if (index > 0) {
       graph.add_edge(index - 1, index);
-      graph.set_edge_property(index - 1, "value", hard_values[index]);
+      graph.set_edge_property(index - 1, "value", values[index]);
     }
   }
   graph.set_graph_property("label", "\n\\ graph \"label\" \\");
   return graph;
 }
 
-void expect_same(const simple_graph& read, const simple_graph& written, const char* through) {
+void expect_same(const simple_graph& read, const simple_graph& written, const char* through,
+                 const std::vector<std::string>& values = hard_values) {
   ASSERT_EQ(read.vertex_count(), written.vertex_count()) << through;
   // The DOT reader delivers vertices in name order: find each by name.
   for (std::size_t index = 0; index < written.vertex_count(); ++index) {
@@ -166,21 +176,21 @@ void expect_same(const simple_graph& read, const simple_graph& written, const ch
   }
   ASSERT_EQ(read.edge_count(), written.edge_count()) << through;
   for (std::size_t index = 0; index < written.edge_count(); ++index) {
-    EXPECT_EQ(read.vertex_name(read.edge_target(index)), hard_values[index + 1]) << through;
-    EXPECT_EQ(read.edge_properties(index).find("value"), hard_values[index + 1]) << through;
+    EXPECT_EQ(read.vertex_name(read.edge_target(index)), values[index + 1]) << through;
+    EXPECT_EQ(read.edge_properties(index).find("value"), values[index + 1]) << through;
   }
   EXPECT_EQ(read.graph_properties().find("label"), written.graph_properties().find("label"))
       << through;
 }
 
 TEST(WrittenValuesReadBack, ThroughGraphml) {
-  const simple_graph graph = graph_of_hard_values(true);
+  const simple_graph graph = graph_of_hard_values(true, xml_hard_values);
   std::stringstream text;
   vorlix::write_graphml(text, graph);
   simple_graph read(false);
   vorlix::read_graphml(text, read);
   EXPECT_TRUE(read.directed());
-  expect_same(read, graph, "GraphML");
+  expect_same(read, graph, "GraphML", xml_hard_values);
 }
 
 TEST(WrittenValuesReadBack, ThroughDot) {

@@ -19,6 +19,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,7 @@ struct tally {
   int with_html = 0;
   int with_parents = 0;
   int with_hyperedges = 0;
+  int refused_by_graphml = 0;  // texts XML 1.0 cannot hold (Latin-1 DOT files)
 };
 
 void count_structure(const simple_graph& graph, tally& counts) {
@@ -179,7 +181,19 @@ void round_trip_folder(const fs::path& root, bool dot_folder, tally& counts) {
     count_structure(original, counts);
 
     std::ostringstream graphml;
-    vorlix::write_graphml(graphml, original);
+    bool graphml_written = true;
+    try {
+      vorlix::write_graphml(graphml, original);
+    } catch (const std::invalid_argument& refused) {
+      // Only text that is not XML: written again with replacements, it is.
+      EXPECT_EQ(std::string(refused.what()).rfind("cannot write GraphML: ", 0), 0u) << name;
+      ++counts.refused_by_graphml;
+      graphml_written = false;
+      graphml.str("");
+      vorlix::graphml_write_options replacing;
+      replacing.replace_invalid_characters = true;
+      vorlix::write_graphml(graphml, original, replacing);
+    }
     simple_graph from_graphml(true);
     ASSERT_TRUE(read_any(graphml.str(), false, from_graphml)) << name;
 
@@ -193,10 +207,14 @@ void round_trip_folder(const fs::path& root, bool dot_folder, tally& counts) {
     // GraphML output declares an untyped key as "string", GraphML's default.
     const std::string expected = dot_folder ? dump(original, everything)
                                             : untyped_as_string(dump(original, everything));
-    EXPECT_EQ(first_difference(expected, dump(same_format, everything)), "")
-        << name << " in its own format";
-    EXPECT_EQ(first_difference(dump(original, values_only), dump(other_format, values_only)), "")
-        << name << " in the other format";
+    if (dot_folder || graphml_written) {
+      EXPECT_EQ(first_difference(expected, dump(same_format, everything)), "")
+          << name << " in its own format";
+    }
+    if (graphml_written) {
+      EXPECT_EQ(first_difference(dump(original, values_only), dump(other_format, values_only)), "")
+          << name << " in the other format";
+    }
     if (!dot_folder) expect_groups_as_clusters(original, from_dot, name);
   }
 }
@@ -205,7 +223,8 @@ void report(const char* folder, const tally& counts) {
   std::cout << folder << ": " << counts.read << " of " << counts.files << " files read; with "
             << "subgraphs " << counts.with_subgraphs << ", ports " << counts.with_ports
             << ", HTML values " << counts.with_html << ", nested graphs " << counts.with_parents
-            << ", hyperedges " << counts.with_hyperedges << '\n';
+            << ", hyperedges " << counts.with_hyperedges << "; refused by GraphML output "
+            << counts.refused_by_graphml << '\n';
 }
 
 TEST(RoundTrip, EveryGraphmlFileThatReads) {

@@ -40,6 +40,39 @@ public:
   const char* what() const noexcept override;
 };
 
+// A GraphML document whose edges are some directed and some undirected:
+// simple_graph's reads (and the file readers) throw the directedness error of
+// their second read, its class and text unchanged, as a class that also
+// derives from this, which names the first edge (in the order the reader
+// takes them) whose directedness differs from the edges before it. Reach it
+// with dynamic_cast<const graphml_mixed_edges*>(&error).
+class VORLIX_API graphml_mixed_edges {
+public:
+  graphml_mixed_edges(bool directed, std::uint64_t line, std::uint64_t column, std::string id,
+                      std::string source, std::string target);
+  graphml_mixed_edges(const graphml_mixed_edges&) = default;
+  virtual ~graphml_mixed_edges();
+  bool edge_directed() const noexcept { return directed_; }
+  // Where the edge element starts: 1-based, in bytes; 0 when unknown.
+  std::uint64_t edge_line() const noexcept { return line_; }
+  std::uint64_t edge_column() const noexcept { return column_; }
+  const std::string& edge_id() const noexcept { return id_; }  // empty when it has none
+  const std::string& edge_source() const noexcept { return source_; }
+  const std::string& edge_target() const noexcept { return target_; }
+  // "a GraphML file mixing directed and undirected edges: the edge from 'b' to
+  // 'c' at line 5, column 3 is undirected, the edges before it directed"
+  // (the id after the ends when it has one).
+  std::string description() const;
+
+private:
+  bool directed_;
+  std::uint64_t line_;
+  std::uint64_t column_;
+  std::string id_;
+  std::string source_;
+  std::string target_;
+};
+
 class VORLIX_API bad_parallel_edge : public graph_exception {
 public:
   bad_parallel_edge(const std::string& source, const std::string& target);

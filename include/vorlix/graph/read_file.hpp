@@ -70,6 +70,8 @@ struct graph_read_result {
 // .gz and .bz2 are looked through, .graphmlz is GraphML).
 VORLIX_API std::optional<graph_file_format> format_of_name(const std::string& name);
 
+// XML errors name the path (or the name given to read_graph) in place of
+// "<unspecified file>".
 VORLIX_API graph_read_result read_graph_file(const std::string& path, simple_graph& graph,
                                              const graph_read_options& options = {});
 // name: the file name the stream came from, for its extension; may be empty.
@@ -87,6 +89,17 @@ VORLIX_API graph_read_result read_each_graph(std::istream& in, const std::string
                                              simple_graph& graph,
                                              const graph_read_options& options,
                                              const graph_callback& on_graph);
+// The same, a failed graph of a DOT text holding several not ending the read:
+// on_failure gets its position, called inside the handler of its error (so
+// `throw;` or std::current_exception() reaches the error), and the next graph
+// is read. Errors before the graphs are cut apart (and of the one graph of
+// any other input) are thrown as above.
+using graph_failure_callback = std::function<void(std::size_t index, const graph_read_result&)>;
+VORLIX_API graph_read_result read_each_graph(std::istream& in, const std::string& name,
+                                             simple_graph& graph,
+                                             const graph_read_options& options,
+                                             const graph_callback& on_graph,
+                                             const graph_failure_callback& on_failure);
 
 // Reading a GraphML file of any size into your own graph: the calls it
 // receives, their order and every error are those of read_graphml over the

@@ -179,8 +179,8 @@ public:
   // the XML gives them instead of trimmed and collapsed. Off by default.
   void set_keep_data_whitespace(bool keep) noexcept { keep_data_whitespace_ = keep; }
   bool keeps_data_whitespace() const noexcept { return keep_data_whitespace_; }
-  // Drops every vertex, edge, property and column; directedness and the
-  // options stay.
+  // Drops every vertex, edge, property and column, the graph's name and
+  // strictness; directedness and the options stay.
   void clear() noexcept;
   // Room for this many more bytes of names and values without reallocation.
   void reserve_text(std::size_t bytes);
@@ -222,6 +222,17 @@ public:
   // in; none for a vertex of a top-level graph.
   std::optional<std::size_t> vertex_parent(std::size_t vertex) const;
   bool has_vertex_parents() const noexcept;
+
+  // The graph's own name: the DOT graph's ID (how it was written in
+  // graph_name_kind) or the GraphML graph element's id (of the graph read, the
+  // first one when all are); empty when it has none. The writers write it.
+  std::string_view graph_name() const noexcept;
+  value_kind graph_name_kind() const noexcept;
+  void set_graph_name(std::string_view name, value_kind kind = value_kind::quoted);
+  // A DOT graph written "strict" (the reader has merged its repeated edges);
+  // the DOT writer writes it so.
+  bool is_strict() const noexcept;
+  void set_strict(bool strict);
 
   // DOT subgraphs (every scope but the root, anonymous ones under the reader's
   // generated names), in the order the reader first named them; each with its

@@ -12,9 +12,25 @@
 
 namespace vorlix {
 
-// One key per property column, every value written explicitly.
+struct graphml_write_options {
+  // XML 1.0 cannot hold C0 controls other than tab, line feed and carriage
+  // return (not even as references), U+FFFE, U+FFFF, nor bytes that are not
+  // UTF-8: a name or value holding one makes write_graphml throw
+  // std::invalid_argument naming the element and property, before a byte is
+  // written. True writes U+FFFD in place of each such character (one per byte
+  // that is not UTF-8) instead.
+  bool replace_invalid_characters = false;
+};
+
+// One key per property column, every value written explicitly; the graph's
+// name as the graph element's id.
 VORLIX_API void write_graphml(std::ostream& out, const simple_graph& graph);
-// Every attribute explicit; values that were HTML strings stay HTML strings.
+VORLIX_API void write_graphml(std::ostream& out, const simple_graph& graph,
+                              const graphml_write_options& options);
+// Every attribute explicit; values that were HTML strings stay HTML strings;
+// "strict" and the graph's name in the header. GraphML nested graphs become
+// clusters: nested deeper than the DOT reader's 255 subgraph levels, they make
+// it throw std::invalid_argument before a byte is written.
 VORLIX_API void write_graphviz(std::ostream& out, const simple_graph& graph);
 // "directed", "multigraph", "graph", "nodes" (each with "id") and "links"
 // (each with "source" and "target"), the properties beside those members.

@@ -29,6 +29,9 @@ public:
             const char* verbatim_element);
 
   const inplace_xml::parsed_document& records() const noexcept { return *parsed; }
+  // The input's 1-based line and column (in bytes) of a position in the records' text.
+  std::uint64_t line_of(const char* position) const noexcept { return buffer.line_of(position); }
+  std::uint64_t column_of(const char* position) const noexcept { return buffer.column_of(position); }
 
   // Where a byte of the buffer (a record's name or value, a parse error's
   // position) lay in the input: 1-based line and column, in bytes.
