@@ -14,6 +14,9 @@
 
 #include <vorlix/graph/write.hpp>
 
+#include <filesystem>
+#include <system_error>
+
 namespace vorlix::cli {
 
 namespace {
@@ -65,11 +68,31 @@ void write_graph(std::ostream& out, output_format format, const simple_graph& gr
     case output_format::graphml: write_graphml(out, graph); break;
     case output_format::dot: write_graphviz(out, graph); break;
     case output_format::json: write_json(out, graph); break;
+    case output_format::gexf: write_gexf(out, graph); break;
+    case output_format::csv: break;  // two files: write_tables
   }
+}
+
+// DIR/nodes.csv and DIR/edges.csv, each replaced only by a whole file; the
+// directory is made when it is missing.
+void write_tables(const std::string& directory, const simple_graph& graph) {
+  std::error_code error;
+  std::filesystem::create_directory(directory, error);
+  if (error) throw input_error("cannot make the directory: " + error.message());
+  if (!std::filesystem::is_directory(directory)) throw input_error("not a directory");
+  output_file nodes(directory + "/nodes.csv");
+  output_file edges(directory + "/edges.csv");
+  write_csv(nodes.stream(), edges.stream(), graph);
+  nodes.commit();
+  edges.commit();
 }
 
 void write_output(const command_line& line, program_context& context, const simple_graph& graph) {
   const output_format format = line.to ? *line.to : *output_format_of_name(line.output);
+  if (format == output_format::csv) {
+    write_tables(line.output, graph);
+    return;
+  }
   if (line.output == "-") {
     write_graph(context.out, format, graph);
     context.out.flush();
