@@ -14,6 +14,7 @@ void register_reading(pybind11::module_& module);
 void register_networkx(pybind11::module_& module);
 void register_table(pybind11::module_& module);
 void register_writers(pybind11::module_& module);
+void register_table_writers(pybind11::module_& module);
 
 }  // namespace vorlix::python
 

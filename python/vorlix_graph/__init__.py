@@ -18,14 +18,14 @@ from ._core import (BadGraphvizSyntax, BadLexicalCast, BadParallelEdge, Directed
 from ._reading import read, read_dot, read_graphml
 from ._networkx_convert import from_networkx, to_networkx
 from ._pandas import to_pandas
-from ._writing import write_dot, write_graphml, write_json
+from ._writing import write_csv, write_dot, write_gexf, write_graphml, write_json
 
 Graph.to_networkx = to_networkx
 Graph.to_pandas = to_pandas
 Graph.format = None  # "graphml" or "dot" once read; None for a graph built by hand
 
 __all__ = ["Graph", "Property", "read", "read_graphml", "read_dot", "from_networkx",
-           "write_graphml", "write_dot", "write_json", "Error", "GraphException", "GraphFormatError", "ParseError",
+           "write_graphml", "write_dot", "write_json", "write_gexf", "write_csv", "Error", "GraphException", "GraphFormatError", "ParseError",
            "DirectedGraphError", "UndirectedGraphError", "BadParallelEdge", "BadGraphvizSyntax",
            "BadLexicalCast", "RegexError", "PtreeError", "PtreeBadPath", "PtreeBadData",
            "FileParserError", "XmlParserError"]
