@@ -3,8 +3,8 @@
 // quoted when it holds a comma, a quote (doubled inside), CR or LF, or is an
 // empty text; a missing value is an empty field without quotes, as database
 // loaders (PostgreSQL's COPY ... CSV among them) tell NULL from ''. Header
-// names that repeat, or that are the tables' own columns ("id"; "source",
-// "target" and "id" for edges), get underscores in front. Values of typed
+// names that repeat, are empty, or are the tables' own columns ("id";
+// "source", "target" and "id" for edges) get underscores in front. Values of typed
 // columns are written as the GEXF writer writes them (trimmed, true/false);
 // a value not of its column's type is written as it is: CSV has no types.
 #include "writers/member_names.hpp"
@@ -47,6 +47,7 @@ void write_field(std::ostream& out, std::string_view field) {
 void write_header(std::ostream& out, std::vector<std::string> members,
                   const std::vector<declared_property>& columns) {
   std::set<std::string> taken(members.begin(), members.end());
+  taken.insert("");  // a column needs a name: "_"
   for (const declared_property& column : columns) {
     members.push_back(write_detail::unique_member_name(column.name, taken));
     taken.insert(members.back());

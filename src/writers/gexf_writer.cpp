@@ -4,8 +4,9 @@
 // the edges, each value an attvalue. A vertex property "label" is the node's
 // label (the node id where it has none), as Gephi shows it; a float or double
 // edge property "weight" is the edge's weight. Attribute titles a GEXF reader
-// would overwrite with those members ("label" on nodes; "id", and "weight"
-// when it is the weight, on edges) or that repeat get underscores in front.
+// would overwrite with those members or take for itself ("label" on nodes;
+// "id", "key", and "weight" when it is the weight, on edges), that repeat or
+// that are empty get underscores in front.
 // Everything is an attribute value: markup is escaped, tab, LF and CR become
 // references, other control bytes (which XML 1.0 cannot hold) U+FFFD, and
 // bytes that are not UTF-8 the character of the same number, as the JSON
@@ -117,8 +118,10 @@ gexf_stream_writer::gexf_stream_writer(std::ostream& out, bool directed,
       attributes.push_back({column, std::move(title), gexf_type(write_detail::class_of_type(columns[column].type))});
     }
   };
-  list(node_columns(), label_column, {"label"}, node_attributes);
-  std::set<std::string> edge_members{"id"};
+  // An empty title becomes "_", as a column needs a name.
+  list(node_columns(), label_column, {"label", ""}, node_attributes);
+  // NetworkX's reader passes the edge's data beside its own "key" argument.
+  std::set<std::string> edge_members{"id", "key", ""};
   if (weight_column >= 0) edge_members.insert("weight");
   list(edge_columns(), weight_column, edge_members, edge_attributes);
 
