@@ -203,11 +203,12 @@ TEST(CsvWriter, NoIdColumnWithoutEdgeIdsAndUniqueHeaderNames) {
   simple_graph graph(false);
   const std::size_t a = graph.add_vertex("a");
   graph.set_vertex_property(a, "id", "1");
+  graph.set_vertex_property(a, "", "unnamed");
   const std::size_t edge = graph.add_edge(a, a);
   graph.set_edge_property(edge, "source", "s");
   graph.set_edge_property(edge, "id", "x");
   const auto [nodes, edges] = csv_of(graph);
-  EXPECT_EQ(nodes, "id,_id\r\na,1\r\n");
+  EXPECT_EQ(nodes, "id,_id,_\r\na,1,unnamed\r\n");
   EXPECT_EQ(edges, "source,target,_source,id\r\na,a,s,x\r\n");
 }
 
