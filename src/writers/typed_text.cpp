@@ -2,24 +2,14 @@
 // the others), so a value the writers refuse is one the typed accessors refuse.
 #include "writers/typed_text.hpp"
 
+#include "simple_graph/blank_trim.hpp"
+
 #include <vorlix/graph/simple_graph.hpp>
 
 #include <cmath>
 #include <stdexcept>
 
 namespace vorlix::write_detail {
-
-namespace {
-
-bool is_blank(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-std::string_view trimmed(std::string_view text) noexcept {
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-}  // namespace
 
 value_class class_of_type(std::string_view graphml_type) noexcept {
   if (graphml_type == "int") return value_class::integer;
@@ -35,7 +25,7 @@ typed_outcome typed_text(value_class kind, std::string_view value, std::string& 
     out.assign(value);
     return typed_outcome::written;
   }
-  const std::string_view text = trimmed(value);
+  const std::string_view text = detail::without_blanks(value);
   if (text.empty()) return typed_outcome::missing;
   static const property_key unnamed;
   const property_ref property{0, &unnamed, text, value_kind::quoted};
