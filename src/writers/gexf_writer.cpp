@@ -164,17 +164,24 @@ void gexf_stream_writer::write_attvalues(const element& item, bool is_node) {
       refuse(what, is_node ? node_columns()[column] : edge_columns()[column], item.values[column]);
     if (!open) out << ">\n        <attvalues>\n";
     open = true;
-    out << "          <attvalue for=\"" << at << "\" value=\"" << gexf_attribute_text(text) << "\"/>\n";
+    out << "          <attvalue for=\"" << at << "\" value=\"" << escaped(text) << "\"/>\n";
   }
   if (open) out << "        </attvalues>\n      </" << what << ">\n";
   else out << "/>\n";
 }
 
+const std::string& gexf_stream_writer::escaped(std::string_view value) {
+  escape_buffer.clear();
+  append_gexf_attribute_text(escape_buffer, value);
+  return escape_buffer;
+}
+
 void gexf_stream_writer::write_node(const element& node) {
   if (edges_open) return;  // an edge end without a node element: the edge makes it
   const bool labelled = label_column >= 0 && node.present[static_cast<std::size_t>(label_column)];
-  out << "      <node id=\"" << gexf_attribute_text(node.id) << "\" label=\""
-      << gexf_attribute_text(labelled ? node.values[static_cast<std::size_t>(label_column)] : node.id)
+  // One escaped text at a time: the buffer is reused.
+  out << "      <node id=\"" << escaped(node.id);
+  out << "\" label=\"" << escaped(labelled ? node.values[static_cast<std::size_t>(label_column)] : node.id)
       << '"';
   write_attvalues(node, true);
 }
@@ -184,9 +191,9 @@ void gexf_stream_writer::write_edge(const element& edge) {
   edges_open = true;
   out << "      <edge id=\"";
   if (edge.id.empty()) out << edge.number;
-  else out << gexf_attribute_text(edge.id);
-  out << "\" source=\"" << gexf_attribute_text(edge.source) << "\" target=\""
-      << gexf_attribute_text(edge.target) << '"';
+  else out << escaped(edge.id);
+  out << "\" source=\"" << escaped(edge.source);
+  out << "\" target=\"" << escaped(edge.target) << '"';
   if (weight_column >= 0) {
     const auto column = static_cast<std::size_t>(weight_column);
     if (edge.present[column]) {

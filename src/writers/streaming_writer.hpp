@@ -141,8 +141,12 @@ private:
   std::vector<attribute> edge_attributes;
   std::ptrdiff_t label_column = -1;
   std::ptrdiff_t weight_column = -1;
+  // The value as an attribute value, in a buffer reused until the next call.
+  const std::string& escaped(std::string_view value);
+
   bool edges_open = false;
   std::string text;  // reused for each value
+  std::string escape_buffer;
 };
 
 // Two RFC 4180 tables: nodes (id, then one column per vertex property) and
