@@ -156,23 +156,20 @@ std::size_t streaming_writer::column_of(property_domain domain, const std::strin
   return found->second;
 }
 
+// A property for an element already written (a node element repeated later in
+// the document, say) cannot be added: the writer does not go back.
 void streaming_writer::check_pending(pending_kind kind, const any& handle) const {
-  std::uint64_t number = 0;
-  bool known = false;
   if (kind == pending_kind::node) {
-    if (const streamed_vertex* vertex = any_cast<streamed_vertex>(&handle)) {
-      number = vertex->number;
-      known = true;
-    }
-  } else if (const streamed_edge* edge = any_cast<streamed_edge>(&handle)) {
-    number = edge->number;
-    known = true;
+    const streamed_vertex* vertex = any_cast<streamed_vertex>(&handle);
+    if (vertex == nullptr) misuse("not a node of this writer");
+    if (pending != kind || current.number != vertex->number)
+      misuse("a property of node '" + vertex->id + "' after the next element began");
+    return;
   }
-  const char* what = kind == pending_kind::node ? "node" : "edge";
-  if (!known) misuse(std::string("not a ") + what + " of this writer");
-  if (pending != kind || current.number != number)
-    misuse(std::string("a property of ") + what + " " + std::to_string(number) +
-           " after the next element began");
+  const streamed_edge* edge = any_cast<streamed_edge>(&handle);
+  if (edge == nullptr) misuse("not an edge of this writer");
+  if (pending != kind || current.number != edge->number)
+    misuse("a property of edge " + std::to_string(edge->number) + " (from 0) after the next element began");
 }
 
 namespace write_detail {

@@ -226,7 +226,12 @@ TEST(StreamingWriters, WriteAsTheyAreDrivenAndHoldOneElement) {
   EXPECT_EQ(out.str().substr(before_b),
             "      <node id=\"a\" label=\"a\">\n        <attvalues>\n"
             "          <attvalue for=\"0\" value=\"1\"/>\n        </attvalues>\n      </node>\n");
-  EXPECT_THROW(graph.assign_vertex_property("n", a, "2", "int"), std::logic_error);
+  try {
+    graph.assign_vertex_property("n", a, "2", "int");
+    FAIL() << "no error";
+  } catch (const std::logic_error& error) {
+    EXPECT_STREQ(error.what(), "streaming writer: a property of node 'a' after the next element began");
+  }
   EXPECT_THROW(graph.assign_vertex_property("m", b, "2", "int"), std::logic_error);
   EXPECT_THROW(graph.assign_vertex_property("n", b, "2", "double"), std::logic_error);
   const vorlix::any edge = graph.create_edge(a, b).first;
@@ -328,6 +333,23 @@ TEST(StreamingWriters, DrivenByTheReaderWriteWhatTheGraphWritersWrite) {
   // Columns in the order the graph met them: kind by its default, first.
   EXPECT_EQ(edges, "source,target,id,kind,weight\r\na,b,e0,road,1.0\r\nb,c,,rail,\r\na,b,e2,road,\r\n");
   EXPECT_EQ(written.edges, edges);
+}
+
+TEST(StreamingWriters, RefuseDataForANodeAlreadyWritten) {
+  const char* const repeated = R"(<graphml>
+  <key id="d0" for="node" attr.name="color" attr.type="string"/>
+  <graph edgedefault="directed"><node id="a"/><node id="b"/><node id="a"><data key="d0">red</data></node></graph>
+</graphml>)";
+  std::ostringstream nodes;
+  std::ostringstream edges;
+  vorlix::csv_stream_writer writer(nodes, edges, true, {{property_domain::vertex, "color", "string"}});
+  std::istringstream in(repeated);
+  try {
+    vorlix::read_graphml(in, writer, vorlix::all_graphs);
+    FAIL() << "no error";
+  } catch (const std::logic_error& error) {
+    EXPECT_STREQ(error.what(), "streaming writer: a property of node 'a' after the next element began");
+  }
 }
 
 std::string file_text(const fs::path& path) {
