@@ -20,7 +20,7 @@ const char* const program_help =
     "Commands:\n"
     "  info      per file: format, directedness, counts, properties, read speed\n"
     "  dump      the graph in a canonical text form (--json for JSON)\n"
-    "  convert   write the graph as GraphML, DOT or JSON (-o OUT)\n"
+    "  convert   write the graph as GraphML, DOT, JSON, GEXF or CSV tables (-o OUT)\n"
     "  check     read every file and report ok or the error, one line per file\n"
   "  validate  every finding in each file with its line and column, as a\n"
   "            compiler reports them\n"
@@ -68,7 +68,9 @@ const char* const convert_help =
     "Usage: vorlix-graph convert -o OUT [--to FORMAT] FILE\n"
     "\n"
     "Reads FILE and writes it to OUT in the format of OUT's extension: .graphml\n"
-    "or .xml (GraphML), .gv or .dot (DOT), .json (node-link JSON). Reading a\n"
+    "or .xml (GraphML), .gv or .dot (DOT), .json (node-link JSON), .gexf (GEXF\n"
+    "1.3, for Gephi). --to csv writes two tables, OUT/nodes.csv and\n"
+    "OUT/edges.csv, into the directory OUT (made when missing). Reading a\n"
     "GraphML or DOT result back gives the same graph. DOT subgraphs and ports\n"
     "stay in DOT; GraphML nested graphs, ports and hyperedges stay in GraphML;\n"
     "nested graphs become DOT clusters. OUT is replaced only once it is\n"
@@ -80,8 +82,10 @@ const char* const convert_help =
     "bytes that are not UTF-8: a value holding one is refused (OUT unchanged)\n"
     "unless --replace-invalid-characters is given.\n"
     "\n"
-    "  -o, --output OUT       the file to write; '-' is standard output\n"
-    "  --to graphml|dot|json  the format to write, whatever OUT's extension\n"
+    "  -o, --output OUT       the file (for csv, the directory) to write; '-' is\n"
+    "                         standard output\n"
+    "  --to graphml|dot|json|gexf|csv\n"
+    "                         the format to write, whatever OUT's extension\n"
     "  --replace-invalid-characters\n"
     "                         GraphML: write U+FFFD for each character XML 1.0\n"
     "                         cannot hold (one per byte that is not UTF-8)\n";
@@ -205,7 +209,10 @@ void check_files(const command_line& line) {
   if (line.output.empty()) throw usage_error("convert needs -o OUT");
   if (!line.to && !output_format_of_name(line.output))
     throw usage_error("cannot tell the format of '" + line.output +
-                      "': use .graphml, .xml, .gv, .dot or .json, or --to graphml|dot|json");
+                      "': use .graphml, .xml, .gv, .dot, .json or .gexf, or --to "
+                      "graphml|dot|json|gexf|csv");
+  if (line.to == output_format::csv && line.output == "-")
+    throw usage_error("--to csv writes two files: -o takes a directory, not '-'");
 }
 
 }  // namespace
@@ -274,7 +281,8 @@ command_line parse_command_line(const std::vector<std::string>& arguments) {
       line.max_input_bytes = byte_limit(value);
     } else if (convert && walk.take_value(argument, "--to", "a format", value)) {
       line.to = output_format_named(value);
-      if (!line.to) throw usage_error("--to takes graphml, dot or json, not '" + value + "'");
+      if (!line.to)
+        throw usage_error("--to takes graphml, dot, json, gexf or csv, not '" + value + "'");
     } else if (writes_file && (walk.take_value(argument, "-o", "a file", value) ||
                            walk.take_value(argument, "--output", "a file", value))) {
       line.output = value;

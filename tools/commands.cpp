@@ -17,9 +17,11 @@
 #include <vorlix/graph/validate.hpp>
 #include <vorlix/graph/write.hpp>
 
+#include <filesystem>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 
 namespace vorlix::cli {
 
@@ -82,12 +84,32 @@ void write_graph(std::ostream& out, output_format format, const simple_graph& gr
     }
     case output_format::dot: write_graphviz(out, graph); break;
     case output_format::json: write_json(out, graph); break;
+    case output_format::gexf: write_gexf(out, graph); break;
+    case output_format::csv: break;  // two files: write_tables
   }
+}
+
+// DIR/nodes.csv and DIR/edges.csv, each replaced only by a whole file; the
+// directory is made when it is missing.
+void write_tables(const std::string& directory, const simple_graph& graph) {
+  std::error_code error;
+  std::filesystem::create_directory(directory, error);
+  if (error) throw input_error("cannot make the directory: " + error.message());
+  if (!std::filesystem::is_directory(directory)) throw input_error("not a directory");
+  output_file nodes(directory + "/nodes.csv");
+  output_file edges(directory + "/edges.csv");
+  write_csv(nodes.stream(), edges.stream(), graph);
+  nodes.commit();
+  edges.commit();
 }
 
 // The writers refuse a graph their format cannot hold before OUT changes.
 void write_output(const command_line& line, program_context& context, const simple_graph& graph) {
   const output_format format = line.to ? *line.to : *output_format_of_name(line.output);
+  if (format == output_format::csv) {
+    write_tables(line.output, graph);
+    return;
+  }
   try {
     if (line.output == "-") {
       // Held until whole, so that a refused graph writes nothing, as with a file.

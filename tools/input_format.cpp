@@ -26,6 +26,7 @@ std::optional<output_format> output_format_of_name(const std::string& path) {
   if (extension == "graphml" || extension == "xml") return output_format::graphml;
   if (extension == "gv" || extension == "dot") return output_format::dot;
   if (extension == "json") return output_format::json;
+  if (extension == "gexf") return output_format::gexf;
   return std::nullopt;
 }
 
@@ -39,6 +40,8 @@ std::optional<output_format> output_format_named(const std::string& word) {
   if (word == "graphml") return output_format::graphml;
   if (word == "dot") return output_format::dot;
   if (word == "json") return output_format::json;
+  if (word == "gexf") return output_format::gexf;
+  if (word == "csv") return output_format::csv;
   return std::nullopt;
 }
 

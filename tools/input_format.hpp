@@ -10,14 +10,15 @@
 
 namespace vorlix::cli {
 
-enum class output_format { graphml, dot, json };
+enum class output_format { graphml, dot, json, gexf, csv };
 
 const char* format_name(graph_file_format format);  // "GraphML", "DOT"
 // ".json" (without regard to case): the one format written but not read.
 bool names_json(const std::string& path);
-// The output format an extension names (".graphml", ".xml", ".gv", ".dot", ".json").
+// The output format an extension names (".graphml", ".xml", ".gv", ".dot",
+// ".json", ".gexf"); CSV tables go to a directory, named by --to only.
 std::optional<output_format> output_format_of_name(const std::string& path);
-// "graphml", "dot" (and "json" for output), as --from and --to take them.
+// "graphml", "dot" (and "json", "gexf", "csv" for output), as --from and --to take them.
 std::optional<graph_file_format> input_format_named(const std::string& word);
 std::optional<output_format> output_format_named(const std::string& word);
 

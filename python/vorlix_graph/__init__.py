@@ -21,7 +21,7 @@ from ._networkx_convert import from_networkx, to_networkx
 from ._pandas import to_pandas
 from ._scipy import to_scipy_sparse
 from .igraph import from_igraph, to_igraph
-from ._writing import write_dot, write_graphml, write_json
+from ._writing import write_csv, write_dot, write_gexf, write_graphml, write_json
 from ._validation import validate
 
 Graph.to_networkx = to_networkx
@@ -31,7 +31,7 @@ Graph.to_igraph = to_igraph
 Graph.format = None  # "graphml" or "dot" once read; None for a graph built by hand
 
 __all__ = ["Graph", "Property", "read", "read_graphml", "read_dot", "validate", "Finding", "from_networkx", "from_igraph",
-           "write_graphml", "write_dot", "write_json", "Error", "GraphException", "GraphFormatError", "ParseError",
+           "write_graphml", "write_dot", "write_json", "write_gexf", "write_csv", "Error", "GraphException", "GraphFormatError", "ParseError",
            "DirectedGraphError", "UndirectedGraphError", "BadParallelEdge", "BadGraphvizSyntax",
            "BadLexicalCast", "RegexError", "PtreeError", "PtreeBadPath", "PtreeBadData",
            "FileParserError", "XmlParserError"]

@@ -2,6 +2,8 @@
 // Blanks around the text are allowed (a GraphML value read with
 // keep_data_whitespace keeps them); anything else that is not the whole
 // number or word is an error that names the property and quotes the text.
+#include "simple_graph/blank_trim.hpp"
+
 #include <vorlix/graph/simple_graph.hpp>
 
 #include <charconv>
@@ -12,14 +14,6 @@
 namespace vorlix {
 
 namespace {
-
-bool is_blank(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-std::string_view trimmed(std::string_view text) noexcept {
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 [[noreturn]] void refuse(const property_ref& property, const char* wanted) {
   throw std::invalid_argument("simple_graph: property '" + property.name() + "' is not " + wanted +
@@ -45,7 +39,7 @@ std::string_view without_plus(std::string_view text) noexcept {
 }  // namespace
 
 long long property_ref::as_int() const {
-  const std::string_view text = without_plus(trimmed(value));
+  const std::string_view text = without_plus(detail::without_blanks(value));
   long long number = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
   if (error == std::errc::result_out_of_range) refuse(*this, "an integer in range");
@@ -55,7 +49,7 @@ long long property_ref::as_int() const {
 }
 
 double property_ref::as_double() const {
-  const std::string_view text = without_plus(trimmed(value));
+  const std::string_view text = without_plus(detail::without_blanks(value));
   double number = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
   if (error == std::errc::result_out_of_range) refuse(*this, "a number in range");
@@ -65,7 +59,7 @@ double property_ref::as_double() const {
 }
 
 bool property_ref::as_bool() const {
-  const std::string_view text = trimmed(value);
+  const std::string_view text = detail::without_blanks(value);
   if (text == "1" || equals_ignoring_case(text, "true")) return true;
   if (text == "0" || equals_ignoring_case(text, "false")) return false;
   refuse(*this, "a boolean");

@@ -10,6 +10,7 @@
 // {"node", "port"}) and "subgraphs" (each {"name", "graph": its attributes,
 // "members": [{"node": NAME} or {"subgraph": NAME}] in delivered order}).
 #include "writers/escaping.hpp"
+#include "writers/member_names.hpp"
 
 #include <vorlix/graph/write.hpp>
 
@@ -64,16 +65,11 @@ std::string json_value(const property_ref& property) {
   return json_string(value);
 }
 
-std::string unique_member(std::string name, const std::set<std::string>& taken) {
-  while (taken.count(name) != 0) name.insert(name.begin(), '_');
-  return name;
-}
-
 // Writes ", NAME: VALUE" for each property; members already written are taken.
 void write_members(std::ostream& out, const property_list& properties,
                    std::set<std::string> taken, const char* separator) {
   for (const property_ref property : properties) {
-    const std::string name = unique_member(property.name(), taken);
+    const std::string name = write_detail::unique_member_name(property.name(), taken);
     taken.insert(name);
     out << separator << json_string(name) << ": " << json_value(property);
     separator = ", ";

@@ -3,6 +3,9 @@
 // and on standard input.
 #include "program_fixture.hpp"
 
+#include <vorlix/graph/simple_graph.hpp>
+#include <vorlix/graph/write.hpp>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -245,16 +248,22 @@ TEST_F(Program, UsageErrorsExitWithTwo) {
        "--graph takes a number (0 for the first graph), not 'first'"},
       {{"check", "--graph"}, "option '--graph' needs a number"},
       {{"check", "--from=xml", "x.dot"}, "--from takes graphml or dot, not 'xml'"},
-      {{"convert", "--to", "svg", "-o", "-", "x.dot"}, "--to takes graphml, dot or json, not 'svg'"},
+      {{"convert", "--to", "svg", "-o", "-", "x.dot"},
+       "--to takes graphml, dot, json, gexf or csv, not 'svg'"},
       {{"convert", "-o", "-", "x.dot"},
-       "cannot tell the format of '-': use .graphml, .xml, .gv, .dot or .json, or --to "
-       "graphml|dot|json"},
+       "cannot tell the format of '-': use .graphml, .xml, .gv, .dot, .json or .gexf, or --to "
+       "graphml|dot|json|gexf|csv"},
+      {{"convert", "--to", "csv", "-o", "-", "x.dot"},
+       "--to csv writes two files: -o takes a directory, not '-'"},
       {{"dump", "a.dot", "b.dot"}, "dump takes one file"},
       {{"convert", "a.dot"}, "convert needs -o OUT"},
       {{"convert", "a.dot", "-o"}, "option '-o' needs a file"},
       {{"convert", "-o", "out.txt", "a.dot"},
-       "cannot tell the format of 'out.txt': use .graphml, .xml, .gv, .dot or .json, or --to "
-       "graphml|dot|json"},
+       "cannot tell the format of 'out.txt': use .graphml, .xml, .gv, .dot, .json or .gexf, or "
+       "--to graphml|dot|json|gexf|csv"},
+      {{"convert", "-o", "tables.csv", "a.dot"},
+       "cannot tell the format of 'tables.csv': use .graphml, .xml, .gv, .dot, .json or .gexf, "
+       "or --to graphml|dot|json|gexf|csv"},
   };
   for (const auto& c : cases) {
     const outcome result = run(c.arguments);
@@ -427,7 +436,8 @@ TEST_F(Program, ConvertWritesTheFormatOfTheExtension) {
     const char* starts_with;
   } outputs[] = {{"out.dot", "graph {\n"}, {"out.GV", "graph {\n"},
                  {"out.xml", "<?xml"},    {"out.graphml", "<?xml"},
-                 {"out.json", "{\n  \"directed\": false"}};
+                 {"out.json", "{\n  \"directed\": false"},
+                 {"out.gexf", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gexf "}};
   for (const auto& output : outputs) {
     const outcome result = run({"convert", input, "-o", path(output.name)});
     EXPECT_EQ(result.status, 0) << output.name << result.err;
@@ -439,6 +449,32 @@ TEST_F(Program, ConvertWritesTheFormatOfTheExtension) {
   EXPECT_EQ(run({"dump", path("out.graphml")}).out, two_roads_dump);
   EXPECT_EQ(run({"dump", path("out.dot")}).out,
             "undirected\nvertex \"a\"\nvertex \"b\"\nedge \"b\" -- \"a\"\n  \"km\" = \"4.5\"\n");
+}
+
+TEST_F(Program, ConvertWritesGexfAndTables) {
+  const std::string input = file("roads.graphml", two_roads);
+  vorlix::simple_graph graph(false);
+  std::istringstream in(two_roads);
+  vorlix::read_graphml(in, graph);
+  std::ostringstream gexf;
+  std::ostringstream nodes;
+  std::ostringstream edges;
+  vorlix::write_gexf(gexf, graph);
+  vorlix::write_csv(nodes, edges, graph);
+  EXPECT_EQ(run({"convert", "--to", "gexf", "-o", "-", input}).out, gexf.str());
+  // The directory is made, then its two tables replaced.
+  for (int time = 0; time < 2; ++time) {
+    const outcome result = run({"convert", "--to=csv", "-o", path("tables"), input});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(contents(path("tables/nodes.csv")), nodes.str());
+    EXPECT_EQ(contents(path("tables/edges.csv")), edges.str());
+  }
+  EXPECT_EQ(edges.str(), "source,target,id,km\r\nb,a,e1,4.5\r\n");
+  file("plain", "");
+  const outcome not_a_directory = run({"convert", "--to", "csv", "-o", path("plain"), input});
+  EXPECT_EQ(not_a_directory.status, 1);
+  EXPECT_EQ(not_a_directory.err,
+            "vorlix-graph: " + path("plain") + ": cannot make the directory: File exists\n");
 }
 
 TEST_F(Program, ConvertLeavesNoOutputWhenTheReadFails) {

@@ -1,7 +1,7 @@
-// Writers for a simple_graph: GraphML, DOT and node-link JSON. Reading what
-// write_graphml or write_graphviz wrote back gives the same graph (values
-// byte for byte, white space and backslashes included); the JSON is for
-// other tools and is not read back.
+// Writers for a simple_graph: GraphML, DOT, node-link JSON, GEXF and CSV
+// tables. Reading what write_graphml or write_graphviz wrote back gives the
+// same graph (values byte for byte, white space and backslashes included); the
+// others are for other tools and are not read back.
 #ifndef VORLIX_GRAPH_WRITE_HPP
 #define VORLIX_GRAPH_WRITE_HPP
 
@@ -35,6 +35,16 @@ VORLIX_API void write_graphviz(std::ostream& out, const simple_graph& graph);
 // "directed", "multigraph", "graph", "nodes" (each with "id") and "links"
 // (each with "source" and "target"), the properties beside those members.
 VORLIX_API void write_json(std::ostream& out, const simple_graph& graph);
+// GEXF 1.3 (Gephi's format): node and edge attributes typed from the GraphML
+// attr.type (string where there is none), parallel edges with their ids. A
+// typed column holding a value not of its type is written as string; graph
+// properties, ports, nested graphs and hyperedges have no GEXF form.
+VORLIX_API void write_gexf(std::ostream& out, const simple_graph& graph);
+// Two CSV tables (RFC 4180, a header row): nodes (id, then one column per
+// vertex property) and edges (source, target, id when any edge has one, then
+// one column per edge property). A missing value is an empty field, an empty
+// text a quoted one ("").
+VORLIX_API void write_csv(std::ostream& nodes, std::ostream& edges, const simple_graph& graph);
 
 }  // namespace vorlix
 
