@@ -29,10 +29,13 @@ INTENDED_DIFFERENCES = [
      "the blank lines around the XML, is left out as NetworkX leaves it out), so the node "
      "attributes %s and edge attributes %s NetworkX derives from them are absent."
      % (sorted(YFILES_NODE_ATTRIBUTES), sorted(YFILES_EDGE_ATTRIBUTES))),
+    ("empty data", "An empty data element gives \"\", as NetworkX 3 gives it; NetworkX before 3 "
+     "leaves it out, so against those versions our \"\" values are left out before comparing."),
     ("refused documents", "Documents the library's reader refuses are refused although NetworkX "
      "reads them: a namespace-prefixed graphml root element (PtreeBadPath), directed and "
      "undirected edges mixed in one graph (DirectedGraphError / UndirectedGraphError)."),
 ]
+EMPTY_LEFT_OUT = int(networkx.__version__.split(".")[0]) < 3
 REFUSED = (vorlix_graph.PtreeBadPath, vorlix_graph.DirectedGraphError,
            vorlix_graph.UndirectedGraphError)
 
@@ -54,6 +57,16 @@ def with_defaults(values, defaults, yfiles_attributes, yfiles):
         for name in yfiles_attributes:
             expected.pop(name, None)
     return expected
+
+
+def as_networkx_gives(graph):
+    """Our graph with its values as the installed NetworkX gives them ("empty data")."""
+    if EMPTY_LEFT_OUT:
+        for values in [values for _, values in graph.nodes(data=True)] + \
+                [item[-1] for item in edge_items(graph)] + [graph.graph]:
+            for name in [name for name, value in values.items() if value == ""]:
+                del values[name]
+    return graph
 
 
 def edge_items(graph):
@@ -98,7 +111,7 @@ def test_same_graph_as_networkx(name):
     path = os.path.join(corpus_dir("graphml"), name)
     theirs = networkx_reading(path)
     try:
-        ours = vnx.read_graphml(path)
+        ours = as_networkx_gives(vnx.read_graphml(path))
     except REFUSED:
         return  # "refused documents"
     with open(path, "rb") as document:

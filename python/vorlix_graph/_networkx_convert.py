@@ -33,41 +33,48 @@ def to_networkx(graph):
     value that does not convert by its declared type stays text (NetworkX
     raises).
     """
-    # The cyclic collector stays off while the graph is built: the new
-    # dictionaries hold no cycles, and millions of them would start it over
-    # and over.
-    collecting = gc.isenabled()
-    gc.disable()
-    try:
-        return _to_networkx(graph)
-    finally:
-        if collecting:
-            gc.enable()
+    return without_collector(lambda: _to_networkx(graph))
 
 
 def _to_networkx(graph):
+    style = "dot" if graph.format == "dot" else "graphml"
+    result = networkx_graph(_core._networkx_parts(graph, style), style)
+    _add_structure(graph, result)
+    return result
+
+
+def networkx_graph(parts, style):
+    """The NetworkX graph holding the dictionaries _core made (parts)."""
     import networkx
 
-    style = "dot" if graph.format == "dot" else "graphml"
-    parts = _core._networkx_parts(graph, style)
     if parts["multigraph"]:
-        kind = networkx.MultiDiGraph if graph.directed else networkx.MultiGraph
+        kind = networkx.MultiDiGraph if parts["directed"] else networkx.MultiGraph
     else:
-        kind = networkx.DiGraph if graph.directed else networkx.Graph
+        kind = networkx.DiGraph if parts["directed"] else networkx.Graph
     result = kind()
     if style == "graphml":
         result.graph.update(node_default={}, edge_default={})
         result.graph.update(parts["graph"])
     else:
         result.graph.update(graph=parts["graph"], node={}, edge={})
-    # The dictionaries NetworkX keeps, built whole by _core.
     result._node = parts["nodes"]
     result._adj = parts["adjacency"]
-    if graph.directed:
+    if parts["directed"]:
         result._succ = result._adj
         result._pred = parts["predecessors"]
-    _add_structure(graph, result)
     return result
+
+
+def without_collector(build):
+    """build() with the cyclic collector off: the new dictionaries hold no
+    cycles, and millions of them would start it over and over."""
+    collecting = gc.isenabled()
+    gc.disable()
+    try:
+        return build()
+    finally:
+        if collecting:
+            gc.enable()
 
 
 def _add_structure(graph, result):
