@@ -162,11 +162,17 @@ private:
 
   void assign(PyObject* values, const std::string& name, const std::string& value,
               const std::string& value_type) {
-    if (only_layout(value)) return;
     auto found = columns.find(name);
     if (found == columns.end()) {
       found = columns.emplace(name, column{text_of(name), {}}).first;
       PyUnicode_InternInPlace(&found->second.name.ptr());
+    }
+    if (only_layout(value)) {  // replaces an earlier value of the name, as in a Graph, and is no value
+      if (PyDict_DelItem(values, found->second.name.ptr()) != 0) {
+        if (!PyErr_ExceptionMatches(PyExc_KeyError)) throw py::error_already_set();
+        PyErr_Clear();
+      }
+      return;
     }
     owned made = found->second.values.value(value, conversion_of(value_type));
     set_item(values, found->second.name.ptr(), made.ptr());
@@ -191,7 +197,7 @@ private:
 template <class Read>
 py::dict read_with_directedness(networkx_builder& builder, std::optional<bool> declared,
                                 const Read& read) {
-  builder.restart(declared.value_or(false));
+  builder.restart(declared.value_or(true));
   try {
     read();
   } catch (const directed_graph_error&) {

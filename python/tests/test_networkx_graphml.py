@@ -136,3 +136,23 @@ def test_same_graph_as_networkx(name):
 def test_the_differences_are_listed_once():
     names = [name for name, _ in INTENDED_DIFFERENCES]
     assert len(names) == len(set(names))
+
+
+@pytest.mark.parametrize("name", corpus_files("graphml", (".graphml", ".xml")))
+def test_read_as_the_file_is_read_equals_the_graph_converted(name):
+    """The drop-in builds the NetworkX graph as it reads; to_networkx converts a
+    Graph read whole: a second path through our own code, on every corpus file
+    (those NetworkX refuses included: hyperedges, nested graphs)."""
+    path = os.path.join(corpus_dir("graphml"), name)
+    try:
+        converted = vorlix_graph.read_graphml(path, keep_data_whitespace=True).to_networkx()
+    except vorlix_graph.Error:
+        with pytest.raises(vorlix_graph.Error):  # the file's content is not checked first
+            vnx.read_graphml(path)
+        return
+    ours = vnx.read_graphml(path)
+    assert type(ours) is type(converted)
+    assert list(ours.nodes(data=True)) == list(converted.nodes(data=True))
+    assert [(u, v, *rest) for u, v, *rest in edge_items(ours)] == \
+        [(u, v, *rest) for u, v, *rest in edge_items(converted)]
+    assert ours.graph == converted.graph
