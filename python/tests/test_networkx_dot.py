@@ -40,8 +40,7 @@ INTENDED_DIFFERENCES = [
     ("HTML values", "HTML-like values (<...>) are not compared: pydot cuts multi-line ones short."),
     ("refused documents", "Documents the library's reader refuses are refused although pydot "
      "reads them: '#' inside an HTML value or markup there the reader does not take "
-     "(BadGraphvizSyntax); several graphs in one text, where the caller chooses one by its "
-     "graph_index (GraphFormatError; pydot reads the first)."),
+     "(BadGraphvizSyntax)."),
     ("last value wins", "A later statement's value for the same attribute replaces an earlier one "
      "(pydot reports the first statement's value for an edge between the same nodes)."),
 ]
@@ -95,7 +94,7 @@ def test_same_graph_as_pydot(name):
     theirs = pydot_reading(path)
     try:
         ours = vnx.read_dot(path)
-    except (vorlix_graph.BadGraphvizSyntax, vorlix_graph.GraphFormatError):
+    except vorlix_graph.BadGraphvizSyntax:
         return  # "refused documents"
     with open(path, "rb") as document:
         text = document.read()
