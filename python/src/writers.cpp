@@ -28,13 +28,13 @@ public:
   explicit file_object_buffer(py::object file) : write(file.attr("write")), block(write_block) {
     setp(block.data(), block.data() + block.size());
   }
-  bool drained() { return drain(); }
-  [[noreturn]] void raise() {
+  // Writes what is left; raises what write() raised, if it did.
+  void finish() {
+    if (drain()) return;
     py::error_already_set error = std::move(*failure);
     failure.reset();
     throw error;
   }
-  bool failed() const { return failure.has_value(); }
 
 protected:
   int_type overflow(int_type c) override {
@@ -75,8 +75,7 @@ void write_file_object(const simple_graph& graph, const std::string& format, con
   file_object_buffer buffer(file);
   std::ostream out(&buffer);
   write(out, graph);
-  buffer.drained();
-  if (buffer.failed()) buffer.raise();
+  buffer.finish();
 }
 
 }  // namespace
