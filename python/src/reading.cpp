@@ -4,6 +4,7 @@
 // lock is released while the document is read, so threads read in parallel.
 #include "bindings.hpp"
 #include "memory_stream.hpp"
+#include "read_progress_bridge.hpp"
 
 #include <vorlix/graph/read_file.hpp>
 #include <vorlix/graph/simple_graph.hpp>
@@ -70,10 +71,13 @@ read_result read_into_graph(const read_request& request, const Read& read) {
 
 read_result read_path(const py::bytes& encoded_path, const std::optional<std::string>& format,
                       const std::optional<unsigned long>& graph_index, bool parallel_edges,
-                      bool keep_data_whitespace) {
+                      bool keep_data_whitespace, const py::object& progress) {
   const std::string path = encoded_path;
-  const read_request request = request_of(format, graph_index, parallel_edges, keep_data_whitespace);
+  read_request request = request_of(format, graph_index, parallel_edges, keep_data_whitespace);
+  progress_bridge bridge(progress);
+  request.options.progress = bridge.callback(true);
   int error_number = 0;
+  bool stopped = false;
   {
     py::gil_scoped_release unlocked;
     try {
@@ -82,8 +86,11 @@ read_result read_path(const py::bytes& encoded_path, const std::optional<std::st
       });
     } catch (const std::system_error& error) {  // the file cannot be opened
       error_number = error.code().value();
+    } catch (const progress_bridge::stopped&) {
+      stopped = true;
     }
   }
+  if (stopped) bridge.raise();
   errno = error_number;
   PyErr_SetFromErrnoWithFilename(PyExc_OSError, path.c_str());
   throw py::error_already_set();
@@ -92,27 +99,36 @@ read_result read_path(const py::bytes& encoded_path, const std::optional<std::st
 read_result read_bytes(const py::bytes& data, const std::optional<std::string>& format,
                        const std::optional<std::string>& name,
                        const std::optional<unsigned long>& graph_index, bool parallel_edges,
-                       bool keep_data_whitespace) {
-  const read_request request = request_of(format, graph_index, parallel_edges, keep_data_whitespace);
+                       bool keep_data_whitespace, const py::object& progress) {
+  read_request request = request_of(format, graph_index, parallel_edges, keep_data_whitespace);
+  progress_bridge bridge(progress);
+  request.options.progress = bridge.callback(true);
   char* first = nullptr;
   Py_ssize_t size = 0;
   if (PyBytes_AsStringAndSize(data.ptr(), &first, &size) != 0) throw py::error_already_set();
   const std::string file_name = name.value_or("");
-  // The bytes object is immutable and held by the caller's frame meanwhile.
-  py::gil_scoped_release unlocked;
-  memory_stream in(first, static_cast<std::size_t>(size));
-  return read_into_graph(request, [&](simple_graph& graph) {
-    return read_graph(in, file_name, graph, request.options);
-  });
+  {
+    // The bytes object is immutable and held by the caller's frame meanwhile.
+    py::gil_scoped_release unlocked;
+    memory_stream in(first, static_cast<std::size_t>(size));
+    try {
+      return read_into_graph(request, [&](simple_graph& graph) {
+        return read_graph(in, file_name, graph, request.options);
+      });
+    } catch (const progress_bridge::stopped&) {
+    }
+  }
+  bridge.raise();
 }
 
 }  // namespace
 
 void register_reading(py::module_& module) {
   module.def("_read_path", &read_path, py::arg("path"), py::arg("format"), py::arg("graph_index"),
-             py::arg("parallel_edges"), py::arg("keep_data_whitespace"));
+             py::arg("parallel_edges"), py::arg("keep_data_whitespace"), py::arg("progress") = py::none());
   module.def("_read_bytes", &read_bytes, py::arg("data"), py::arg("format"), py::arg("name"),
-             py::arg("graph_index"), py::arg("parallel_edges"), py::arg("keep_data_whitespace"));
+             py::arg("graph_index"), py::arg("parallel_edges"), py::arg("keep_data_whitespace"),
+             py::arg("progress") = py::none());
 }
 
 }  // namespace vorlix::python

@@ -1,15 +1,20 @@
-// Writing a Graph to a file as GraphML, DOT or node-link JSON with the
-// library's writers; a graph a format cannot hold raises ValueError. The interpreter lock stays held: the graph must not
-// change while it is written.
+// Writing a Graph as GraphML, DOT, node-link JSON or GEXF with the library's
+// writers, to a binary file object: the text goes to its write() in blocks. A
+// graph the format cannot hold raises ValueError before anything is written.
+// Paths (a whole file replaced or none, compression) are the Python side's.
+// The interpreter lock stays held: the graph must not change while it is
+// written.
 #include "bindings.hpp"
 
 #include <vorlix/graph/write.hpp>
 
-#include <cerrno>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
-#include <fstream>
+#include <ostream>
+#include <streambuf>
 #include <string>
+#include <vector>
 
 namespace py = pybind11;
 
@@ -17,23 +22,62 @@ namespace vorlix::python {
 
 namespace {
 
-[[noreturn]] void raise_os_error(int error_number, const std::string& path) {
-  errno = error_number;
-  PyErr_SetFromErrnoWithFilename(PyExc_OSError, path.c_str());
-  throw py::error_already_set();
-}
+constexpr std::size_t write_block = std::size_t{1} << 16;
 
-void write_file(const simple_graph& graph, const std::string& format, const py::bytes& encoded_path) {
+// Blocks to file.write(); the first exception it raises is kept, and the
+// stream fails from then on, so the writer runs out quickly.
+class file_object_buffer final : public std::streambuf {
+public:
+  explicit file_object_buffer(py::object file) : write(file.attr("write")), block(write_block) {
+    setp(block.data(), block.data() + block.size());
+  }
+  // Writes what is left; raises what write() raised, if it did.
+  void finish() {
+    if (drain()) return;
+    py::error_already_set error = std::move(*failure);
+    failure.reset();
+    throw error;
+  }
+
+protected:
+  int_type overflow(int_type c) override {
+    if (!drain()) return traits_type::eof();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      *pptr() = traits_type::to_char_type(c);
+      pbump(1);
+    }
+    return traits_type::not_eof(c);
+  }
+  int sync() override { return drain() ? 0 : -1; }
+
+private:
+  bool drain() {
+    if (!failure && pptr() != pbase()) {
+      try {
+        write(py::bytes(pbase(), static_cast<std::size_t>(pptr() - pbase())));
+      } catch (py::error_already_set& error) {
+        failure.emplace(std::move(error));
+      }
+    }
+    setp(block.data(), block.data() + block.size());
+    return !failure;
+  }
+
+  py::object write;
+  std::vector<char> block;
+  std::optional<py::error_already_set> failure;
+};
+
+void write_file_object(const simple_graph& graph, const std::string& format, const py::object& file) {
   using writer = void (*)(std::ostream&, const simple_graph&);
   writer write = nullptr;
   if (format == "graphml") write = &write_graphml;
   if (format == "dot") write = &write_graphviz;
   if (format == "json") write = &write_json;
-  if (write == nullptr) throw py::value_error("format must be \"graphml\", \"dot\" or \"json\"");
-  const std::string path = encoded_path;
-  errno = 0;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) raise_os_error(errno, path);
+  if (format == "gexf") write = &write_gexf;
+  if (write == nullptr) throw py::value_error("format must be \"graphml\", \"dot\", \"json\" or \"gexf\"");
+  file_object_buffer buffer(file);
+  std::ostream out(&buffer);
   try {
     write(out, graph);
   } catch (const std::invalid_argument& refused) {
@@ -46,14 +90,14 @@ void write_file(const simple_graph& graph, const std::string& format, const py::
     Py_DECREF(text);
     throw py::error_already_set();
   }
-  out.close();
-  if (!out) raise_os_error(errno, path);
+  buffer.finish();
 }
 
 }  // namespace
 
 void register_writers(py::module_& module) {
-  module.def("_write", &write_file, py::arg("graph"), py::arg("format"), py::arg("path"));
+  module.def("_write_file_object", &write_file_object, py::arg("graph"), py::arg("format"),
+             py::arg("file"));
 }
 
 }  // namespace vorlix::python

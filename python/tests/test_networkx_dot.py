@@ -40,8 +40,7 @@ INTENDED_DIFFERENCES = [
     ("HTML values", "HTML-like values (<...>) are not compared: pydot cuts multi-line ones short."),
     ("refused documents", "Documents the library's reader refuses are refused although pydot "
      "reads them: '#' inside an HTML value or markup there the reader does not take "
-     "(BadGraphvizSyntax); several graphs in one text, where the caller chooses one by its "
-     "graph_index (GraphFormatError; pydot reads the first)."),
+     "(BadGraphvizSyntax)."),
     ("subgraph edge ends", "An edge end that is a subgraph stands for its nodes; pydot's graph names "
      "such an end 'node': where a subgraph ends an edge, pydot's node 'node' and its edges are left "
      "out (unless the text has a node of that name)."),
@@ -103,7 +102,7 @@ def test_same_graph_as_pydot(name):
     theirs = pydot_reading(path)
     try:
         ours = vnx.read_dot(path)
-    except (vorlix_graph.BadGraphvizSyntax, vorlix_graph.GraphFormatError):
+    except vorlix_graph.BadGraphvizSyntax:
         return  # "refused documents"
     with open(path, "rb") as document:
         text = document.read()

@@ -29,11 +29,14 @@ INTENDED_DIFFERENCES = [
      "the blank lines around the XML, is left out as NetworkX leaves it out), so the node "
      "attributes %s and edge attributes %s NetworkX derives from them are absent."
      % (sorted(YFILES_NODE_ATTRIBUTES), sorted(YFILES_EDGE_ATTRIBUTES))),
+    ("empty data", "An empty data element gives \"\", as NetworkX 3 gives it; NetworkX before 3 "
+     "leaves it out, so against those versions our \"\" values are left out before comparing."),
     ("refused documents", "Documents the library's reader refuses are refused although NetworkX "
      "reads them: a namespace-prefixed graphml root element (GraphFormatError), directed and "
      "undirected edges mixed in one graph (DirectedGraphError / UndirectedGraphError)."),
 ]
-REFUSED = (vorlix_graph.GraphFormatError, vorlix_graph.DirectedGraphError,
+EMPTY_LEFT_OUT = int(networkx.__version__.split(".")[0]) < 3
+REFUSED = (vorlix_graph.GraphFormatError, vorlix_graph.PtreeBadPath, vorlix_graph.DirectedGraphError,
            vorlix_graph.UndirectedGraphError)
 
 
@@ -54,6 +57,16 @@ def with_defaults(values, defaults, yfiles_attributes, yfiles):
         for name in yfiles_attributes:
             expected.pop(name, None)
     return expected
+
+
+def as_networkx_gives(graph):
+    """Our graph with its values as the installed NetworkX gives them ("empty data")."""
+    if EMPTY_LEFT_OUT:
+        for values in [values for _, values in graph.nodes(data=True)] + \
+                [item[-1] for item in edge_items(graph)] + [graph.graph]:
+            for name in [name for name, value in values.items() if value == ""]:
+                del values[name]
+    return graph
 
 
 def edge_items(graph):
@@ -98,7 +111,7 @@ def test_same_graph_as_networkx(name):
     path = os.path.join(corpus_dir("graphml"), name)
     theirs = networkx_reading(path)
     try:
-        ours = vnx.read_graphml(path)
+        ours = as_networkx_gives(vnx.read_graphml(path))
     except REFUSED:
         return  # "refused documents"
     with open(path, "rb") as document:
@@ -123,3 +136,23 @@ def test_same_graph_as_networkx(name):
 def test_the_differences_are_listed_once():
     names = [name for name, _ in INTENDED_DIFFERENCES]
     assert len(names) == len(set(names))
+
+
+@pytest.mark.parametrize("name", corpus_files("graphml", (".graphml", ".xml")))
+def test_read_as_the_file_is_read_equals_the_graph_converted(name):
+    """The drop-in builds the NetworkX graph as it reads; to_networkx converts a
+    Graph read whole: a second path through our own code, on every corpus file
+    (those NetworkX refuses included: hyperedges, nested graphs)."""
+    path = os.path.join(corpus_dir("graphml"), name)
+    try:
+        converted = vorlix_graph.read_graphml(path, keep_data_whitespace=True).to_networkx()
+    except vorlix_graph.Error:
+        with pytest.raises(vorlix_graph.Error):  # the file's content is not checked first
+            vnx.read_graphml(path)
+        return
+    ours = vnx.read_graphml(path)
+    assert type(ours) is type(converted)
+    assert list(ours.nodes(data=True)) == list(converted.nodes(data=True))
+    assert [(u, v, *rest) for u, v, *rest in edge_items(ours)] == \
+        [(u, v, *rest) for u, v, *rest in edge_items(converted)]
+    assert ours.graph == converted.graph

@@ -11,11 +11,6 @@ import gc
 
 from . import _core
 
-# G.graph entries that hold structure NetworkX has no place for.
-STRUCTURE_KEYS = ("parents", "hyperedges", "subgraphs")
-# G.graph entries of NetworkX's readers that are not graph attributes; "name"
-# is the DOT graph's name where G.graph holds a DOT reader's "graph" dict.
-READER_KEYS = ("node_default", "edge_default", "node", "edge")
 
 
 def to_networkx(graph):
@@ -33,41 +28,48 @@ def to_networkx(graph):
     value that does not convert by its declared type stays text (NetworkX
     raises).
     """
-    # The cyclic collector stays off while the graph is built: the new
-    # dictionaries hold no cycles, and millions of them would start it over
-    # and over.
-    collecting = gc.isenabled()
-    gc.disable()
-    try:
-        return _to_networkx(graph)
-    finally:
-        if collecting:
-            gc.enable()
+    return without_collector(lambda: _to_networkx(graph))
 
 
 def _to_networkx(graph):
+    style = "dot" if graph.format == "dot" else "graphml"
+    result = networkx_graph(_core._networkx_parts(graph, style), style)
+    _add_structure(graph, result)
+    return result
+
+
+def networkx_graph(parts, style):
+    """The NetworkX graph holding the dictionaries _core made (parts)."""
     import networkx
 
-    style = "dot" if graph.format == "dot" else "graphml"
-    parts = _core._networkx_parts(graph, style)
     if parts["multigraph"]:
-        kind = networkx.MultiDiGraph if graph.directed else networkx.MultiGraph
+        kind = networkx.MultiDiGraph if parts["directed"] else networkx.MultiGraph
     else:
-        kind = networkx.DiGraph if graph.directed else networkx.Graph
+        kind = networkx.DiGraph if parts["directed"] else networkx.Graph
     result = kind()
     if style == "graphml":
         result.graph.update(node_default={}, edge_default={})
         result.graph.update(parts["graph"])
     else:
         result.graph.update(graph=parts["graph"], node={}, edge={})
-    # The dictionaries NetworkX keeps, built whole by _core.
     result._node = parts["nodes"]
     result._adj = parts["adjacency"]
-    if graph.directed:
+    if parts["directed"]:
         result._succ = result._adj
         result._pred = parts["predecessors"]
-    _add_structure(graph, result)
     return result
+
+
+def without_collector(build):
+    """build() with the cyclic collector off: the new dictionaries hold no
+    cycles, and millions of them would start it over and over."""
+    collecting = gc.isenabled()
+    gc.disable()
+    try:
+        return build()
+    finally:
+        if collecting:
+            gc.enable()
 
 
 def _add_structure(graph, result):
@@ -101,36 +103,96 @@ def _raw(text):
     return str(text).encode("utf-8", "surrogateescape")
 
 
-def _text_and_type(value):
-    """A Python value as a property text and the GraphML type that reads it back."""
-    if isinstance(value, bool):
+INT_RANGE = (-2 ** 31, 2 ** 31 - 1)
+SINGLE_PRECISION_BYTES = 4
+
+
+def _numpy_text_and_type(value):
+    """A NumPy scalar as text and type, or None for anything else."""
+    dtype = getattr(value, "dtype", None)
+    if dtype is None or getattr(value, "shape", None) != () or not hasattr(value, "item"):
+        return None
+    if dtype.kind == "b":
         return ("true" if value else "false"), "boolean"
+    if dtype.kind in "iu":
+        number = int(value)
+        fits_int = dtype.itemsize < 8 and INT_RANGE[0] <= number <= INT_RANGE[1]
+        return str(number), ("int" if fits_int else "long")
+    if dtype.kind == "f":
+        return repr(float(value)), ("float" if dtype.itemsize <= SINGLE_PRECISION_BYTES else "double")
+    return None
+
+
+def _balanced_html(text):
+    """Whether <text> is an HTML string to Graphviz: its angle brackets nest."""
+    depth = 0
+    for character in text:
+        depth += {"<": 1, ">": -1}.get(character, 0)
+        if depth < 0:
+            return False
+    return depth == 0
+
+
+def _text_and_type(value):
+    """A Python value as a property text, the GraphML type that reads it back and
+    the DOT kind: NetworkX's convention for HTML labels, a str "<...>", is one."""
+    if isinstance(value, bool):
+        return ("true" if value else "false"), "boolean", "quoted"
     if isinstance(value, int):
-        return str(value), "long"
-    if isinstance(value, float):
-        return repr(value), "double"
-    return _raw(value), "string"
+        return str(value), "long", "quoted"
+    if isinstance(value, float):  # numpy.float64 too
+        return repr(float(value)), "double", "quoted"
+    numeric = _numpy_text_and_type(value)
+    if numeric is not None:
+        return numeric + ("quoted",)
+    if isinstance(value, str) and len(value) >= 2 and value[0] == "<" and value[-1] == ">" \
+            and _balanced_html(value[1:-1]):
+        return _raw(value), "string", "html"
+    return _raw(value), "string", "quoted"
+
+
+def _with_defaults(values, defaults):
+    if not defaults:
+        return values
+    merged = dict(defaults)
+    merged.update(values)
+    return merged
+
+
+def _reader_defaults(attributes, names):
+    """The defaults a NetworkX reader keeps in G.graph (GraphML: node_default,
+    edge_default; pydot: node, edge), which the writers apply to every element."""
+    found = {}
+    for name in names:
+        if isinstance(attributes.get(name), dict):
+            found.update(attributes[name])
+    return found
 
 
 def from_networkx(nx_graph):
     """A Graph from a NetworkX graph.
 
     Node names are str(node); attribute values keep their types as GraphML
-    types (bool: boolean, int: long, float: double, anything else: its str()
-    as string). A multigraph edge's key becomes its edge id, a simple graph
-    edge's "id" attribute likewise. Scalar graph attributes become graph
-    properties (a NetworkX DOT reader's G.graph["graph"] dict too); the
-    structure to_networkx keeps in G.graph (parents, hyperedges, subgraphs)
-    is restored.
+    types (bool and numpy.bool_: boolean; int: long; NumPy integers: int or
+    long as they fit; float: double; NumPy floats: float or double; anything
+    else: its str() as string); a str written as NetworkX writes an HTML
+    label, "<...>", is a DOT HTML string. A multigraph edge's key becomes its
+    edge id, a simple graph edge's "id" attribute likewise. Scalar graph
+    attributes become graph properties, whatever their names (a NetworkX DOT
+    reader's G.graph["graph"] dict too); the defaults NetworkX's readers keep
+    in G.graph are applied to every node and edge without a value of its own;
+    the structure to_networkx keeps in G.graph (parents, hyperedges,
+    subgraphs) is restored.
     """
     graph = _core.Graph(nx_graph.is_directed(), True)
+    node_defaults = _reader_defaults(nx_graph.graph, ("node_default", "node"))
+    edge_defaults = _reader_defaults(nx_graph.graph, ("edge_default", "edge"))
     index = {}
     for node, values in nx_graph.nodes(data=True):
         vertex = graph.add_vertex(_raw(node))
         index[node] = vertex
-        for name, value in values.items():
-            text, kind = _text_and_type(value)
-            graph.set_vertex_property(vertex, _raw(name), text, kind)
+        for name, value in _with_defaults(values, node_defaults).items():
+            graph.set_vertex_property(vertex, _raw(name), *_text_and_type(value))
     if nx_graph.is_multigraph():
         edges = ((u, v, _raw(key), values) for u, v, key, values in nx_graph.edges(keys=True, data=True))
     else:
@@ -141,11 +203,10 @@ def from_networkx(nx_graph):
             key = _raw(values["id"])
         if key is not None:
             graph.set_edge_id(edge, key)
-        for name, value in values.items():
+        for name, value in _with_defaults(values, edge_defaults).items():
             if name == "id" and not nx_graph.is_multigraph():
                 continue
-            text, kind = _text_and_type(value)
-            graph.set_edge_property(edge, _raw(name), text, kind)
+            graph.set_edge_property(edge, _raw(name), *_text_and_type(value))
     _graph_attributes(nx_graph.graph, graph)
     _restore_structure(nx_graph.graph, graph, index)
     return graph
@@ -158,13 +219,11 @@ def _graph_attributes(attributes, graph):
             continue
         if name == "graph" and isinstance(value, dict):
             for inner, inner_value in value.items():
-                text, kind = _text_and_type(inner_value)
-                graph.set_graph_property(_raw(inner), text, kind)
-        elif name in READER_KEYS or name in STRUCTURE_KEYS or isinstance(value, (dict, list, tuple, set)):
-            continue
+                graph.set_graph_property(_raw(inner), *_text_and_type(inner_value))
+        elif isinstance(value, (dict, list, tuple, set)):
+            continue  # structure, or a reader's defaults
         else:
-            text, kind = _text_and_type(value)
-            graph.set_graph_property(_raw(name), text, kind)
+            graph.set_graph_property(_raw(name), *_text_and_type(value))
 
 
 def _restore_structure(attributes, graph, index):
