@@ -26,6 +26,9 @@ struct command_line {
   std::optional<graph_file_format> from;        // --from graphml|dot
   std::optional<output_format> to;              // convert --to graphml|dot|json
   unsigned long graph_index = all_graphs;       // --graph N
+  unsigned threads = 0;                         // --threads N (0: the hardware threads)
+  // --properties NAME,... (an empty list: --structure-only); absent: every property
+  std::optional<std::vector<std::string>> properties;
   std::string output;       // convert -o OUT ("-": standard output)
   std::vector<std::string> files;
 };

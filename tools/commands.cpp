@@ -1,6 +1,8 @@
 // The four commands. Each input is read completely before anything about it is
 // printed or written, and convert replaces OUT only with a whole new file, so
-// a failed read or write leaves no partial output.
+// a failed read or write leaves no partial output. info and check count a
+// GraphML file as it is read; convert to DOT or JSON writes one as it is read
+// (streamed_conversion.hpp); dump and convert to GraphML build the graph.
 #include "commands.hpp"
 
 #include "canonical_graph.hpp"
@@ -9,10 +11,13 @@
 #include "info_report.hpp"
 #include "message_text.hpp"
 #include "output_file.hpp"
+#include "streamed_conversion.hpp"
 #include "text_dump.hpp"
 #include "version.hpp"
 
 #include <vorlix/graph/write.hpp>
+
+#include <optional>
 
 namespace vorlix::cli {
 
@@ -33,13 +38,13 @@ void print_error(program_context& context, const std::string& name, const error_
 // Reads every file in turn; a failure is reported through on_error and the
 // next file is read. on_graph returns false when it failed. Returns the exit status.
 template <class OnGraph, class OnError>
-int for_each_input(program_context& context, const command_line& line, bool each_graph,
+int for_each_input(program_context& context, const command_line& line, input_options options,
                    const OnGraph& on_graph, const OnError& on_error) {
-  input_options options;
   options.read.format = line.from;
   options.read.graph_index = line.graph_index;
+  options.read.threads = line.threads;
+  options.read.properties = line.properties;
   options.keep_whitespace = line.keep_whitespace;
-  options.each_graph = each_graph;
   int status = exit_success;
   for (const std::string& file : line.files) {
     std::size_t count = 1;
@@ -68,17 +73,53 @@ void write_graph(std::ostream& out, output_format format, const simple_graph& gr
   }
 }
 
-void write_output(const command_line& line, program_context& context, const simple_graph& graph) {
-  const output_format format = line.to ? *line.to : *output_format_of_name(line.output);
+output_format output_format_of(const command_line& line) {
+  return line.to ? *line.to : *output_format_of_name(line.output);
+}
+
+template <class Write>
+void write_output(const command_line& line, program_context& context, const Write& write) {
   if (line.output == "-") {
-    write_graph(context.out, format, graph);
+    write(context.out);
     context.out.flush();
     if (!context.out) throw input_error("cannot write to standard output");
     return;
   }
   output_file out(line.output);
-  write_graph(out.stream(), format, graph);
+  write(out.stream());
   out.commit();
+}
+
+input_options reading(bool each_graph, graph_need need) {
+  input_options options;
+  options.each_graph = each_graph;
+  options.need = need;
+  return options;
+}
+
+int convert(const command_line& line, program_context& context) {
+  const output_format format = output_format_of(line);
+  std::optional<streamed_conversion> streamed;
+  input_options options = reading(false, graph_need::whole_graph);
+  if (format != output_format::graphml) {
+    streamed.emplace(format, line.keep_whitespace);
+    options.drive = &*streamed;
+  }
+  return for_each_input(
+      context, line, options,
+      [&](const std::string&, const loaded_graph& loaded) {
+        try {
+          write_output(line, context, [&](std::ostream& out) {
+            if (loaded.graph != nullptr) write_graph(out, format, *loaded.graph);
+            else streamed->finish(out);
+          });
+        } catch (...) {
+          print_error(context, display_name(line.output), describe_current_exception());
+          return false;
+        }
+        return true;
+      },
+      [&](const std::string& name, const error_report& report) { print_error(context, name, report); });
 }
 
 int run_command(const command_line& line, program_context& context) {
@@ -90,7 +131,7 @@ int run_command(const command_line& line, program_context& context) {
       bool first = true;
       const info_options options{line.json, line.stats};
       return for_each_input(
-          context, line, true,
+          context, line, reading(true, line.stats ? graph_need::summary_with_ends : graph_need::summary),
           [&](const std::string& file, const loaded_graph& loaded) {
             if (!first && !line.json) context.out << '\n';
             first = false;
@@ -101,29 +142,17 @@ int run_command(const command_line& line, program_context& context) {
     }
     case command_kind::dump:
       return for_each_input(
-          context, line, false,
+          context, line, reading(false, graph_need::whole_graph),
           [&](const std::string&, const loaded_graph& loaded) {
-            if (line.json) write_json(context.out, canonical_copy(loaded.graph));
-            else write_text_dump(context.out, loaded.graph);
+            if (line.json) write_json(context.out, canonical_copy(*loaded.graph));
+            else write_text_dump(context.out, *loaded.graph);
             return true;
           },
           report_error);
-    case command_kind::convert:
-      return for_each_input(
-          context, line, false,
-          [&](const std::string&, const loaded_graph& loaded) {
-            try {
-              write_output(line, context, loaded.graph);
-            } catch (...) {
-              print_error(context, display_name(line.output), describe_current_exception());
-              return false;
-            }
-            return true;
-          },
-          report_error);
+    case command_kind::convert: return convert(line, context);
     case command_kind::check:
       return for_each_input(
-          context, line, true,
+          context, line, reading(true, graph_need::summary),
           [&](const std::string& file, const loaded_graph& loaded) {
             context.out << printable(graph_name(file, loaded.index, loaded.count)) << ": ok\n";
             return true;

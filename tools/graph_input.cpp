@@ -3,9 +3,17 @@
 // a second counter (the text's bytes), then the library's file reader.
 #include "graph_input.hpp"
 
+#include "counting_graph.hpp"
 #include "error_report.hpp"
 #include "input_format.hpp"
+#include "temporary_file.hpp"
 
+#include "graph_file/format_detection.hpp"
+#include "simple_graph/directedness_retry.hpp"
+
+#include <vorlix/graph/directedness.hpp>
+
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -121,6 +129,25 @@ std::uint64_t file_size(std::filebuf& file) {
   return end < 0 ? 0 : static_cast<std::uint64_t>(end);
 }
 
+// What the first graph element of the file declares.
+std::optional<bool> declared_directedness(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return graphml_declared_directedness(in);
+}
+
+// Reads a GraphML file into the driven graph with simple_graph's directedness
+// retry: first the declared directedness (directed when none is declared).
+void drive_graphml(const std::string& path, driven_graph& graph, const graph_read_options& read) {
+  graphml_read_options options;
+  options.graph_index = read.graph_index;
+  options.threads = read.threads;
+  options.properties = read.properties;
+  options.progress = read.progress;
+  graph.restart(declared_directedness(path).value_or(true));
+  read_with_retry([&graph](bool directed, bool) { graph.restart(directed); },
+                  [&] { read_graphml_file(path, graph, options); });
+}
+
 }  // namespace
 
 std::string display_name(const std::string& path) { return path == "-" ? "<stdin>" : path; }
@@ -146,10 +173,17 @@ void load_graphs(const std::string& path, std::istream& standard_input,
   counting_buffer stored(*source, expected, name, &progress);
   const auto [first, size] = stored.peek();
   const compression compressed = compression_of(first, size);
-  // Without a decoder the library sees the compressed bytes and says what they are.
+  // Without a decoder the format decision refuses the compressed bytes plainly.
   const std::unique_ptr<std::streambuf> decoder = decompressing_buffer(compressed, stored);
   counting_buffer text(decoder ? *decoder : stored, 0, name, nullptr);
-  std::istream in(&text);
+  const std::string name_for_format = path == "-" ? std::string() : path;
+  const auto [head, head_size] = text.peek();
+  const std::size_t window = std::min(head_size, graph_file_detail::detection_window);
+  const graph_file_detail::format_decision decision = graph_file_detail::decide_format(
+      graph_file_detail::classify_content(std::string_view(head, window),
+                                          head_size < graph_file_detail::detection_window),
+      format_of_name(name_for_format), options.read.format);
+
   graph_read_options read_options = options.read;
   std::optional<phase_line> phases;
   if (progress.terminal != nullptr) {
@@ -158,24 +192,65 @@ void load_graphs(const std::string& path, std::istream& standard_input,
       phases->show(phase, done, total);
     };
   }
+  const auto deliver = [&](const simple_graph* read, const graph_summary* summary, std::size_t index,
+                           const graph_read_result& result, std::uint64_t bytes, std::uint64_t text_bytes) {
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    on_loaded(loaded_graph{read, summary, result.format, result.note, compressed, bytes, text_bytes,
+                           seconds, index, result.graph_count});
+    failed_index = index + 1;
+  };
 
   simple_graph graph(true);
   graph.set_keep_data_whitespace(options.keep_whitespace);
-  const std::string name_for_format = path == "-" ? std::string() : path;
-  const auto deliver = [&](const simple_graph& read, std::size_t index,
-                           const graph_read_result& result) {
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    on_loaded(loaded_graph{read, result.format, result.note, compressed, stored.consumed(),
-                           text.consumed(), seconds, index, result.graph_count});
-    failed_index = index + 1;
-  };
-  if (options.each_graph) {
-    read_each_graph(in, name_for_format, graph, read_options, deliver);
-  } else {
-    const graph_read_result result = read_graph(in, name_for_format, graph, read_options);
-    deliver(graph, options.read.graph_index == all_graphs ? 0 : options.read.graph_index, result);
+  if (decision.format == graph_file_format::dot) {
+    std::istream in(&text);
+    const auto deliver_graph = [&](const simple_graph& read, std::size_t index,
+                                   const graph_read_result& result) {
+      deliver(&read, nullptr, index, result, stored.consumed(), text.consumed());
+    };
+    if (options.each_graph) {
+      read_each_graph(in, name_for_format, graph, read_options, deliver_graph);
+    } else {
+      const graph_read_result result = read_graph(in, name_for_format, graph, read_options);
+      deliver_graph(graph, options.read.graph_index == all_graphs ? 0 : options.read.graph_index, result);
+    }
+    return;
   }
+
+  // GraphML: read by path, from the file itself or from its text spooled out.
+  std::optional<temporary_file> spool;
+  std::string graphml_path = path;
+  std::uint64_t bytes = expected;
+  std::uint64_t text_bytes = expected;
+  if (path == "-" || compressed != compression::none) {
+    spool.emplace();
+    spool->fill_from(text);
+    graphml_path = spool->path();
+    bytes = stored.consumed();
+    text_bytes = text.consumed();
+  } else {
+    file.close();
+  }
+  read_options.format = graph_file_format::graphml;
+  graph_read_result result;
+  result.note = decision.note;
+  const std::size_t index = options.read.graph_index == all_graphs ? 0 : options.read.graph_index;
+  if (options.drive != nullptr) {
+    try {
+      drive_graphml(graphml_path, *options.drive, read_options);
+      deliver(nullptr, nullptr, index, result, bytes, text_bytes);
+      return;
+    } catch (const not_streamable&) {
+    }
+  } else if (options.need != graph_need::whole_graph) {
+    counting_graph counting(options.need == graph_need::summary_with_ends, options.keep_whitespace);
+    drive_graphml(graphml_path, counting, read_options);
+    deliver(nullptr, &counting.summary(), index, result, bytes, text_bytes);
+    return;
+  }
+  read_graph_file(graphml_path, graph, read_options);
+  deliver(&graph, nullptr, index, result, bytes, text_bytes);
 }
 
 }  // namespace vorlix::cli
