@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace py = pybind11;
 
@@ -27,8 +28,11 @@ struct read_request {
 
 read_request request_of(const std::optional<std::string>& format,
                         const std::optional<unsigned long>& graph_index, bool parallel_edges,
-                        bool keep_data_whitespace) {
+                        bool keep_data_whitespace, const std::optional<unsigned>& threads,
+                        const std::optional<std::vector<std::string>>& properties) {
   read_request request;
+  request.options.threads = threads.value_or(0);
+  request.options.properties = properties;
   if (format) {
     if (*format == "graphml")
       request.options.format = graph_file_format::graphml;
@@ -56,9 +60,11 @@ read_result read_into_graph(const read_request& request, const Read& read) {
 
 read_result read_path(const py::bytes& encoded_path, const std::optional<std::string>& format,
                       const std::optional<unsigned long>& graph_index, bool parallel_edges,
-                      bool keep_data_whitespace) {
+                      bool keep_data_whitespace, const std::optional<unsigned>& threads,
+                      const std::optional<std::vector<std::string>>& properties) {
   const std::string path = encoded_path;
-  const read_request request = request_of(format, graph_index, parallel_edges, keep_data_whitespace);
+  const read_request request =
+      request_of(format, graph_index, parallel_edges, keep_data_whitespace, threads, properties);
   int error_number = 0;
   {
     py::gil_scoped_release unlocked;
@@ -78,8 +84,10 @@ read_result read_path(const py::bytes& encoded_path, const std::optional<std::st
 read_result read_bytes(const py::bytes& data, const std::optional<std::string>& format,
                        const std::optional<std::string>& name,
                        const std::optional<unsigned long>& graph_index, bool parallel_edges,
-                       bool keep_data_whitespace) {
-  const read_request request = request_of(format, graph_index, parallel_edges, keep_data_whitespace);
+                       bool keep_data_whitespace, const std::optional<unsigned>& threads,
+                       const std::optional<std::vector<std::string>>& properties) {
+  const read_request request =
+      request_of(format, graph_index, parallel_edges, keep_data_whitespace, threads, properties);
   char* first = nullptr;
   Py_ssize_t size = 0;
   if (PyBytes_AsStringAndSize(data.ptr(), &first, &size) != 0) throw py::error_already_set();
@@ -96,9 +104,11 @@ read_result read_bytes(const py::bytes& data, const std::optional<std::string>& 
 
 void register_reading(py::module_& module) {
   module.def("_read_path", &read_path, py::arg("path"), py::arg("format"), py::arg("graph_index"),
-             py::arg("parallel_edges"), py::arg("keep_data_whitespace"));
+             py::arg("parallel_edges"), py::arg("keep_data_whitespace"), py::arg("threads") = py::none(),
+             py::arg("properties") = py::none());
   module.def("_read_bytes", &read_bytes, py::arg("data"), py::arg("format"), py::arg("name"),
-             py::arg("graph_index"), py::arg("parallel_edges"), py::arg("keep_data_whitespace"));
+             py::arg("graph_index"), py::arg("parallel_edges"), py::arg("keep_data_whitespace"),
+             py::arg("threads") = py::none(), py::arg("properties") = py::none());
 }
 
 }  // namespace vorlix::python

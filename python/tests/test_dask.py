@@ -4,8 +4,9 @@ import os
 
 import pytest
 
+pandas = pytest.importorskip("pandas", reason="pandas is not installed (python3-pandas)")
+
 pytest.importorskip("dask", reason="dask is not installed (python3-dask)")
-pytest.importorskip("pandas", reason="pandas is not installed (python3-pandas)")
 distributed = pytest.importorskip("distributed", reason="distributed is not installed "
                                   "(python3-distributed)")
 import vorlix_graph  # noqa: E402
@@ -89,3 +90,52 @@ def test_read_summaries_reports_every_file(client, files):
 def test_a_broken_file_fails_read_edges(client, files):
     with pytest.raises(vorlix_graph.BadGraphvizSyntax):
         vdask.read_edges(files).compute()
+
+
+TYPED = {
+    "t1.graphml": b'<graphml><key id="n" for="edge" attr.name="count" attr.type="int"/>'
+                  b'<key id="f" for="edge" attr.name="flag" attr.type="boolean"/>'
+                  b'<key id="m" for="edge" attr.name="mixed" attr.type="double"/>'
+                  b'<graph edgedefault="directed"><edge source="a" target="b">'
+                  b'<data key="n">4</data><data key="f">true</data><data key="m">1.50</data></edge>'
+                  b'<edge source="b" target="c"/></graph></graphml>',
+    "t2.graphml": b'<graphml><key id="w" for="edge" attr.name="weight" attr.type="float"/>'
+                  b'<key id="m" for="all" attr.name="mixed" attr.type="string"/>'
+                  b'<graph edgedefault="directed"><edge source="c" target="d"><data key="w">0.5</data>'
+                  b'<data key="m">x</data></edge></graph></graphml>',
+}
+
+
+@pytest.fixture
+def typed_files(tmp_path):
+    paths = []
+    for name, content in TYPED.items():
+        (tmp_path / name).write_bytes(content)
+        paths.append(str(tmp_path / name))
+    return paths
+
+
+def test_one_typed_schema_known_before_computing(client, typed_files):
+    frame = vdask.read_edges(typed_files)
+    assert {name: str(dtype) for name, dtype in frame.dtypes.items()} == {
+        "file": "object", "source": "object", "target": "object", "id": "object",
+        "count": "Int64", "flag": "boolean", "mixed": "object", "weight": "float64"}
+    computed = frame.compute()
+    assert {name: str(dtype) for name, dtype in computed.dtypes.items()} == \
+        {name: str(dtype) for name, dtype in frame.dtypes.items()}
+    assert computed["count"].tolist() == [4, pandas.NA, pandas.NA]
+    assert computed["flag"].tolist() == [True, pandas.NA, pandas.NA]
+    # Typed double in one file, string in the other: the text as written in both.
+    assert computed["mixed"].tolist() == ["1.50", None, "x"]
+    assert computed["weight"].fillna(-1).tolist() == [-1, -1, 0.5]
+
+
+def test_global_vertex_numbers_are_consistent_across_files(client, typed_files):
+    frame = vdask.read_edges(typed_files, properties=[], vertex_ids="global")
+    assert str(frame.dtypes["source"]) == "int64"
+    computed = frame.compute()
+    # a b c from the first file, then d from the second.
+    assert computed["source"].tolist() == [0, 1, 2]
+    assert computed["target"].tolist() == [1, 2, 3]
+    with pytest.raises(ValueError):
+        vdask.read_edges(typed_files, vertex_ids="local")

@@ -5,7 +5,9 @@
     sources, targets = graph.edge_index()
 
 `read` returns a `Graph` (everything the library's ready graph keeps); a Graph
-converts to NetworkX (`to_networkx`) and pandas (`to_pandas`). The
+converts to NetworkX (`to_networkx`) and pandas (`to_pandas`); `read_edges`
+and `iter_edges` give a file's edges as NumPy arrays or pandas DataFrames
+without building a Graph. The
 `vorlix_graph.networkx` module holds drop-ins for NetworkX's readers and
 `vorlix_graph.dask` reads many files on Dask workers. Every error a document
 causes is a `vorlix_graph.Error`.
@@ -16,6 +18,7 @@ from ._core import (BadGraphvizSyntax, BadLexicalCast, BadParallelEdge, Directed
                     PtreeBadData, PtreeBadPath, PtreeError, RegexError, UndirectedGraphError,
                     XmlParserError)
 from ._reading import read, read_dot, read_graphml
+from ._edges import EdgeTable, iter_edges, read_edges
 from ._networkx_convert import from_networkx, to_networkx
 from ._pandas import to_pandas
 from ._writing import write_dot, write_graphml, write_json
@@ -24,7 +27,8 @@ Graph.to_networkx = to_networkx
 Graph.to_pandas = to_pandas
 Graph.format = None  # "graphml" or "dot" once read; None for a graph built by hand
 
-__all__ = ["Graph", "Property", "read", "read_graphml", "read_dot", "from_networkx",
+__all__ = ["Graph", "Property", "read", "read_graphml", "read_dot", "read_edges", "iter_edges",
+           "EdgeTable", "from_networkx",
            "write_graphml", "write_dot", "write_json", "Error", "GraphException", "GraphFormatError", "ParseError",
            "DirectedGraphError", "UndirectedGraphError", "BadParallelEdge", "BadGraphvizSyntax",
            "BadLexicalCast", "RegexError", "PtreeError", "PtreeBadPath", "PtreeBadData",

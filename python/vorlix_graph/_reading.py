@@ -4,8 +4,10 @@ import os
 from . import _core
 
 
-def _read(source, format, graph_index, parallel_edges, keep_data_whitespace=False):
-    options = (graph_index, parallel_edges, keep_data_whitespace)
+def _read(source, format, graph_index, parallel_edges, keep_data_whitespace=False, threads=None,
+          properties=None):
+    options = (graph_index, parallel_edges, keep_data_whitespace, threads,
+               None if properties is None else list(properties))
     if isinstance(source, (str, os.PathLike)):
         graph, chosen = _core._read_path(os.fsencode(source), format, *options)
     elif isinstance(source, (bytes, bytearray, memoryview)):
@@ -24,7 +26,8 @@ def _read(source, format, graph_index, parallel_edges, keep_data_whitespace=Fals
     return graph
 
 
-def read(source, format=None, *, graph_index=None, parallel_edges=True):
+def read(source, format=None, *, graph_index=None, parallel_edges=True, threads=None,
+         properties=None):
     """Reads a GraphML or DOT document into a Graph.
 
     source: a path (str or os.PathLike), bytes, or a binary file object.
@@ -35,9 +38,14 @@ def read(source, format=None, *, graph_index=None, parallel_edges=True):
     element to read, for DOT the one graph statement (counted from 0); None
     reads every GraphML graph, and a DOT text that holds one graph.
     parallel_edges=False refuses a repeated GraphML edge (BadParallelEdge).
+    threads: GraphML files, the threads the file is parsed on (None: every
+    hardware thread; 1: this thread only); the graph is the same for any
+    number. properties: GraphML, the attr.name values whose properties are
+    kept ([] keeps none, only the structure; None keeps all); a name no key
+    declares selects nothing. Defaults of the named keys still apply.
     The interpreter lock is released while the document is read.
     """
-    return _read(source, format, graph_index, parallel_edges)
+    return _read(source, format, graph_index, parallel_edges, False, threads, properties)
 
 
 def read_graphml(source, graph_index=None, *, parallel_edges=True, keep_data_whitespace=False):
