@@ -15,7 +15,6 @@
 
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -57,8 +56,15 @@ std::string reference_info(const std::string& path, const reference& made, bool 
   return out.str();
 }
 
-std::string without_seconds(const std::string& text) {
-  return std::regex_replace(text, std::regex("\"seconds\": [0-9.]+"), "\"seconds\": S");
+// The read time varies: its figures become S.
+std::string without_seconds(std::string text) {
+  const std::string member = "\"seconds\": ";
+  for (std::size_t at = text.find(member); at != std::string::npos; at = text.find(member, at + 1)) {
+    const std::size_t figures = at + member.size();
+    const std::size_t end = text.find_first_not_of("0123456789.", figures);
+    text.replace(figures, end - figures, "S");
+  }
+  return text;
 }
 
 std::string written(const simple_graph& graph, bool dot) {
