@@ -22,6 +22,10 @@ const char* const program_help =
     "  dump      the graph in a canonical text form (--json for JSON)\n"
     "  convert   write the graph as GraphML, DOT or JSON (-o OUT)\n"
     "  check     read every file and report ok or the error, one line per file\n"
+  "  validate  every finding in each file with its line and column, as a\n"
+  "            compiler reports them\n"
+  "  report    one HTML page about a file: counts, properties, degrees,\n"
+  "            components, findings and a drawing (-o PAGE.html)\n"
     "\n"
     "Options of every command:\n"
     "  --from graphml|dot   read as this format whatever the name and content say\n"
@@ -83,7 +87,37 @@ const char* const check_help =
     "file holding several graphs gets one line per graph. Exits with 1 when\n"
     "any file failed.\n";
 
+const char* const validate_help =
+    "Usage: vorlix-graph validate [--json] [--strict] FILE...\n"
+    "\n"
+    "Checks each file and prints every finding, sorted by position, as\n"
+    "  FILE:LINE:COL: error|warning|note: MESSAGE [CODE]\n"
+    "A syntax error is reported with its reader's message and code 'syntax'.\n"
+    "A code met more than 100 times in a file is reported 100 times, then once\n"
+    "as '... and N more'. docs/program.md lists the codes.\n"
+    "\n"
+    "  --json     one JSON object per finding and line (file, line, column,\n"
+    "             severity, code, message)\n"
+    "  --strict   notes become warnings and warnings count as errors\n"
+    "\n"
+    "Exit status: 0 when no file has an error, 1 when one has (or cannot be\n"
+    "read), 2 usage error.\n";
+
+const char* const report_help =
+    "Usage: vorlix-graph report FILE -o PAGE.html\n"
+    "\n"
+    "Writes one self-contained HTML page about FILE (no network access, no\n"
+    "script): format, directedness, counts, the properties with their types,\n"
+    "counts and example values, degree distribution and component sizes as\n"
+    "plots, self-loops, parallel edges, isolated vertices, the validate\n"
+    "findings, and for at most 2,000 vertices a drawing laid out by Graphviz\n"
+    "(sfdp, or dot) when it is installed.\n"
+    "\n"
+    "  -o, --output PAGE   the page to write; '-' is standard output\n";
+
 command_kind command_named(const std::string& name) {
+  if (name == "validate") return command_kind::validate;
+  if (name == "report") return command_kind::report;
   if (name == "info") return command_kind::info;
   if (name == "dump") return command_kind::dump;
   if (name == "convert") return command_kind::convert;
@@ -97,6 +131,8 @@ const char* command_name(command_kind command) {
     case command_kind::dump: return "dump";
     case command_kind::convert: return "convert";
     case command_kind::check: return "check";
+    case command_kind::validate: return "validate";
+    case command_kind::report: return "report";
     case command_kind::none: break;
   }
   return "vorlix-graph";
@@ -164,11 +200,13 @@ private:
 
 void check_files(const command_line& line) {
   if (line.files.empty()) throw usage_error(std::string(command_name(line.command)) + " needs a file");
-  const bool single = line.command == command_kind::dump || line.command == command_kind::convert;
+  const bool single = line.command == command_kind::dump || line.command == command_kind::convert ||
+                      line.command == command_kind::report;
   if (single && line.files.size() > 1)
     throw usage_error(std::string(command_name(line.command)) + " takes one file");
   if (std::count(line.files.begin(), line.files.end(), "-") > 1)
     throw usage_error("standard input ('-') is named more than once");
+  if (line.command == command_kind::report && line.output.empty()) throw usage_error("report needs -o PAGE.html");
   if (line.command != command_kind::convert) return;
   if (line.output.empty()) throw usage_error("convert needs -o OUT");
   if (!line.to && !output_format_of_name(line.output))
@@ -184,6 +222,8 @@ const char* help_text(command_kind command) {
     case command_kind::dump: return dump_help;
     case command_kind::convert: return convert_help;
     case command_kind::check: return check_help;
+    case command_kind::validate: return validate_help;
+    case command_kind::report: return report_help;
     case command_kind::none: break;
   }
   return program_help;
@@ -206,6 +246,8 @@ command_line parse_command_line(const std::vector<std::string>& arguments) {
   line.command = command_named(first);
   const bool info = line.command == command_kind::info;
   const bool convert = line.command == command_kind::convert;
+  const bool validate = line.command == command_kind::validate;
+  const bool writes_file = convert || line.command == command_kind::report;
 
   argument_walk walk(arguments);
   bool options_ended = false;
@@ -220,8 +262,10 @@ command_line parse_command_line(const std::vector<std::string>& arguments) {
       options_ended = true;
     } else if (argument == "--help" || argument == "-h") {
       line.help = true;
-    } else if (argument == "--json" && (info || line.command == command_kind::dump)) {
+    } else if (argument == "--json" && (info || validate || line.command == command_kind::dump)) {
       line.json = true;
+    } else if (argument == "--strict" && validate) {
+      line.strict = true;
     } else if (argument == "--stats" && info) {
       line.stats = true;
     } else if (argument == "--keep-whitespace") {
@@ -244,7 +288,7 @@ command_line parse_command_line(const std::vector<std::string>& arguments) {
     } else if (convert && walk.take_value(argument, "--to", "a format", value)) {
       line.to = output_format_named(value);
       if (!line.to) throw usage_error("--to takes graphml, dot or json, not '" + value + "'");
-    } else if (convert && (walk.take_value(argument, "-o", "a file", value) ||
+    } else if (writes_file && (walk.take_value(argument, "-o", "a file", value) ||
                            walk.take_value(argument, "--output", "a file", value))) {
       line.output = value;
     } else {

@@ -14,13 +14,14 @@
 
 namespace vorlix::cli {
 
-enum class command_kind { none, info, dump, convert, check };
+enum class command_kind { none, info, dump, convert, check, validate, report };
 
 struct command_line {
   command_kind command = command_kind::none;
   bool help = false;        // --help: print the command's help (or the program's)
   bool version = false;     // --version
-  bool json = false;        // dump --json, info --json
+  bool json = false;        // dump --json, info --json, validate --json
+  bool strict = false;      // validate --strict
   bool stats = false;       // info --stats
   bool keep_whitespace = false;                 // --keep-whitespace
   std::optional<graph_file_format> from;        // --from graphml|dot
@@ -29,7 +30,7 @@ struct command_line {
   unsigned threads = 0;                         // --threads N (0: the hardware threads)
   // --properties NAME,... (an empty list: --structure-only); absent: every property
   std::optional<std::vector<std::string>> properties;
-  std::string output;       // convert -o OUT ("-": standard output)
+  std::string output;       // convert -o OUT, report -o PAGE ("-": standard output)
   std::vector<std::string> files;
 };
 

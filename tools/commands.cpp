@@ -1,4 +1,4 @@
-// The four commands. Each input is read completely before anything about it is
+// The commands. Each input is read completely before anything about it is
 // printed or written, and convert replaces OUT only with a whole new file, so
 // a failed read or write leaves no partial output. info and check count a
 // GraphML file as it is read; convert to DOT or JSON writes one as it is read
@@ -8,16 +8,20 @@
 #include "canonical_graph.hpp"
 #include "command_line.hpp"
 #include "error_report.hpp"
+#include "finding_output.hpp"
 #include "info_report.hpp"
 #include "message_text.hpp"
 #include "output_file.hpp"
 #include "streamed_conversion.hpp"
+#include "report_page.hpp"
 #include "text_dump.hpp"
 #include "version.hpp"
 
+#include <vorlix/graph/validate.hpp>
 #include <vorlix/graph/write.hpp>
 
 #include <optional>
+#include <iterator>
 
 namespace vorlix::cli {
 
@@ -122,6 +126,91 @@ int convert(const command_line& line, program_context& context) {
       [&](const std::string& name, const error_report& report) { print_error(context, name, report); });
 }
 
+// Every file's findings in turn; a file that cannot be opened is an error of
+// the program's own, on standard error.
+int run_validate(const command_line& line, program_context& context) {
+  const finding_style style{line.json, line.strict};
+  validate_options options;
+  options.format = line.from;
+  int status = exit_success;
+  for (const std::string& file : line.files) {
+    try {
+      with_input_text(file, context.in, [&](std::istream& text, const std::string& name_for_format) {
+        const std::vector<finding> findings = validate_graph(text, name_for_format, options);
+        print_findings(context.out, display_name(file), findings, style);
+        if (fails(findings, style)) status = exit_read_failure;
+      });
+    } catch (...) {
+      print_error(context, display_name(file), describe_current_exception());
+      status = exit_read_failure;
+    }
+  }
+  return status;
+}
+
+// A held text served as a stream, so that the report's read and its
+// validation take the same bytes without copies.
+class held_text final : public std::streambuf {
+public:
+  explicit held_text(std::string& text) { setg(text.data(), text.data(), text.data() + text.size()); }
+};
+
+// The input is taken whole (past decompression) once, then read and validated;
+// a file that does not read still gets its page, with its findings.
+int run_report(const command_line& line, program_context& context) {
+  const std::string& file = line.files.front();
+  std::string text;
+  std::string name_for_format;
+  compression compressed = compression::none;
+  std::uint64_t stored_bytes = 0;
+  try {
+    with_input_text(file, context.in, [&](std::istream& in, const std::string& name) {
+      name_for_format = name;
+      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    });
+  } catch (...) {
+    print_error(context, display_name(file), describe_current_exception());
+    return exit_read_failure;
+  }
+  stored_bytes = text.size();
+  held_text validated(text);
+  std::istream validate_stream(&validated);
+  validate_options check;
+  check.format = line.from;
+  const std::vector<finding> findings = validate_graph(validate_stream, name_for_format, check);
+  simple_graph graph(true);
+  graph_read_result result;
+  std::string read_error;
+  try {
+    held_text read(text);
+    std::istream read_stream(&read);
+    graph_read_options options;
+    options.format = line.from;
+    options.graph_index = line.graph_index;
+    result = read_graph(read_stream, name_for_format, graph, options);
+  } catch (...) {
+    read_error = format_report(display_name(file), describe_current_exception());
+    graph.clear();
+  }
+  const loaded_graph loaded{&graph, nullptr, result.format, result.note, compressed, stored_bytes,
+                            text.size(), 0, 0, result.graph_count};
+  const graph_drawing drawing = draw_graph(graph);
+  const report_input input{display_name(file), loaded, findings, drawing, read_error};
+  try {
+    if (line.output == "-") {
+      write_report(context.out, input);
+    } else {
+      output_file out(line.output);
+      write_report(out.stream(), input);
+      out.commit();
+    }
+  } catch (...) {
+    print_error(context, display_name(line.output), describe_current_exception());
+    return exit_read_failure;
+  }
+  return read_error.empty() ? exit_success : exit_read_failure;
+}
+
 int run_command(const command_line& line, program_context& context) {
   const auto report_error = [&](const std::string& name, const error_report& report) {
     print_error(context, name, report);
@@ -160,6 +249,8 @@ int run_command(const command_line& line, program_context& context) {
           [&](const std::string& name, const error_report& report) {
             context.out << printable(format_report(name, report)) << '\n';
           });
+    case command_kind::validate: return run_validate(line, context);
+    case command_kind::report: return run_report(line, context);
     case command_kind::none: break;
   }
   return exit_usage;

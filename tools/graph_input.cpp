@@ -148,6 +148,19 @@ void drive_graphml(const std::string& path, driven_graph& graph, const graph_rea
                   [&] { read_graphml_file(path, graph, options); });
 }
 
+// The input's stored bytes: the file opened into `file`, or standard input.
+std::streambuf* open_source(const std::string& path, std::istream& standard_input, std::filebuf& file,
+                            std::uint64_t& expected) {
+  if (names_json(path)) throw input_error("JSON is written, not read");
+  if (path == "-") return standard_input.rdbuf();
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) throw input_error("is a directory");
+  if (file.open(path, std::ios::in | std::ios::binary) == nullptr)
+    throw input_error(std::string("cannot open: ") + std::strerror(errno));
+  expected = file_size(file);
+  return &file;
+}
+
 }  // namespace
 
 std::string display_name(const std::string& path) { return path == "-" ? "<stdin>" : path; }
@@ -157,18 +170,9 @@ void load_graphs(const std::string& path, std::istream& standard_input,
                  const loaded_callback& on_loaded, std::size_t& failed_index) {
   const auto start = std::chrono::steady_clock::now();
   failed_index = 0;
-  if (names_json(path)) throw input_error("JSON is written, not read");
   std::filebuf file;
-  std::streambuf* source = standard_input.rdbuf();
   std::uint64_t expected = 0;
-  if (path != "-") {
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) throw input_error("is a directory");
-    if (file.open(path, std::ios::in | std::ios::binary) == nullptr)
-      throw input_error(std::string("cannot open: ") + std::strerror(errno));
-    source = &file;
-    expected = file_size(file);
-  }
+  std::streambuf* source = open_source(path, standard_input, file, expected);
   const std::string name = display_name(path);
   counting_buffer stored(*source, expected, name, &progress);
   const auto [first, size] = stored.peek();
@@ -251,6 +255,17 @@ void load_graphs(const std::string& path, std::istream& standard_input,
   }
   read_graph_file(graphml_path, graph, read_options);
   deliver(&graph, nullptr, index, result, bytes, text_bytes);
+}
+
+void with_input_text(const std::string& path, std::istream& standard_input, const text_callback& use) {
+  std::filebuf file;
+  std::uint64_t expected = 0;
+  std::streambuf* source = open_source(path, standard_input, file, expected);
+  counting_buffer stored(*source, expected, path, nullptr);
+  const auto [first, size] = stored.peek();
+  const std::unique_ptr<std::streambuf> decoder = decompressing_buffer(compression_of(first, size), stored);
+  std::istream in(decoder ? decoder.get() : static_cast<std::streambuf*>(&stored));
+  use(in, path == "-" ? std::string() : path);
 }
 
 }  // namespace vorlix::cli

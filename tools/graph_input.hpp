@@ -69,6 +69,12 @@ void load_graphs(const std::string& path, std::istream& standard_input,
                  const progress_settings& progress, const input_options& options,
                  const loaded_callback& on_loaded, std::size_t& failed_index);
 
+// Opens the input as load_graphs does (errors alike) and hands its text, past
+// any decompression, to `use` with the name its format may be told from
+// (empty for standard input).
+using text_callback = std::function<void(std::istream& text, const std::string& name_for_format)>;
+void with_input_text(const std::string& path, std::istream& standard_input, const text_callback& use);
+
 }  // namespace vorlix::cli
 
 #endif

@@ -7,6 +7,7 @@
 #include "graph_stats.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 #include <vector>
 
@@ -33,7 +34,8 @@ adjacency by_source(std::size_t vertices, const std::vector<edge_ends>& ends) {
   return result;
 }
 
-std::size_t count_components(std::size_t vertices, const std::vector<edge_ends>& ends) {
+// The sizes of the components, largest first.
+std::vector<std::size_t> component_sizes(std::size_t vertices, const std::vector<edge_ends>& ends) {
   std::vector<std::size_t> parent(vertices);
   std::vector<std::size_t> size(vertices, 1);
   std::iota(parent.begin(), parent.end(), std::size_t{0});
@@ -41,7 +43,6 @@ std::size_t count_components(std::size_t vertices, const std::vector<edge_ends>&
     while (parent[vertex] != vertex) vertex = parent[vertex] = parent[parent[vertex]];
     return vertex;
   };
-  std::size_t components = vertices;
   for (const edge_ends& end : ends) {
     std::size_t a = root(end.source);
     std::size_t b = root(end.target);
@@ -49,9 +50,12 @@ std::size_t count_components(std::size_t vertices, const std::vector<edge_ends>&
     if (size[a] < size[b]) std::swap(a, b);
     parent[b] = a;
     size[a] += size[b];
-    --components;
   }
-  return components;
+  std::vector<std::size_t> sizes;
+  for (std::size_t vertex = 0; vertex < vertices; ++vertex)
+    if (parent[vertex] == vertex) sizes.push_back(size[vertex]);
+  std::sort(sizes.begin(), sizes.end(), std::greater<>());
+  return sizes;
 }
 
 std::size_t count_strong_components(const adjacency& out) {
@@ -149,10 +153,14 @@ graph_stats compute_stats(const graph_summary& summary) {
   }
   stats.isolated = static_cast<std::size_t>(std::count(degree.begin(), degree.end(), 0));
   stats.degree_median = median(std::move(degree));
-  stats.components = count_components(vertices, ends);
+  stats.components = component_sizes(vertices, ends).size();
   if (summary.directed) stats.strong_components = count_strong_components(by_source(vertices, ends));
   stats.parallel_edges = count_parallel_edges(vertices, ends, summary.directed);
   return stats;
+}
+
+std::vector<std::size_t> connected_component_sizes(const simple_graph& graph) {
+  return component_sizes(graph.vertex_count(), summarize(graph, true).ends);
 }
 
 }  // namespace vorlix::cli

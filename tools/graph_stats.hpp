@@ -10,6 +10,7 @@
 #include <vorlix/graph/simple_graph.hpp>
 
 #include <cstddef>
+#include <vector>
 
 namespace vorlix::cli {
 
@@ -27,6 +28,8 @@ struct graph_stats {
 // From a summary holding the ends of every edge.
 graph_stats compute_stats(const graph_summary& summary);
 graph_stats compute_stats(const simple_graph& graph);
+// The size of every (weakly) connected component, largest first.
+std::vector<std::size_t> connected_component_sizes(const simple_graph& graph);
 
 }  // namespace vorlix::cli
 

@@ -15,6 +15,7 @@ void register_edge_arrays(pybind11::module_& module);
 void register_networkx(pybind11::module_& module);
 void register_table(pybind11::module_& module);
 void register_writers(pybind11::module_& module);
+void register_validation(pybind11::module_& module);
 
 }  // namespace vorlix::python
 

@@ -10,4 +10,5 @@ PYBIND11_MODULE(_core, module) {
   vorlix::python::register_networkx(module);
   vorlix::python::register_table(module);
   vorlix::python::register_writers(module);
+  vorlix::python::register_validation(module);
 }

@@ -16,19 +16,20 @@ from ._core import (BadGraphvizSyntax, BadLexicalCast, BadParallelEdge, Directed
                     Error, FileParserError, Graph, GraphException, GraphFormatError, ParseError,
                     Property,
                     PtreeBadData, PtreeBadPath, PtreeError, RegexError, UndirectedGraphError,
-                    XmlParserError)
+                    XmlParserError, Finding)
 from ._reading import read, read_dot, read_graphml
 from ._edges import EdgeTable, iter_edges, read_edges
 from ._networkx_convert import from_networkx, to_networkx
 from ._pandas import to_pandas
 from ._writing import write_dot, write_graphml, write_json
+from ._validation import validate
 
 Graph.to_networkx = to_networkx
 Graph.to_pandas = to_pandas
 Graph.format = None  # "graphml" or "dot" once read; None for a graph built by hand
 
 __all__ = ["Graph", "Property", "read", "read_graphml", "read_dot", "read_edges", "iter_edges",
-           "EdgeTable", "from_networkx",
+           "EdgeTable", "validate", "Finding", "from_networkx",
            "write_graphml", "write_dot", "write_json", "Error", "GraphException", "GraphFormatError", "ParseError",
            "DirectedGraphError", "UndirectedGraphError", "BadParallelEdge", "BadGraphvizSyntax",
            "BadLexicalCast", "RegexError", "PtreeError", "PtreeBadPath", "PtreeBadData",

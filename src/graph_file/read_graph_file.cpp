@@ -4,6 +4,7 @@
 // into its graph statements when it holds several.
 #include "graph_file/dot_graph_spans.hpp"
 #include "graph_file/format_detection.hpp"
+#include "graph_file/input_head.hpp"
 #include "progress/read_progress.hpp"
 #include "simple_graph/reader_access.hpp"
 
@@ -28,68 +29,6 @@ template class wrapexcept<graph_format_error>;
 namespace {
 
 using namespace graph_file_detail;
-
-constexpr std::size_t chunk_size = std::size_t{64} << 10;
-
-// Serves a held prefix, then the rest of another buffer.
-class prefixed_buffer final : public std::streambuf {
-public:
-  prefixed_buffer(std::string prefix, std::streambuf& rest) : prefix(std::move(prefix)), rest(rest) {
-    char* first = this->prefix.data();
-    setg(first, first, first + this->prefix.size());
-  }
-
-protected:
-  int_type underflow() override {
-    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-    chunk.resize(chunk_size);
-    const std::streamsize got = rest.sgetn(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    if (got <= 0) return traits_type::eof();
-    setg(chunk.data(), chunk.data(), chunk.data() + got);
-    return traits_type::to_int_type(*gptr());
-  }
-
-  std::streamsize xsgetn(char* out, std::streamsize count) override {
-    std::streamsize done = 0;
-    const std::streamsize held = egptr() - gptr();
-    if (held > 0) {
-      done = std::min(held, count);
-      std::memcpy(out, gptr(), static_cast<std::size_t>(done));
-      gbump(static_cast<int>(done));
-    }
-    if (done < count) {
-      const std::streamsize got = rest.sgetn(out + done, count - done);
-      if (got > 0) done += got;
-    }
-    return done;
-  }
-
-private:
-  std::string prefix;
-  std::streambuf& rest;
-  std::vector<char> chunk;
-};
-
-std::string take_head(std::streambuf& source, bool& complete) {
-  std::string head(detection_window, '\0');
-  std::size_t filled = 0;
-  while (filled < head.size()) {
-    const std::streamsize got = source.sgetn(head.data() + filled,
-                                             static_cast<std::streamsize>(head.size() - filled));
-    if (got <= 0) break;
-    filled += static_cast<std::size_t>(got);
-  }
-  complete = filled < head.size();
-  head.resize(filled);
-  return head;
-}
-
-std::string take_rest(std::string text, std::streambuf& source) {
-  char block[chunk_size];
-  for (std::streamsize got; (got = source.sgetn(block, sizeof block)) > 0;)
-    text.append(block, static_cast<std::size_t>(got));
-  return text;
-}
 
 // The DOT graphs of a text: graph_index chooses one, all_graphs every one.
 // each: every graph in turn when there are several; otherwise several graphs

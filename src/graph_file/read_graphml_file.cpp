@@ -1,8 +1,10 @@
-// GraphML files into a caller's graph: the file is opened here and read by the
-// GraphML reader with the caller's selection of properties.
+// GraphML files into a caller's graph: a regular file is read in passes
+// (memory bounded by the graph, not the file); a pipe or device, whose bytes
+// cannot be read twice, and reads of nested graphs, whose graphs lie inside
+// node elements, go through the in-memory reader.
 #include <vorlix/graph/read_file.hpp>
 
-#include "graphml/graphml_loader.hpp"
+#include "graph_file/graphml_file_reader.hpp"
 #include "progress/read_progress.hpp"
 
 #include <vorlix/exception/wrapexcept.hpp>
@@ -14,18 +16,35 @@
 
 namespace vorlix {
 
-void read_graphml_file(const std::string& path, mutate_graph& graph, const graphml_read_options& options) {
-  std::optional<progress_detail::read_progress_sink> sink;
-  if (options.progress) sink.emplace(options.progress);
-  const progress_detail::read_progress_scope scope(sink ? &*sink : nullptr);
+namespace graph_file_detail {
+
+void read_graphml_path(const std::string& path, mutate_graph& graph, unsigned long graph_index,
+                       const graphml_detail::property_selection& selection,
+                       const graphml_detail::stream_settings& settings) {
+  const unsigned extensions = graph.graphml_extensions();
+  if (!(extensions & read_nested_graphs) && graphml_detail::can_stream(path)) {
+    const graphml_detail::streamed_document document(path, extensions, settings);
+    document.load(graph, graph_index, extensions, selection);
+    return;
+  }
   std::error_code ignored;
   if (std::filesystem::is_directory(path, ignored))
     throw_without_location(std::system_error(EISDIR, std::generic_category(), path));
   std::ifstream in(path, std::ios::binary);
   if (!in) throw_without_location(std::system_error(errno, std::generic_category(), path));
-  const unsigned extensions = graph.graphml_extensions();
   const graphml_detail::graphml_document document(in, extensions);
-  document.load(graph, options.graph_index, extensions, options.properties);
+  document.load(graph, graph_index, extensions, selection);
+}
+
+}  // namespace graph_file_detail
+
+void read_graphml_file(const std::string& path, mutate_graph& graph, const graphml_read_options& options) {
+  std::optional<progress_detail::read_progress_sink> sink;
+  if (options.progress) sink.emplace(options.progress);
+  const progress_detail::read_progress_scope scope(sink ? &*sink : nullptr);
+  graphml_detail::stream_settings settings;
+  settings.threads = options.threads;
+  graph_file_detail::read_graphml_path(path, graph, options.graph_index, options.properties, settings);
 }
 
 }  // namespace vorlix

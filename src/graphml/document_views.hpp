@@ -47,6 +47,8 @@ public:
 
   explicit record_view(const property_tree::detail::xml_document& document) noexcept
       : records(document.records()) {}
+  explicit record_view(const property_tree::detail::inplace_xml::parsed_document& parsed) noexcept
+      : records(parsed) {}
 
   node root() const noexcept { return records.root(); }
 

@@ -141,8 +141,29 @@ void graphml_loader::load(const property_tree::tree_node& document, unsigned lon
 
 template <class View>
 void view_loader<View>::load(unsigned long graph_index) {
-  const node graphml = graphml_element(view);
+  const node graphml = graphml_element(*view);
   read_keys(graphml);
+  finish_keys();
+
+  std::vector<node> graphs;
+  collect_graphs(graphml, graph_index, true, graphs);
+  // The node element holding each listed graph, none for the selected ones.
+  std::vector<node> holders(graphs.size(), node());
+  if (extensions & read_nested_graphs) collect_nested_graphs(graphs, holders);
+  if (building.wanted()) building.set_total(2 * child_count(*view, graphs));  // both passes
+  for (std::size_t i = 0; i < graphs.size(); ++i) read_vertices(graphs[i], holders[i]);
+  for (const node graph : graphs) read_edges(graph);
+  building.finish();
+  if (extensions & read_hyperedges) {
+    for (const node graph : graphs) {
+      for (const auto child : view->children(graph))
+        if (child.name == "hyperedge") read_hyperedge(child.content);
+    }
+  }
+}
+
+template <class View>
+void view_loader<View>::finish_keys() {
   if (selection) {
     for (auto& entry : keys) entry.second.selected = is_selected(selection, entry.second.name);
     undeclared.selected = is_selected(selection, undeclared.name);
@@ -161,22 +182,6 @@ void view_loader<View>::load(unsigned long graph_index) {
       default: break;
     }
   }
-
-  std::vector<node> graphs;
-  collect_graphs(graphml, graph_index, true, graphs);
-  // The node element holding each listed graph, none for the selected ones.
-  std::vector<node> holders(graphs.size(), node());
-  if (extensions & read_nested_graphs) collect_nested_graphs(graphs, holders);
-  if (building.wanted()) building.set_total(2 * child_count(view, graphs));  // both passes
-  for (std::size_t i = 0; i < graphs.size(); ++i) read_vertices(graphs[i], holders[i]);
-  for (const node graph : graphs) read_edges(graph);
-  building.finish();
-  if (extensions & read_hyperedges) {
-    for (const node graph : graphs) {
-      for (const auto child : view.children(graph))
-        if (child.name == "hyperedge") read_hyperedge(child.content);
-    }
-  }
 }
 
 // Walks the growing list: each graph child of a listed graph's node joins it,
@@ -185,9 +190,9 @@ template <class View>
 void view_loader<View>::collect_nested_graphs(std::vector<node>& graphs, std::vector<node>& holders) {
   for (std::size_t i = 0; i < graphs.size(); ++i) {
     const node graph = graphs[i];
-    for (const auto vertex : view.children(graph)) {
+    for (const auto vertex : view->children(graph)) {
       if (vertex.name != "node") continue;
-      for (const auto nested : view.children(vertex.content)) {
+      for (const auto nested : view->children(vertex.content)) {
         if (nested.name != "graph") continue;
         graphs.push_back(nested.content);
         collect_graphs(nested.content, all_graphs, false, graphs);
@@ -199,31 +204,33 @@ void view_loader<View>::collect_nested_graphs(std::vector<node>& graphs, std::ve
 
 template <class View>
 void view_loader<View>::read_keys(node graphml) {
+  for (const auto child : view->children(graphml))
+    if (child.name == "key") read_key(child.content);
+}
+
+template <class View>
+void view_loader<View>::read_key(node key) {
   const graphml_names& n = names();
-  for (const auto child : view.children(graphml)) {
-    if (child.name != "key") continue;
-    const node key = child.content;
-    attribute_domain domain = domain_all;
-    // A key without a for attribute applies to everything, as GraphML defines.
-    if (const std::optional<std::string_view> text = view.attribute(key, n.for_domain)) {
-      const domain_name* known = std::find_if(std::begin(domain_names), std::end(domain_names),
-                                              [&](const domain_name& d) { return d.text == *text; });
-      if (known == std::end(domain_names))
-        throw_with_location(parse_error("Attribute for is not valid: " + std::string(*text)),
-                            throw_location{loader_file, "run", __LINE__, 0});
-      domain = known->domain;
-    }
-    key_record& record = keys[std::string(view.attribute(key, n.id).value_or(std::string_view()))];
-    record.domain = domain;
-    record.name = view.attribute(key, n.attr_name).value_or(std::string_view());
-    record.type = view.attribute(key, n.attr_type).value_or(std::string_view());
-    // The earliest default element; a later key of the same id keeps an
-    // earlier default unless it has its own.
-    for (const auto d : view.children(key)) {
-      if (d.name != "default") continue;
-      record.default_text = std::string(view.text(d.content));
-      break;
-    }
+  attribute_domain domain = domain_all;
+  // A key without a for attribute applies to everything, as GraphML defines.
+  if (const std::optional<std::string_view> text = view->attribute(key, n.for_domain)) {
+    const domain_name* known = std::find_if(std::begin(domain_names), std::end(domain_names),
+                                            [&](const domain_name& d) { return d.text == *text; });
+    if (known == std::end(domain_names))
+      throw_with_location(parse_error("Attribute for is not valid: " + std::string(*text)),
+                          throw_location{loader_file, "run", __LINE__, 0});
+    domain = known->domain;
+  }
+  key_record& record = keys[std::string(view->attribute(key, n.id).value_or(std::string_view()))];
+  record.domain = domain;
+  record.name = view->attribute(key, n.attr_name).value_or(std::string_view());
+  record.type = view->attribute(key, n.attr_type).value_or(std::string_view());
+  // The earliest default element; a later key of the same id keeps an
+  // earlier default unless it has its own.
+  for (const auto d : view->children(key)) {
+    if (d.name != "default") continue;
+    record.default_text = std::string(view->text(d.content));
+    break;
   }
 }
 
@@ -231,17 +238,13 @@ template <class View>
 void view_loader<View>::collect_graphs(node element, unsigned long graph_index, bool first_graph,
                                        std::vector<node>& graphs) {
   unsigned long counter = 0;
-  for (const auto child : view.children(element)) {
+  for (const auto child : view->children(element)) {
     if (child.name != "graph") continue;
     if (graph_index == all_graphs || graph_index == counter) {
       graphs.push_back(child.content);
       if (first_graph) {
-        for (const auto data : view.children(child.content)) {
-          if (data.name != "data") continue;
-          const key_record& key = key_of(required(data.content, names().key));
-          if (!key.selected) continue;
-          graph_builder.assign_graph_property(key.name, text_of(data.content), key.type);
-        }
+        for (const auto data : view->children(child.content))
+          if (data.name == "data") read_graph_data(data.content);
       }
       collect_graphs(child.content, all_graphs, false, graphs);
       first_graph = false;
@@ -251,50 +254,68 @@ void view_loader<View>::collect_graphs(node element, unsigned long graph_index, 
   }
 }
 
-// The holder, read before this graph in list order, has its vertex already.
+template <class View>
+void view_loader<View>::read_graph_data(node data) {
+  const key_record& key = key_of(required(data, names().key));
+  if (!key.selected) return;
+  graph_builder.assign_graph_property(key.name, text_of(data), key.type);
+}
+
 template <class View>
 void view_loader<View>::read_vertices(node graph, node holder) {
-  for (const auto child : view.children(graph)) {
+  for (const auto child : view->children(graph)) {
     building.step();
-    if (child.name != "node") continue;
-    const any& vertex = register_vertex(required(child.content, names().id));
-    if (holder != node())
-      graph_builder.assign_vertex_parent(vertex, vertex_handle_of(required(holder, names().id)));
-    for (const auto data : view.children(child.content)) {
-      if (data.name != "data") continue;
-      const key_record& key = key_of(required(data.content, names().key));
-      if (!key.selected) continue;
-      graph_builder.assign_vertex_property(key.name, vertex, text_of(data.content), key.type);
-    }
+    if (child.name == "node") read_vertex(child.content, holder);
+  }
+}
+
+// The holder, read before this graph in list order, has its vertex already.
+template <class View>
+void view_loader<View>::read_vertex(node element, node holder) {
+  const any& vertex = register_vertex(required(element, names().id));
+  if (holder != node())
+    graph_builder.assign_vertex_parent(vertex, vertex_handle_of(required(holder, names().id)));
+  for (const auto data : view->children(element)) {
+    if (data.name != "data") continue;
+    const key_record& key = key_of(required(data.content, names().key));
+    if (!key.selected) continue;
+    graph_builder.assign_vertex_property(key.name, vertex, text_of(data.content), key.type);
   }
 }
 
 template <class View>
 void view_loader<View>::read_edges(node graph) {
-  const graphml_names& n = names();
-  const bool directed_by_default = required(graph, n.edgedefault) == "directed";
-  any handle;
-  for (const auto child : view.children(graph)) {
+  const bool by_default = directed_by_default(graph);
+  for (const auto child : view->children(graph)) {
     building.step();
-    if (child.name != "edge") continue;
-    const node edge = child.content;
-    const std::string_view source = required(edge, n.source);
-    const std::string_view target = required(edge, n.target);
-    const std::optional<std::string_view> directed_attribute = view.attribute(edge, n.directed);
-    const bool directed = !directed_attribute || directed_attribute->empty() ? directed_by_default
-                                                                             : *directed_attribute == "true";
-    if (graph_builder.graph_is_directed() != directed) {
-      const throw_location where{loader_file, "run", __LINE__, 0};
-      if (directed) throw_with_location(directed_graph_error(), where);
-      throw_with_location(undirected_graph_error(), where);
-    }
-    handle_edge(source, target, edge, handle);
-    for (const auto data : view.children(edge)) {
-      if (data.name != "data") continue;
-      const key_record& key = key_of(required(data.content, n.key));
-      if (!key.selected) continue;
-      graph_builder.assign_edge_property(key.name, handle, text_of(data.content), key.type);
-    }
+    if (child.name == "edge") read_edge(child.content, by_default);
+  }
+}
+
+template <class View>
+bool view_loader<View>::directed_by_default(node graph) const {
+  return required(graph, names().edgedefault) == "directed";
+}
+
+template <class View>
+void view_loader<View>::read_edge(node edge, bool directed_by_default) {
+  const graphml_names& n = names();
+  const std::string_view source = required(edge, n.source);
+  const std::string_view target = required(edge, n.target);
+  const std::optional<std::string_view> directed_attribute = view->attribute(edge, n.directed);
+  const bool directed = !directed_attribute || directed_attribute->empty() ? directed_by_default
+                                                                           : *directed_attribute == "true";
+  if (graph_builder.graph_is_directed() != directed) {
+    const throw_location where{loader_file, "run", __LINE__, 0};
+    if (directed) throw_with_location(directed_graph_error(), where);
+    throw_with_location(undirected_graph_error(), where);
+  }
+  handle_edge(source, target, edge, edge_handle);
+  for (const auto data : view->children(edge)) {
+    if (data.name != "data") continue;
+    const key_record& key = key_of(required(data.content, n.key));
+    if (!key.selected) continue;
+    graph_builder.assign_edge_property(key.name, edge_handle, text_of(data.content), key.type);
   }
 }
 
@@ -310,11 +331,11 @@ void view_loader<View>::handle_edge(std::string_view source, std::string_view ta
     throw_with_location(bad_parallel_edge(std::string(source), std::string(target)),
                         throw_location{loader_file, "handle_edge", __LINE__, 0});
   handle = std::move(created.first);
-  if (const std::optional<std::string_view> id = view.attribute(edge, n.id))
+  if (const std::optional<std::string_view> id = view->attribute(edge, n.id))
     graph_builder.assign_edge_id(handle, id_text.assign(*id));
   if (extensions & read_ports) {
-    const std::optional<std::string_view> source_port = view.attribute(edge, n.sourceport);
-    const std::optional<std::string_view> target_port = view.attribute(edge, n.targetport);
+    const std::optional<std::string_view> source_port = view->attribute(edge, n.sourceport);
+    const std::optional<std::string_view> target_port = view->attribute(edge, n.targetport);
     if (source_port || target_port)
       graph_builder.assign_edge_ports(handle, std::string(source_port.value_or(std::string_view())),
                                       std::string(target_port.value_or(std::string_view())));
@@ -327,10 +348,10 @@ void view_loader<View>::handle_edge(std::string_view source, std::string_view ta
 template <class View>
 void view_loader<View>::read_hyperedge(node hyperedge) {
   std::vector<std::pair<any, std::string>> ends;
-  for (const auto child : view.children(hyperedge)) {
+  for (const auto child : view->children(hyperedge)) {
     if (child.name != "endpoint") continue;
     const any& vertex = register_vertex(required(child.content, names().endpoint_node));
-    ends.emplace_back(vertex, std::string(view.attribute(child.content, names().endpoint_port)
+    ends.emplace_back(vertex, std::string(view->attribute(child.content, names().endpoint_port)
                                               .value_or(std::string_view())));
   }
   graph_builder.create_hyperedge(ends);
@@ -369,13 +390,13 @@ const key_record& view_loader<View>::key_of(std::string_view key_id) const {
 // A required attribute's text, or the tree's error for its path.
 template <class View>
 std::string_view view_loader<View>::required(node element, const attribute_path& path) const {
-  if (const std::optional<std::string_view> text = view.attribute(element, path)) return *text;
+  if (const std::optional<std::string_view> text = view->attribute(element, path)) return *text;
   property_tree::detail::throw_no_such_node(path.path);
 }
 
 template <class View>
 const std::string& view_loader<View>::text_of(node element) {
-  return value_text.assign(view.text(element));
+  return value_text.assign(view->text(element));
 }
 
 template class view_loader<record_view>;

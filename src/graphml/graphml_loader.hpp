@@ -88,23 +88,48 @@ private:
   mutate_graph& graph_builder;
 };
 
-// The loader over one view: View is record_view or tree_view.
+// The loader over one view: View is record_view or tree_view. load() walks a
+// whole document; the element steps below it serve a reader that meets the
+// document's elements one stretch at a time (each in a view of its own, bound
+// with use()), in the order load() would.
 template <class View>
 class view_loader {
 public:
-  view_loader(mutate_graph& builder, View& view, unsigned extensions,
-              const property_selection& selection = std::nullopt)
-      : graph_builder(builder), view(view), extensions(extensions), selection(selection) {}
-  void load(unsigned long graph_index);
-
-private:
   using node = typename View::node;
 
+  view_loader(mutate_graph& builder, View& view, unsigned extensions,
+              const property_selection& selection = std::nullopt)
+      : graph_builder(builder), view(&view), extensions(extensions), selection(selection) {}
+  void load(unsigned long graph_index);
+
+  void use(View& other) noexcept { view = &other; }
+  // The views used will not outlive the loader's vertex table: ids are copied.
+  void copy_vertex_ids() noexcept { vertices.copy_ids(); }
+  // A key element of the graphml element, in document order; then, once all
+  // are read, finish_keys() applies the selection and assigns graph defaults.
+  void read_key(node key);
+  void finish_keys();
+  // A data element of the first graph read, assigned as a graph property.
+  void read_graph_data(node data);
+  // A node element of a listed graph; holder: the node element holding that
+  // graph (read_nested_graphs), or none.
+  void read_vertex(node vertex, node holder);
+  // Whether the graph element's edges are directed unless they say otherwise.
+  bool directed_by_default(node graph) const;
+  void read_edge(node edge, bool directed_by_default);
+  void read_hyperedge(node hyperedge);
+  // The building progress over `elements` children of the listed graphs.
+  void start_building(std::uint64_t elements) {
+    if (building.wanted()) building.set_total(2 * elements);  // both passes
+  }
+  void step_building() { building.step(); }
+  void finish_building() { building.finish(); }
+
+private:
   void read_keys(node graphml);
   void collect_graphs(node element, unsigned long graph_index, bool first_graph, std::vector<node>& graphs);
   void collect_nested_graphs(std::vector<node>& graphs, std::vector<node>& holders);
   void read_vertices(node graph, node holder);
-  void read_hyperedge(node hyperedge);
   void read_edges(node graph);
   void handle_edge(std::string_view source, std::string_view target, node edge, any& handle);
   const any& register_vertex(std::string_view node_id);
@@ -114,7 +139,7 @@ private:
   const std::string& text_of(node element);
 
   mutate_graph& graph_builder;
-  View& view;
+  View* view;
   const unsigned extensions;  // graphml_extension bits the caller asked for
   const property_selection& selection;
   // What data naming an undeclared key is delivered as: an empty name and type.
@@ -134,6 +159,7 @@ private:
   // Texts handed to the caller, reused so that a call costs no allocation.
   std::string value_text;
   std::string id_text;
+  any edge_handle;
   progress_detail::phase_progress building{graph_read_phase::building,
                                              progress_detail::records_per_report};
 };

@@ -17,6 +17,8 @@
 #include <memory>
 #include <new>
 #include <string_view>
+#include <vector>
+#include <algorithm>
 
 namespace vorlix::graphml_detail {
 
@@ -51,14 +53,19 @@ public:
     }
   }
 
+  // Ids longer than the inline bytes are copied from now on, not pointed at.
+  void copy_ids() noexcept { copies_ids = true; }
+
   // Puts the id at the place find gave for it, which must still be free.
-  any& insert(const place& where, std::string_view id, any&& handle) noexcept {
+  // Throws only bad_alloc, when it copies the id, before changing anything.
+  any& insert(const place& where, std::string_view id, any&& handle) {
+    const char* long_id = id.size() > inline_bytes ? (copies_ids ? copied(id) : id.data()) : nullptr;
     slot& s = slots.get()[where.slot];
     s.used = true;
     s.hash = where.hash;
     s.length = static_cast<std::uint32_t>(id.size());
-    if (id.size() <= inline_bytes) std::memcpy(s.bytes.inline_id, id.data(), id.size());
-    else s.bytes.pointer = id.data();
+    if (long_id == nullptr) std::memcpy(s.bytes.inline_id, id.data(), id.size());
+    else s.bytes.pointer = long_id;
     s.handle = std::move(handle);
     ++held;
     return s.handle;
@@ -66,6 +73,7 @@ public:
 
 private:
   static constexpr std::size_t inline_bytes = 8;
+  static constexpr std::size_t id_block_bytes = std::size_t{64} << 10;
   static constexpr std::size_t smallest_capacity = 64;
   // At most three quarters full.
   static constexpr std::size_t load_numerator = 3;
@@ -107,6 +115,20 @@ private:
     return slot_array(first, slots_deleter{count});
   }
 
+  // A lasting copy of a long id, from blocks that never move.
+  const char* copied(std::string_view id) {
+    if (static_cast<std::size_t>(id_block_end - id_free) < id.size()) {
+      const std::size_t size = std::max(id_block_bytes, id.size());
+      id_blocks.emplace_back(new char[size]);
+      id_free = id_blocks.back().get();
+      id_block_end = id_free + size;
+    }
+    char* const at = id_free;
+    std::memcpy(at, id.data(), id.size());
+    id_free += id.size();
+    return at;
+  }
+
   void rehash(std::size_t grown) {
     slot_array old = std::move(slots);
     const std::size_t old_capacity = capacity;
@@ -130,6 +152,10 @@ private:
   slot_array slots{nullptr, slots_deleter{0}};
   std::size_t capacity = 0;
   std::size_t held = 0;
+  bool copies_ids = false;
+  std::vector<std::unique_ptr<char[]>> id_blocks;
+  char* id_free = nullptr;
+  char* id_block_end = nullptr;
 };
 
 }  // namespace vorlix::graphml_detail

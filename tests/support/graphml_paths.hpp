@@ -10,15 +10,20 @@
 #include <vorlix/graph/graphml.hpp>
 #include <vorlix/property_tree/xml_parser.hpp>
 
+#include "graph_file/graphml_file_reader.hpp"
 #include "graphml/graphml_loader.hpp"
 #include "graphml/recording_graph.hpp"
 #include "property_tree/detail/read_tree.hpp"
 
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <typeinfo>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace vorlix_test {
 
@@ -107,6 +112,32 @@ inline path_outcome through_tree(const std::string& text, bool directed, unsigne
                                                  std::string(),
                                                  (extensions & vorlix::keep_data_whitespace) ? "data" : nullptr);
     vorlix::graphml_detail::graphml_loader(graph).load(document, graph_index);
+  });
+}
+
+// A file holding a text for the life of the object, removed after.
+class temporary_file {
+public:
+  explicit temporary_file(const std::string& text) {
+    char name[] = "/tmp/vorlix-test-XXXXXX";
+    const int descriptor = mkstemp(name);
+    if (descriptor >= 0) close(descriptor);
+    path = name;
+    std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+  }
+  temporary_file(const temporary_file&) = delete;
+  temporary_file& operator=(const temporary_file&) = delete;
+  ~temporary_file() { std::remove(path.c_str()); }
+  std::string path;
+};
+
+// The streamed file reader, with its window, piece size and threads chosen.
+inline path_outcome through_stream(const std::string& text, bool directed, unsigned extensions,
+                                   unsigned long graph_index, const vorlix::graphml_detail::stream_settings& settings,
+                                   const vorlix::graphml_detail::property_selection& selection = std::nullopt) {
+  const temporary_file file(text);
+  return run_path(directed, extensions, [&](logging_graph& graph) {
+    vorlix::graph_file_detail::read_graphml_path(file.path, graph, graph_index, selection, settings);
   });
 }
 

@@ -93,6 +93,44 @@ private:
   char* position_;
 };
 
+// Parsing a stretch of an element's content on its own, as a streamed reader
+// does: the stretch's child elements become top-level records, and the parse
+// stops where the enclosing element's content stops or a named child begins.
+struct content_request {
+  // Elements above the stretch (for the nesting bound); 0: the top level.
+  std::size_t depth_above = 0;
+  // The document's top level: no text allowed and a zero byte ends the
+  // document, as a whole parse has it. Otherwise the content of an element.
+  bool document_level = false;
+  // A child element of this name is not parsed: only its start tag is, and
+  // the parse stops after it. Null: none.
+  const char* stop_name = nullptr;
+};
+
+// Each top-level element of a content parse: its record and where it lies
+// (from its '<' to just past its end).
+struct unit_span {
+  std::uint32_t record;
+  char* begin;
+  char* end;
+};
+
+struct content_stop {
+  enum kind_type {
+    end_of_text,  // the zero byte at `at`
+    closing_tag,  // the enclosing element's end tag, parsed: `at` is just past it
+    named_start,  // a stop_name start tag, parsed (its record the last): `at` is just past it
+    failed        // `message` at `at`
+  } kind;
+  char* at;
+  // Where the item being parsed began: the top-level element, text or markup
+  // holding `at`, or `at` itself between items.
+  char* item;
+  const char* message = nullptr;
+  bool self_closed = false;  // named_start: the tag ended in "/>"
+  char* tag = nullptr;       // named_start: the tag's '<'
+};
+
 // Arena for the records of one document: an inline area first, then heap
 // blocks chained back to it through a header at each block's start. Records
 // are released only all at once.
@@ -268,9 +306,19 @@ public:
   template <bool CollapseWhitespace, bool KeepComments, bool VerbatimElement = false>
   void parse(char* text, const char* verbatim_name = "");
 
+  // Parses the zero-terminated stretch at `text` as the content `request`
+  // describes, each byte as parse() would at that place, and tells where
+  // and why it stopped; parse errors are returned, not thrown. Every
+  // top-level element is listed in `spans` when that is not null.
+  template <bool CollapseWhitespace, bool KeepComments, bool VerbatimElement = false>
+  content_stop parse_content(char* text, const content_request& request, std::vector<unit_span>* spans,
+                             const char* verbatim_name = "");
+
   // The document node (record 0): its children are the top-level nodes.
   parsed_node root() const noexcept { return {this, 0}; }
   parsed_node first_child() const noexcept { return root().first_child(); }
+  // The node of a record number, such as a unit_span's.
+  parsed_node node(record_number number) const noexcept { return {this, number}; }
 
   node_pool& pool() noexcept { return records; }
 
@@ -382,6 +430,66 @@ public:
     }
   }
 
+  content_stop run_content(char* s, const content_request& request, std::vector<unit_span>* spans) {
+    document.base = s;
+    node_record& root = document.nodes.append(document.pool());
+    root = node_record{0, 0, 0, 0, 0, document_node};
+    open[0] = open_element{0, 0, false};
+    depth_base = request.depth_above;
+    const std::size_t stop_length = request.stop_name ? std::strlen(request.stop_name) : 0;
+    char* item = s;
+    char* unit = s;
+    record_number unit_record = 0;
+    try {
+      for (;;) {
+        if (depth == 0) {
+          item = s;
+          if (request.document_level) {
+            s = skip(s, whitespace_bytes);
+            if (*s == 0) return {content_stop::end_of_text, s, s};
+            if (*s != '<') fail("expected <", s);
+          } else {
+            if (CollapseWhitespace) s = skip(s, whitespace_bytes);
+            if (*s != '<') {
+              if (*s == 0) return {content_stop::end_of_text, s, s};
+              if (text(s) == 0) return {content_stop::end_of_text, s, item};
+            }
+            if (s[1] == '/') {
+              s = closing_tag(s + 2);
+              return {content_stop::closing_tag, s, item};
+            }
+          }
+          if (request.stop_name && starts_with_name(s + 1, request.stop_name, stop_length)) {
+            char* const tag = s;
+            s = element(s + 1);
+            const bool self_closed = depth == 0;
+            depth = 0;
+            return {content_stop::named_start, s, item, nullptr, self_closed, tag};
+          }
+          unit = s;
+          unit_record = static_cast<record_number>(document.nodes.size());
+          s = markup(s + 1);
+          if (depth == 0) note_unit(spans, unit_record, unit, s);
+          continue;
+        }
+        if (CollapseWhitespace && !verbatim_here()) s = skip(s, whitespace_bytes);
+        if (*s != '<') {
+          if (*s == 0) fail("unexpected end of data", s);
+          if (text(s) == 0) fail("unexpected end of data", s);
+        }
+        if (s[1] == '/') {
+          s = closing_tag(s + 2);
+          --depth;
+          if (depth == 0) note_unit(spans, unit_record, unit, s);
+          continue;
+        }
+        s = markup(s + 1);
+      }
+    } catch (const parse_error& error) {
+      return {content_stop::failed, error.position(), depth == 0 ? item : unit, error.what()};
+    }
+  }
+
 private:
   // An element whose content is being read, and its last child so far (0: none).
   struct open_element {
@@ -420,6 +528,20 @@ private:
     return true;
   }
 
+  // Whether an element name `name` starts at s (and ends there).
+  static bool starts_with_name(const char* s, const char* name, std::size_t length) noexcept {
+    for (std::size_t i = 0; i < length; ++i)
+      if (s[i] != name[i]) return false;
+    return !element_name_bytes[byte(s[length])];
+  }
+
+  // A finished top-level item that was an element.
+  void note_unit(std::vector<unit_span>* spans, record_number record, char* begin, char* end) {
+    if (spans == nullptr || record >= document.nodes.size()) return;
+    if ((document.nodes[record].kind_and_count & ((1u << kind_bits) - 1)) != element_node) return;
+    spans->push_back(unit_span{record, begin, end});
+  }
+
   std::uint64_t offset_of(const char* at) const noexcept {
     return static_cast<std::uint64_t>(at - document.base);
   }
@@ -456,7 +578,7 @@ private:
     char* const name = s;
     s = skip(s, element_name_bytes);
     if (s == name) fail("expected element name", s);
-    if (depth >= max_element_depth) fail("element nesting too deep", name - 1);
+    if (depth + depth_base >= max_element_depth) fail("element nesting too deep", name - 1);
     const record_number element = append_node(element_node, name, s);
     const std::size_t name_length = static_cast<std::size_t>(s - name);
     s = attributes(skip(s, whitespace_bytes), element);
@@ -685,6 +807,7 @@ private:
   const char* const verbatim_name;
   const std::size_t verbatim_length;
   std::size_t depth = 0;  // open elements
+  std::size_t depth_base = 0;  // elements open above a content stretch
   open_element open[max_element_depth + 1];
 };
 
@@ -692,6 +815,15 @@ template <bool CollapseWhitespace, bool KeepComments, bool VerbatimElement>
 void parsed_document::parse(char* text, const char* verbatim_name) {
   clear();
   document_parser<CollapseWhitespace, KeepComments, VerbatimElement>(*this, verbatim_name).run(text);
+}
+
+template <bool CollapseWhitespace, bool KeepComments, bool VerbatimElement>
+content_stop parsed_document::parse_content(char* text, const content_request& request,
+                                            std::vector<unit_span>* spans, const char* verbatim_name) {
+  clear();
+  if (spans != nullptr) spans->clear();
+  return document_parser<CollapseWhitespace, KeepComments, VerbatimElement>(*this, verbatim_name)
+      .run_content(text, request, spans);
 }
 
 }  // namespace vorlix::property_tree::detail::inplace_xml

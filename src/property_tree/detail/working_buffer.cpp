@@ -78,4 +78,17 @@ std::uint64_t working_buffer::line_of(const char* position) const noexcept {
   return 1 + line_feeds_before_page[page] + static_cast<std::uint64_t>(before - first);
 }
 
+std::uint64_t working_buffer::column_of(const char* position) const noexcept {
+  const std::size_t offset = static_cast<std::size_t>(position - bytes.get());
+  const std::uint64_t feeds_before = line_of(position) - 1;
+  if (feeds_before == 0) return offset + 1;
+  // The page holding the line feed just before: the last one whose count of
+  // earlier line feeds is at most that feed's number.
+  const std::size_t feed = static_cast<std::size_t>(feeds_before - 1);
+  const auto page = std::upper_bound(line_feeds_before_page.begin(), line_feeds_before_page.end(), feed) -
+                    line_feeds_before_page.begin() - 1;
+  const std::size_t feed_offset = (static_cast<std::size_t>(page) << page_bits) | line_feed_low[feed];
+  return offset - feed_offset;
+}
+
 }  // namespace vorlix::property_tree::detail

@@ -25,6 +25,9 @@ public:
   // 1 + the number of line feeds the input had before `position`, a pointer
   // into data() up to and including the terminator.
   std::uint64_t line_of(const char* position) const noexcept;
+  // 1 + the number of bytes between the line feed before `position` (or the
+  // start) and `position`: its column, counted in bytes.
+  std::uint64_t column_of(const char* position) const noexcept;
 
 private:
   static constexpr unsigned page_bits = 16;

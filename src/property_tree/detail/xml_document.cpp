@@ -45,12 +45,18 @@ void xml_document::read(std::istream& stream, int flags, const std::string& file
   if (!stream.good())
     throw_with_location(xml_parser_error("read error", file_name, 0),
                         throw_location{reader_file, "read_xml_internal", __LINE__, 0});
+  failed_at = nullptr;
   try {
     parse(*parsed, buffer.data(), flags, verbatim_element);
   } catch (const inplace::parse_error& error) {
-    throw_with_location(xml_parser_error(error.what(), file_name, buffer.line_of(error.position())),
-                        throw_location{reader_file, "read_xml_internal", __LINE__, 0});
+    failed_at = error.position();
+    throw_xml_parse_error(error.what(), file_name, buffer.line_of(error.position()));
   }
+}
+
+void throw_xml_parse_error(const char* message, const std::string& file_name, std::uint64_t line) {
+  throw_with_location(xml_parser::xml_parser_error(message, file_name, line),
+                      throw_location{reader_file, "read_xml_internal", __LINE__, 0});
 }
 
 std::string_view element_text(inplace::parsed_node element, std::string& joined) {

@@ -8,6 +8,7 @@
 #include "property_tree/detail/inplace_xml.hpp"
 #include "property_tree/detail/working_buffer.hpp"
 
+#include <cstdint>
 #include <istream>
 #include <memory>
 #include <string>
@@ -30,11 +31,28 @@ public:
 
   const inplace_xml::parsed_document& records() const noexcept { return *parsed; }
 
+  // Where a byte of the buffer (a record's name or value, a parse error's
+  // position) lay in the input: 1-based line and column, in bytes.
+  struct text_position {
+    std::uint64_t line;
+    std::uint64_t column;
+  };
+  text_position position_of(const char* at) const noexcept {
+    return {buffer.line_of(at), buffer.column_of(at)};
+  }
+  // Where the last read's parse failed; null when it did not.
+  const char* failure() const noexcept { return failed_at; }
+
 private:
   working_buffer buffer;
+  const char* failed_at = nullptr;
   // On the heap: its inline record area is 64 KiB, a lot for a small stack.
   std::unique_ptr<inplace_xml::parsed_document> parsed;
 };
+
+// The reader's error for a parse error at `line` of the input (the line a
+// streamed reader counts must match the working buffer's line_of).
+[[noreturn]] void throw_xml_parse_error(const char* message, const std::string& file_name, std::uint64_t line);
 
 // The text an element holds, as the tree keeps it without xml_separate_text:
 // the values of its text and CDATA children, in order. One such child's value

@@ -1,0 +1,53 @@
+// A GraphML file read in passes instead of held: a structure scan first (the
+// whole file parsed once, every syntax error thrown before any call), then the
+// vertex pass and the edge pass (and the hyperedge pass when asked for) parse
+// the graphs' pieces again, on worker threads, and the loader's element steps
+// deliver them on the calling thread in the order load() of an in-memory
+// document would. Working memory: the loader's tables, the structure (a few
+// words per key, graph and piece) and the pieces in flight.
+#ifndef VORLIX_SRC_GRAPHML_STREAMED_DOCUMENT_HPP
+#define VORLIX_SRC_GRAPHML_STREAMED_DOCUMENT_HPP
+
+#include <vorlix/graph/graphml.hpp>
+
+#include "graphml/file_bytes.hpp"
+#include "graphml/file_structure.hpp"
+#include "graphml/graphml_loader.hpp"
+
+#include <optional>
+#include <string>
+
+namespace vorlix::graphml_detail {
+
+struct stream_settings {
+  scan_sizes sizes;
+  unsigned threads = 1;   // 1: the calling thread only
+  std::string file_name;  // what a syntax error names; empty: as read_graphml names none
+};
+
+class streamed_document {
+public:
+  // Scans the file as a document read for `extensions` (only
+  // keep_data_whitespace matters here); not for read_nested_graphs, whose
+  // graphs lie inside node elements that the passes take as one piece each.
+  streamed_document(const std::string& path, unsigned extensions, const stream_settings& settings);
+
+  void load(mutate_graph& builder, unsigned long graph_index, unsigned extensions,
+            const property_selection& selection = std::nullopt) const;
+  // As graphml_document's: the first graph element's edgedefault.
+  std::optional<bool> first_graph_directed() const;
+
+private:
+  file_bytes file;
+  const bool keep_data_whitespace;
+  const stream_settings settings;
+  file_structure structure;
+};
+
+// Whether a file at `path` can be read in passes: a regular file (not a pipe
+// or a device, whose bytes cannot be read twice).
+bool can_stream(const std::string& path);
+
+}  // namespace vorlix::graphml_detail
+
+#endif
