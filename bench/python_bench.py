@@ -10,7 +10,11 @@ bench/peer_bench prints its own, so bench/report.py takes both alike.
 Tasks: python_graphml and python_dot read a file end to end into a NetworkX
 graph, with vorlix_graph.networkx (vorlix_networkx) or NetworkX's own reader
 (networkx.read_graphml, nx_pydot.read_dot); python_edge_index reads a GraphML
-file into a vorlix_graph.Graph and takes edge_index(). "rewrite" writes a DOT
+file into a vorlix_graph.Graph and takes edge_index(); python_scipy, python_pandas
+and python_igraph go from a GraphML file to a SciPy adjacency matrix, pandas
+DataFrames or an igraph graph, through vorlix_graph or the peer's own route
+(networkx.read_graphml then to_scipy_sparse_array / to_pandas_edgelist;
+igraph.Graph.Read_GraphML). "rewrite" writes a DOT
 file again with vorlix_graph.write_dot (every attribute explicit, no
 comments), for pydot, which does not read the generator's output. Peak memory is the
 process's VmHWM over the runs minus its value before the first run (the
@@ -26,9 +30,15 @@ TASKS = {
     "python_graphml": ("vorlix_networkx", "networkx"),
     "python_dot": ("vorlix_networkx", "pydot"),
     "python_edge_index": ("vorlix",),
+    "python_scipy": ("vorlix_scipy", "networkx_scipy"),
+    "python_pandas": ("vorlix_pandas", "networkx_pandas"),
+    "python_igraph": ("vorlix_igraph", "igraph"),
 }
 PEER_MODULES = {"vorlix_networkx": "networkx", "vorlix": "numpy", "networkx": "networkx",
-                "pydot": "pydot"}
+                "pydot": "pydot", "vorlix_scipy": "scipy", "networkx_scipy": "scipy",
+                "vorlix_pandas": "pandas", "networkx_pandas": "pandas", "vorlix_igraph": "igraph",
+                "igraph": "igraph"}
+OURS = ("vorlix", "vorlix_networkx", "vorlix_scipy", "vorlix_pandas", "vorlix_igraph")
 QUICK_SECONDS = 0.25   # more runs while they add up to less than this
 MAX_RUNS = 25
 
@@ -45,7 +55,7 @@ def available(impl):
     module = PEER_MODULES[impl]
     if importlib.util.find_spec(module) is None:
         return False
-    return impl not in ("vorlix", "vorlix_networkx") or importlib.util.find_spec("vorlix_graph") is not None
+    return impl not in OURS or importlib.util.find_spec("vorlix_graph") is not None
 
 
 def reader(task, impl):
@@ -56,6 +66,8 @@ def reader(task, impl):
         from vorlix_graph import networkx as vnx
         read = vnx.read_graphml if task == "python_graphml" else vnx.read_dot
         return lambda path: _count(read(path))
+    if impl in HAND_OFFS:
+        return HAND_OFFS[impl]()
     if impl == "networkx":
         import networkx
         return lambda path: _count(networkx.read_graphml(path))
@@ -72,13 +84,48 @@ def reader(task, impl):
     return edge_index
 
 
+def _scipy_reader(ours):
+    import networkx
+    import scipy.sparse  # noqa: F401
+    import vorlix_graph
+    if ours:
+        return lambda path: vorlix_graph.read_graphml(path).to_scipy_sparse().nnz
+    return lambda path: networkx.to_scipy_sparse_array(networkx.read_graphml(path), weight=None).nnz
+
+
+def _pandas_reader(ours):
+    import networkx
+    import pandas  # noqa: F401
+    import vorlix_graph
+    if ours:
+        return lambda path: sum(len(frame) for frame in vorlix_graph.read_graphml(path).to_pandas())
+    return lambda path: len(networkx.to_pandas_edgelist(networkx.read_graphml(path)))
+
+
+def _igraph_reader(ours):
+    import igraph
+    from vorlix_graph import igraph as vig
+    read = vig.read_graphml if ours else igraph.Graph.Read_GraphML
+    return lambda path: _igraph_count(read(path))
+
+
+def _igraph_count(graph):
+    return graph.vcount() + graph.ecount()
+
+
+# The hand-offs from a file: each (ours, peer) from the file to the other tool's object.
+HAND_OFFS = {"vorlix_scipy": lambda: _scipy_reader(True), "networkx_scipy": lambda: _scipy_reader(False),
+             "vorlix_pandas": lambda: _pandas_reader(True), "networkx_pandas": lambda: _pandas_reader(False),
+             "vorlix_igraph": lambda: _igraph_reader(True), "igraph": lambda: _igraph_reader(False)}
+
+
 def _count(graph):
     return graph.number_of_nodes() + graph.number_of_edges()
 
 
 def main(arguments):
     if arguments[:1] == ["versions"]:
-        for module in ("networkx", "pydot", "numpy"):
+        for module in ("networkx", "pydot", "numpy", "scipy", "pandas", "igraph"):
             found = importlib.util.find_spec(module) is not None
             print("%s %s" % (module, importlib.import_module(module).__version__ if found else "not found"))
         print("python %s" % sys.version.split()[0])

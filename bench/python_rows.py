@@ -16,14 +16,29 @@ TASKS = [
      ("1MB", "10MB"), "dot_pydot"),
     ("python_edge_index", "Python: a GraphML file into vorlix_graph.Graph, then edge_index()",
      "vorlix", None, ("100MB",), "graphml"),
+    ("python_scipy", "Python: a GraphML file into a SciPy sparse adjacency matrix", "vorlix_scipy",
+     "networkx_scipy", ("10MB",), "graphml"),
+    ("python_pandas", "Python: a GraphML file into pandas DataFrames", "vorlix_pandas",
+     "networkx_pandas", ("10MB",), "graphml"),
+    ("python_igraph", "Python: a GraphML file into an igraph graph", "vorlix_igraph", "igraph",
+     ("1MB", "10MB"), "graphml"),
 ]
 LABELS = {"vorlix_networkx": "vorlix_graph.networkx", "networkx": "networkx.read_graphml",
-          "pydot": "nx_pydot.read_dot", "vorlix": "vorlix_graph.read_graphml + edge_index()"}
-# goal text, task, speed at least this many times the peer's, peak memory at most this share of it
+          "pydot": "nx_pydot.read_dot", "vorlix": "vorlix_graph.read_graphml + edge_index()",
+          "vorlix_scipy": "vorlix_graph: read_graphml + to_scipy_sparse()",
+          "networkx_scipy": "networkx: read_graphml + to_scipy_sparse_array()",
+          "vorlix_pandas": "vorlix_graph: read_graphml + to_pandas()",
+          "networkx_pandas": "networkx: read_graphml + to_pandas_edgelist()",
+          "vorlix_igraph": "vorlix_graph.igraph.read_graphml", "igraph": "igraph.Graph.Read_GraphML"}
+# goal text, task, speed at least this many times the peer's, peak memory at most this share of
+# it (None: no memory goal)
 GOALS = [("Python GraphML into NetworkX: 5x networkx.read_graphml, a third of its memory",
           "python_graphml", 5.0, 1 / 3),
          ("Python DOT into NetworkX: 100x nx_pydot.read_dot, a third of its memory",
-          "python_dot", 100.0, 1 / 3)]
+          "python_dot", 100.0, 1 / 3),
+         ("Python GraphML to SciPy: 10x NetworkX's route", "python_scipy", 10.0, None),
+         ("Python GraphML to pandas: 10x NetworkX's route", "python_pandas", 10.0, None),
+         ("Python GraphML to igraph: 0.3 of Graph.Read_GraphML's time", "python_igraph", 1 / 0.3, None)]
 SLOW_PEERS = {"pydot"}   # one round; a size it cannot finish in time is not started
 
 METHOD = """\
@@ -129,9 +144,11 @@ def goals(results):
                 cells.append("not measured" if not theirs.get("status", "").startswith("not started")
                              else theirs["status"])
                 continue
-            light = lighter is not None and lighter <= memory
-            cells.append("x%.1f %s, memory x%.2f %s" % (faster, "met" if faster >= speed else "missed",
-                                                       lighter or 0, "met" if light else "missed"))
+            cell = "x%.1f %s" % (faster, "met" if faster >= speed else "missed")
+            if memory is not None:
+                light = lighter is not None and lighter <= memory
+                cell += ", memory x%.2f %s" % (lighter or 0, "met" if light else "missed")
+            cells.append(cell)
         rows.append("| %s | %s |" % (text, " | ".join(cells)))
     return rows
 

@@ -3,6 +3,7 @@
 // order the reader created them); every index a caller passes is checked.
 #include "bindings.hpp"
 #include "graph_access.hpp"
+#include "graph_state.hpp"
 
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
@@ -36,8 +37,19 @@ value_kind kind_of(const std::string& name) {
 
 void check_index(std::size_t index, std::size_t count, const char* what) {
   if (index >= count)
-    throw py::index_error(std::string(what) + " index " + std::to_string(index) + " out of range (" +
-                          std::to_string(count) + ")");
+    throw py::index_error(std::string(what) + " index " + std::to_string(index) +
+                          " out of range: the graph has " + std::to_string(count) + " " +
+                          (std::string(what) == "vertex" ? "vertices" : std::string(what) + "s"));
+}
+
+std::size_t element_count(const simple_graph& graph, property_domain domain) {
+  switch (domain) {
+    case property_domain::vertex: return graph.vertex_count();
+    case property_domain::edge: return graph.edge_count();
+    case property_domain::subgraph: return graph.subgraph_count();
+    case property_domain::graph: break;
+  }
+  return 1;
 }
 
 py::dict properties_dict(const property_list& list) {
@@ -110,6 +122,19 @@ Vertices, edges and subgraphs are numbered from 0 in reading order.)doc");
       .def_property_readonly("vertex_count", &simple_graph::vertex_count)
       .def_property_readonly("edge_count", &simple_graph::edge_count)
       .def("__len__", &simple_graph::vertex_count)
+      .def(py::pickle(
+          [](const py::object& self) {
+            return py::make_tuple(py::bytes(graph_state(self.cast<const simple_graph&>())),
+                                  self.attr("__dict__"));
+          },
+          [](const py::tuple& state) {
+            if (state.size() != 2) throw py::value_error("not the state of a vorlix_graph.Graph");
+            char* data = nullptr;
+            Py_ssize_t size = 0;
+            if (PyBytes_AsStringAndSize(state[0].ptr(), &data, &size) != 0) throw py::error_already_set();
+            return std::make_pair(graph_from_state(std::string_view(data, static_cast<std::size_t>(size))),
+                                  state[1].cast<py::dict>());
+          }))
       .def("__repr__",
            [](const simple_graph& self) {
              return "<vorlix_graph.Graph " + std::string(self.directed() ? "directed" : "undirected") +
@@ -117,8 +142,15 @@ Vertices, edges and subgraphs are numbered from 0 in reading order.)doc");
                     std::to_string(self.edge_count()) + " edges>";
            })
       .def("vertex_name", [](const simple_graph& self, std::size_t vertex) {
+        check_index(vertex, self.vertex_count(), "vertex");
         return text_of(self.vertex_name(vertex));
-      })
+      }, py::arg("vertex"))
+      .def("vertex_number", [](const simple_graph& self, const std::string& name) {
+        const std::optional<std::size_t> vertex = self.find_vertex(name);
+        if (!vertex) throw py::key_error(name);
+        return *vertex;
+      }, py::arg("name"),
+         "The number of the vertex with this name (the first, when names repeat); KeyError if none.")
       .def("vertex_names", [](const simple_graph& self) {
         py::list names(self.vertex_count());
         for (std::size_t at = 0; at < self.vertex_count(); ++at)
@@ -126,8 +158,9 @@ Vertices, edges and subgraphs are numbered from 0 in reading order.)doc");
         return names;
       }, "Every vertex's name (GraphML node id, DOT node name), by index.")
       .def("edge", [](const simple_graph& self, std::size_t edge) {
+        check_index(edge, self.edge_count(), "edge");
         return py::make_tuple(self.edge_source(edge), self.edge_target(edge));
-      }, "The (source, target) vertex indices of an edge.")
+      }, py::arg("edge"), "The (source, target) vertex indices of an edge.")
       .def("edges", [](const simple_graph& self) {
         py::list pairs(self.edge_count());
         for (std::size_t at = 0; at < self.edge_count(); ++at)
@@ -135,8 +168,9 @@ Vertices, edges and subgraphs are numbered from 0 in reading order.)doc");
         return pairs;
       }, "Every edge as (source, target) vertex indices, by index.")
       .def("edge_id", [](const simple_graph& self, std::size_t edge) {
+        check_index(edge, self.edge_count(), "edge");
         return text_of(self.edge_id(edge));
-      }, "The GraphML edge id; empty when the document gives none.")
+      }, py::arg("edge"), "The GraphML edge id; empty when the document gives none.")
       .def("edge_ids", [](const simple_graph& self) {
         py::list ids(self.edge_count());
         for (std::size_t at = 0; at < self.edge_count(); ++at) ids[at] = text_of(self.edge_id(at));
@@ -146,19 +180,23 @@ Vertices, edges and subgraphs are numbered from 0 in reading order.)doc");
         return properties_dict(self.graph_properties());
       }, "The graph's properties as {name: value text}; the first of a repeated name.")
       .def("vertex_properties", [](const simple_graph& self, std::size_t vertex) {
+        check_index(vertex, self.vertex_count(), "vertex");
         return properties_dict(self.vertex_properties(vertex));
-      })
+      }, py::arg("vertex"))
       .def("edge_properties", [](const simple_graph& self, std::size_t edge) {
+        check_index(edge, self.edge_count(), "edge");
         return properties_dict(self.edge_properties(edge));
-      })
+      }, py::arg("edge"))
       .def("subgraph_properties", [](const simple_graph& self, std::size_t subgraph) {
+        check_index(subgraph, self.subgraph_count(), "subgraph");
         return properties_dict(self.subgraph_properties(subgraph));
-      })
+      }, py::arg("subgraph"))
       .def("properties", [record_type](const simple_graph& self, const std::string& domain,
                                       std::optional<std::size_t> index) {
         const property_domain which = domain_of(domain);
         if (which == property_domain::graph) return property_records(self.graph_properties(), record_type);
         if (!index) throw py::value_error("an index is needed for the domain \"" + domain + "\"");
+        check_index(*index, element_count(self, which), domain.c_str());
         return property_records(properties_of(self, which, *index), record_type);
       }, py::arg("domain"), py::arg("index") = py::none(),
          "Every property of an element as Property(name, value, type, kind), in the order set.")
@@ -173,24 +211,26 @@ Vertices, edges and subgraphs are numbered from 0 in reading order.)doc");
         if (!self.edge_has_ports(edge)) return py::none();
         return py::make_tuple(port_object(self.edge_source_port(edge)),
                               port_object(self.edge_target_port(edge)));
-      }, "None, or the (source, target) ports: each (location parts, angle).")
+      }, py::arg("edge"), "None, or the (source, target) ports: each (location parts, angle).")
       .def("vertex_parent", [](const simple_graph& self, std::size_t vertex) {
         check_index(vertex, self.vertex_count(), "vertex");
         return self.vertex_parent(vertex);
-      }, "The vertex whose nested graph holds this one; None at the top level.")
+      }, py::arg("vertex"), "The vertex whose nested graph holds this one; None at the top level.")
       .def_property_readonly("has_vertex_parents", &simple_graph::has_vertex_parents)
       .def_property_readonly("subgraph_count", &simple_graph::subgraph_count)
       .def("subgraph_name", [](const simple_graph& self, std::size_t subgraph) {
+        check_index(subgraph, self.subgraph_count(), "subgraph");
         return text_of(self.subgraph_name(subgraph));
-      })
+      }, py::arg("subgraph"))
       .def("subgraph_members", [](const simple_graph& self, std::size_t subgraph) {
+        check_index(subgraph, self.subgraph_count(), "subgraph");
         py::list members;
         for (std::size_t at = 0; at < self.subgraph_member_count(subgraph); ++at) {
           const subgraph_member member = self.subgraph_member_at(subgraph, at);
           members.append(py::make_tuple(member.index, member.is_subgraph));
         }
         return members;
-      }, "The members in delivered order as (index, is_subgraph).")
+      }, py::arg("subgraph"), "The members in delivered order as (index, is_subgraph).")
       .def_property_readonly("hyperedge_count", &simple_graph::hyperedge_count)
       .def("hyperedges", [](const simple_graph& self) {
         py::list hyperedges;
@@ -220,16 +260,17 @@ Vertices, edges and subgraphs are numbered from 0 in reading order.)doc");
         return py::make_tuple(sources, targets);
       }, "Two NumPy int64 arrays (sources, targets) of vertex indices, one entry per edge.")
       // Building by hand.
-      .def("add_vertex", [](simple_graph& self, const std::string& name) { return self.add_vertex(name); })
+      .def("add_vertex", [](simple_graph& self, const std::string& name) { return self.add_vertex(name); },
+           py::arg("name"))
       .def("add_edge", [](simple_graph& self, std::size_t source, std::size_t target) {
         check_index(source, self.vertex_count(), "vertex");
         check_index(target, self.vertex_count(), "vertex");
         return self.add_edge(source, target);
-      })
+      }, py::arg("source"), py::arg("target"))
       .def("set_edge_id", [](simple_graph& self, std::size_t edge, const std::string& id) {
         check_index(edge, self.edge_count(), "edge");
         self.set_edge_id(edge, id);
-      })
+      }, py::arg("edge"), py::arg("id"))
       .def("set_graph_property", [](simple_graph& self, const std::string& name,
                                     const std::string& value, const std::string& type,
                                     const std::string& kind) {
@@ -261,8 +302,9 @@ Vertices, edges and subgraphs are numbered from 0 in reading order.)doc");
         check_index(vertex, self.vertex_count(), "vertex");
         check_index(parent, self.vertex_count(), "vertex");
         self.set_vertex_parent(vertex, parent);
-      })
-      .def("add_subgraph", [](simple_graph& self, const std::string& name) { return self.add_subgraph(name); })
+      }, py::arg("vertex"), py::arg("parent"))
+      .def("add_subgraph", [](simple_graph& self, const std::string& name) { return self.add_subgraph(name); },
+           py::arg("name"))
       .def("set_subgraph_property", [](simple_graph& self, std::size_t subgraph, const std::string& name,
                                        const std::string& value, const std::string& kind) {
         check_index(subgraph, self.subgraph_count(), "subgraph");

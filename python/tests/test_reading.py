@@ -133,7 +133,9 @@ def test_to_pandas_gives_a_node_and_an_edge_frame():
     assert list(nodes.columns) == ["name", "color"]
     assert nodes.values.tolist() == [["a", "blue"], ["b", "red"], ["z", "red"], ["b::x", "red"]]
     assert list(edges.columns) == ["source", "target", "id", "weight"]
-    assert edges.values.tolist() == [["a", "b", "e0", "0.5"], ["b", "b::x", "", None]]
+    assert edges[["source", "target", "id"]].values.tolist() == [["a", "b", "e0"], ["b", "b::x", ""]]
+    assert str(edges["weight"].dtype) == "float64" and edges["weight"].tolist()[0] == 0.5
+    assert edges["weight"].isna().tolist() == [False, True]
 
 
 def test_building_by_hand():

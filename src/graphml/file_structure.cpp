@@ -112,6 +112,7 @@ void structure_scan::take_units(frame& top) {
       spine_graph& graph = result.graphs[top.graph];
       ++graph.elements;
       if (name == "data") graph.data.push_back(range);
+      else if (name == "node") ++graph.nodes;
       if (range.end - top.piece_start >= sizes.piece) cut_piece(top, range.end);
     }
   }

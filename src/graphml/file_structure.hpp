@@ -29,6 +29,7 @@ struct spine_graph {
   // each piece parses on its own as a stretch of that content.
   std::vector<byte_range> pieces;
   std::uint64_t elements = 0;          // the child elements in the pieces
+  std::uint64_t nodes = 0;             // the node elements among them
   std::size_t depth = 0;               // the elements open around its content
 };
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cassert>
 #include <iterator>
+#include <utility>
 
 namespace vorlix {
 
@@ -163,7 +164,7 @@ void view_loader<View>::load(unsigned long graph_index) {
 }
 
 template <class View>
-void view_loader<View>::finish_keys() {
+void view_loader<View>::finish_keys(bool assign_graph_defaults) {
   if (selection) {
     for (auto& entry : keys) entry.second.selected = is_selected(selection, entry.second.name);
     undeclared.selected = is_selected(selection, undeclared.name);
@@ -176,7 +177,9 @@ void view_loader<View>::finish_keys() {
     const key_record& key = entry.second;
     if (!key.default_text || !key.selected) continue;
     switch (key.domain) {
-      case domain_graph: graph_builder.assign_graph_property(key.name, *key.default_text, key.type); break;
+      case domain_graph:
+        if (assign_graph_defaults) graph_builder.assign_graph_property(key.name, *key.default_text, key.type);
+        break;
       case domain_node: node_defaults.push_back(&key); break;
       case domain_edge: edge_defaults.push_back(&key); break;
       default: break;
@@ -272,7 +275,8 @@ void view_loader<View>::read_vertices(node graph, node holder) {
 // The holder, read before this graph in list order, has its vertex already.
 template <class View>
 void view_loader<View>::read_vertex(node element, node holder) {
-  const any& vertex = register_vertex(required(element, names().id));
+  const std::uint64_t* const hint = std::exchange(hash_hints, nullptr);
+  const any& vertex = register_vertex(required(element, names().id), hint);
   if (holder != node())
     graph_builder.assign_vertex_parent(vertex, vertex_handle_of(required(holder, names().id)));
   for (const auto data : view->children(element)) {
@@ -299,6 +303,7 @@ bool view_loader<View>::directed_by_default(node graph) const {
 
 template <class View>
 void view_loader<View>::read_edge(node edge, bool directed_by_default) {
+  const std::uint64_t* const hints = std::exchange(hash_hints, nullptr);
   const graphml_names& n = names();
   const std::string_view source = required(edge, n.source);
   const std::string_view target = required(edge, n.target);
@@ -310,7 +315,7 @@ void view_loader<View>::read_edge(node edge, bool directed_by_default) {
     if (directed) throw_with_location(directed_graph_error(), where);
     throw_with_location(undirected_graph_error(), where);
   }
-  handle_edge(source, target, edge, edge_handle);
+  handle_edge(source, target, edge, edge_handle, hints);
   for (const auto data : view->children(edge)) {
     if (data.name != "data") continue;
     const key_record& key = key_of(required(data.content, n.key));
@@ -321,11 +326,11 @@ void view_loader<View>::read_edge(node edge, bool directed_by_default) {
 
 template <class View>
 void view_loader<View>::handle_edge(std::string_view source, std::string_view target, node edge,
-                                    any& handle) {
+                                    any& handle, const std::uint64_t* hints) {
   const graphml_names& n = names();
   vertices.make_room(2);  // both ends' handles stay where they are
-  const any& source_vertex = register_vertex(source);
-  const any& target_vertex = register_vertex(target);
+  const any& source_vertex = register_vertex(source, hints);
+  const any& target_vertex = register_vertex(target, hints ? hints + 1 : nullptr);
   std::pair<any, bool> created = graph_builder.create_edge(source_vertex, target_vertex);
   if (!created.second)
     throw_with_location(bad_parallel_edge(std::string(source), std::string(target)),
@@ -350,7 +355,7 @@ void view_loader<View>::read_hyperedge(node hyperedge) {
   std::vector<std::pair<any, std::string>> ends;
   for (const auto child : view->children(hyperedge)) {
     if (child.name != "endpoint") continue;
-    const any& vertex = register_vertex(required(child.content, names().endpoint_node));
+    const any& vertex = register_vertex(required(child.content, names().endpoint_node), nullptr);
     ends.emplace_back(vertex, std::string(view->attribute(child.content, names().endpoint_port)
                                               .value_or(std::string_view())));
   }
@@ -358,9 +363,9 @@ void view_loader<View>::read_hyperedge(node hyperedge) {
 }
 
 template <class View>
-const any& view_loader<View>::register_vertex(std::string_view node_id) {
+const any& view_loader<View>::register_vertex(std::string_view node_id, const std::uint64_t* hash) {
   vertices.make_room(1);
-  const vertex_table::place where = vertices.find(node_id);
+  const vertex_table::place where = hash ? vertices.find(node_id, *hash) : vertices.find(node_id);
   if (where.handle != nullptr) return *where.handle;
   // Entered only once the caller made the vertex: an exception leaves no entry.
   any& handle = vertices.insert(where, node_id, graph_builder.create_named_vertex(id_text.assign(node_id)));

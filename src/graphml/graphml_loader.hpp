@@ -105,10 +105,20 @@ public:
   void use(View& other) noexcept { view = &other; }
   // The views used will not outlive the loader's vertex table: ids are copied.
   void copy_vertex_ids() noexcept { vertices.copy_ids(); }
+  // Room for this many vertices before the table grows.
+  void expect_vertices(std::size_t count) { vertices.make_room(count); }
+  // The keyed hashes of the ids the next read_vertex or read_edge registers
+  // (a node's id; an edge's source, then its target), computed ahead by the
+  // thread that parsed the element; null: hashed when registered.
+  void hint_hashes(const std::uint64_t* hashes) noexcept { hash_hints = hashes; }
+  void prefetch_vertex(std::uint64_t hash) const noexcept { vertices.prefetch(hash); }
+  // Vertices first met in edges get no default properties (a read of some
+  // edges only, whose vertices are not delivered).
+  void drop_vertex_defaults() noexcept { node_defaults.clear(); }
   // A key element of the graphml element, in document order; then, once all
   // are read, finish_keys() applies the selection and assigns graph defaults.
   void read_key(node key);
-  void finish_keys();
+  void finish_keys(bool assign_graph_defaults = true);
   // A data element of the first graph read, assigned as a graph property.
   void read_graph_data(node data);
   // A node element of a listed graph; holder: the node element holding that
@@ -131,8 +141,9 @@ private:
   void collect_nested_graphs(std::vector<node>& graphs, std::vector<node>& holders);
   void read_vertices(node graph, node holder);
   void read_edges(node graph);
-  void handle_edge(std::string_view source, std::string_view target, node edge, any& handle);
-  const any& register_vertex(std::string_view node_id);
+  void handle_edge(std::string_view source, std::string_view target, node edge, any& handle,
+                   const std::uint64_t* hints);
+  const any& register_vertex(std::string_view node_id, const std::uint64_t* hash);
   any vertex_handle_of(std::string_view node_id);
   const key_record& key_of(std::string_view key_id) const;
   std::string_view required(node element, const attribute_path& path) const;
@@ -160,6 +171,7 @@ private:
   std::string value_text;
   std::string id_text;
   any edge_handle;
+  const std::uint64_t* hash_hints = nullptr;
   progress_detail::phase_progress building{graph_read_phase::building,
                                              progress_detail::records_per_report};
 };

@@ -4,6 +4,8 @@
 #include "graphml/piece_pipeline.hpp"
 
 #include "graphml/content_parse.hpp"
+#include "graphml/document_views.hpp"
+#include "hash/keyed_hash.hpp"
 #include "property_tree/detail/xml_document.hpp"
 
 namespace vorlix::graphml_detail {
@@ -16,8 +18,8 @@ constexpr std::size_t slots_per_worker = 2;
 }  // namespace
 
 piece_pipeline::piece_pipeline(const file_bytes& file, std::vector<piece_job> jobs, bool keep_data_whitespace,
-                               unsigned threads, const std::string& file_name)
-    : file(file), jobs(std::move(jobs)), keep(keep_data_whitespace), file_name(file_name) {
+                               unsigned threads, const std::string& file_name, hashed_ids hashed)
+    : file(file), jobs(std::move(jobs)), keep(keep_data_whitespace), file_name(file_name), hashed(hashed) {
   const std::size_t worker_count = threads > 1 ? threads - 1 : 0;
   const std::size_t slot_count = worker_count == 0 ? 1 : worker_count * slots_per_worker;
   slots.resize(slot_count);
@@ -53,6 +55,32 @@ void piece_pipeline::parse_into(slot& into, std::size_t job) {
   if (got != length || stop.kind != property_tree::detail::inplace_xml::content_stop::end_of_text ||
       stop.at != into.bytes.get() + length)
     property_tree::detail::throw_xml_parse_error("the file changed while it was read", file_name, 0);
+  into.handed = parsed_piece{into.document.get(), &into.hashes, into.bytes.get(), piece.range.begin};
+  hash_ids(into);
+}
+
+// The hashes the vertex table will look the ids up by, found by the same
+// attribute lookup as the loader's.
+void piece_pipeline::hash_ids(slot& into) const {
+  into.hashes.clear();
+  if (hashed == hashed_ids::none) return;
+  static const attribute_path id("id");
+  static const attribute_path source("source");
+  static const attribute_path target("target");
+  const bool nodes = hashed == hashed_ids::node_ids;
+  const std::string_view wanted = nodes ? "node" : "edge";
+  const record_view view(*into.document);
+  for (const auto child : view.children(view.root())) {
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+    if (child.name == wanted) {
+      if (const auto text = view.attribute(child.content, nodes ? id : source)) first = hashing::keyed_hash(*text);
+      if (!nodes)
+        if (const auto text = view.attribute(child.content, target)) second = hashing::keyed_hash(*text);
+    }
+    into.hashes.push_back(first);
+    into.hashes.push_back(second);
+  }
 }
 
 void piece_pipeline::work() {
@@ -76,7 +104,7 @@ void piece_pipeline::work() {
   }
 }
 
-const property_tree::detail::inplace_xml::parsed_document* piece_pipeline::next() {
+const parsed_piece* piece_pipeline::next() {
   if (consumed > 0) {
     slot& done = slots[(consumed - 1) % slots.size()];
     {
@@ -91,14 +119,14 @@ const property_tree::detail::inplace_xml::parsed_document* piece_pipeline::next(
   slot& from = slots[job % slots.size()];
   if (workers.empty()) {
     parse_into(from, job);
-    return from.document.get();
+    return &from.handed;
   }
   {
     std::unique_lock<std::mutex> held(lock);
     changed.wait(held, [&] { return from.ready; });
   }
   if (from.failure) std::rethrow_exception(from.failure);
-  return from.document.get();
+  return &from.handed;
 }
 
 }  // namespace vorlix::graphml_detail

@@ -25,18 +25,35 @@ struct piece_job {
   std::size_t depth_above;  // the elements open around the piece
 };
 
+// The ids whose keyed hashes the workers compute for the calling thread.
+enum class hashed_ids {
+  none,
+  node_ids,  // each node element's id
+  edge_ends  // each edge element's source and target
+};
+
+// A piece as the calling thread gets it.
+struct parsed_piece {
+  const property_tree::detail::inplace_xml::parsed_document* document;
+  // Two per top-level element, in order (hashed_ids); unset where an
+  // element is not of the hashed kind or lacks the attribute.
+  const std::vector<std::uint64_t>* hashes;
+  const char* base;       // the piece's first byte as parsed
+  std::uint64_t offset;   // where that byte lies in the file
+};
+
 class piece_pipeline {
 public:
   // threads: 1 parses each piece on the calling thread when it is asked for;
   // more start threads - 1 workers.
   piece_pipeline(const file_bytes& file, std::vector<piece_job> jobs, bool keep_data_whitespace,
-                 unsigned threads, const std::string& file_name);
+                 unsigned threads, const std::string& file_name, hashed_ids hashed = hashed_ids::none);
   piece_pipeline(const piece_pipeline&) = delete;
   piece_pipeline& operator=(const piece_pipeline&) = delete;
   ~piece_pipeline();
 
-  // The next piece's records, valid until the next call; none after the last.
-  const property_tree::detail::inplace_xml::parsed_document* next();
+  // The next piece, valid until the next call; none after the last.
+  const parsed_piece* next();
 
 private:
   struct slot {
@@ -45,16 +62,20 @@ private:
     std::unique_ptr<char[]> bytes;
     std::size_t capacity = 0;
     std::unique_ptr<property_tree::detail::inplace_xml::parsed_document> document;
+    std::vector<std::uint64_t> hashes;
+    parsed_piece handed;
     std::exception_ptr failure;
   };
 
   void parse_into(slot& into, std::size_t job);
+  void hash_ids(slot& into) const;
   void work();
 
   const file_bytes& file;
   const std::vector<piece_job> jobs;
   const bool keep;
   const std::string& file_name;
+  const hashed_ids hashed;
   std::vector<slot> slots;
   std::size_t consumed = 0;  // jobs handed out by next()
   std::size_t claimed = 0;   // jobs taken by workers

@@ -6,6 +6,7 @@
 #include "graphml/piece_pipeline.hpp"
 #include "property_tree/detail/missing_node.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 #include <thread>
@@ -59,6 +60,9 @@ void list_inside(const file_structure& structure, std::size_t graph, std::vector
 
 enum class pass_kind { vertices, edges, hyperedges };
 
+// How many elements ahead the vertex table is brought into the cache.
+constexpr std::size_t prefetch_distance = 8;
+
 }  // namespace
 
 bool can_stream(const std::string& path) {
@@ -84,6 +88,18 @@ std::optional<bool> streamed_document::first_graph_directed() const {
 
 void streamed_document::load(mutate_graph& builder, unsigned long graph_index, unsigned extensions,
                              const property_selection& selection) const {
+  deliver(builder, graph_index, extensions, selection, nullptr);
+}
+
+void streamed_document::load_edges(mutate_graph& builder, unsigned long graph_index, byte_range window,
+                                   unsigned extensions, const property_selection& selection) const {
+  deliver(builder, graph_index, extensions, selection, &window);
+}
+
+// edge_window: only the edges whose start tag begins there, with neither
+// vertex nor graph properties; null: the whole read.
+void streamed_document::deliver(mutate_graph& builder, unsigned long graph_index, unsigned extensions,
+                                const property_selection& selection, const byte_range* edge_window) const {
   if (!structure.has_graphml) property_tree::detail::throw_no_such_node(property_tree::string_path("graphml", '/'));
   fragment part;
   std::optional<view_loader<record_view>> loader;
@@ -101,7 +117,8 @@ void streamed_document::load(mutate_graph& builder, unsigned long graph_index, u
     part.read(file, byte_range{}, keep_data_whitespace, false);
     use(part.current_view());
   }
-  loader->finish_keys();
+  loader->finish_keys(edge_window == nullptr);
+  if (edge_window) loader->drop_vertex_defaults();
 
   std::vector<std::size_t> graphs;
   unsigned long counter = 0;
@@ -109,7 +126,7 @@ void streamed_document::load(mutate_graph& builder, unsigned long graph_index, u
   for (const std::size_t graph : structure.top_graphs) {
     if (graph_index == all_graphs || graph_index == counter) {
       graphs.push_back(graph);
-      if (first_graph) {
+      if (first_graph && !edge_window) {
         for (const byte_range data : structure.graphs[graph].data) {
           const element_node element = part.read(file, data, keep_data_whitespace, false);
           loader->use(part.current_view());
@@ -127,38 +144,70 @@ void streamed_document::load(mutate_graph& builder, unsigned long graph_index, u
   for (const std::size_t graph : graphs) elements += structure.graphs[graph].elements;
   loader->start_building(elements);
 
+  std::uint64_t nodes = 0;
+  for (const std::size_t graph : graphs) nodes += structure.graphs[graph].nodes;
+  loader->expect_vertices(static_cast<std::size_t>(nodes));
+
   const unsigned threads = settings.threads == 0 ? std::max(1u, std::thread::hardware_concurrency())
                                                  : settings.threads;
   const auto run_pass = [&](pass_kind pass) {
+    // With an edge window, the pieces that overlap it.
+    const auto wanted = [&](const byte_range& piece) {
+      return !edge_window || (piece.end > edge_window->begin && piece.begin < edge_window->end);
+    };
     std::vector<piece_job> jobs;
     for (const std::size_t graph : graphs)
       for (const byte_range piece : structure.graphs[graph].pieces)
-        jobs.push_back(piece_job{piece, structure.graphs[graph].depth});
-    piece_pipeline pipeline(file, std::move(jobs), keep_data_whitespace, threads, settings.file_name);
+        if (wanted(piece)) jobs.push_back(piece_job{piece, structure.graphs[graph].depth});
+    const hashed_ids hashed = pass == pass_kind::vertices ? hashed_ids::node_ids
+                              : pass == pass_kind::edges  ? hashed_ids::edge_ends
+                                                          : hashed_ids::none;
+    piece_pipeline pipeline(file, std::move(jobs), keep_data_whitespace, threads, settings.file_name, hashed);
     for (const std::size_t graph : graphs) {
+      const std::vector<byte_range>& pieces = structure.graphs[graph].pieces;
+      if (edge_window && std::none_of(pieces.begin(), pieces.end(), wanted)) continue;
       bool directed = false;
       if (pass == pass_kind::edges) {
         const element_node tag = part.read(file, structure.graphs[graph].tag, keep_data_whitespace, true);
         loader->use(part.current_view());
         directed = loader->directed_by_default(tag);
       }
-      for (std::size_t i = 0; i < structure.graphs[graph].pieces.size(); ++i) {
-        const inplace::parsed_document* piece = pipeline.next();
-        record_view view(*piece);
+      for (const byte_range& range : pieces) {
+        if (!wanted(range)) continue;
+        const parsed_piece& piece = *pipeline.next();
+        record_view view(*piece.document);
         loader->use(view);
+        const std::vector<std::uint64_t>& hashes = *piece.hashes;
+        std::size_t element = 0;
         for (const auto child : view.children(view.root())) {
-          if (pass != pass_kind::hyperedges) loader->step_building();
+          const std::size_t at = 2 * element++;
+          if (pass == pass_kind::hyperedges) {
+            if (child.name == "hyperedge") loader->read_hyperedge(child.content);
+            continue;
+          }
+          loader->step_building();
+          // The table slots of a few elements ahead, while this one is delivered.
+          if (at + 2 * prefetch_distance + 1 < hashes.size()) {
+            loader->prefetch_vertex(hashes[at + 2 * prefetch_distance]);
+            if (pass == pass_kind::edges) loader->prefetch_vertex(hashes[at + 2 * prefetch_distance + 1]);
+          }
           if (pass == pass_kind::vertices) {
-            if (child.name == "node") loader->read_vertex(child.content, element_node());
-          } else if (pass == pass_kind::edges) {
-            if (child.name == "edge") loader->read_edge(child.content, directed);
-          } else if (child.name == "hyperedge") {
-            loader->read_hyperedge(child.content);
+            if (child.name != "node") continue;
+            loader->hint_hashes(&hashes[at]);
+            loader->read_vertex(child.content, element_node());
+          } else if (child.name == "edge") {
+            if (edge_window) {
+              const std::uint64_t start = piece.offset + static_cast<std::uint64_t>(child.content.name() - piece.base) - 1;
+              if (start < edge_window->begin || start >= edge_window->end) continue;
+            }
+            loader->hint_hashes(&hashes[at]);
+            loader->read_edge(child.content, directed);
           }
         }
       }
     }
   };
+  if (edge_window) return run_pass(pass_kind::edges);
   run_pass(pass_kind::vertices);
   run_pass(pass_kind::edges);
   loader->finish_building();

@@ -34,10 +34,18 @@ public:
 
   void load(mutate_graph& builder, unsigned long graph_index, unsigned extensions,
             const property_selection& selection = std::nullopt) const;
+  // The edges of the listed graphs whose start tag begins in `window`, in
+  // document order, each end made by create_named_vertex when first met
+  // (no vertex property, no graph property); edge properties as load gives.
+  void load_edges(mutate_graph& builder, unsigned long graph_index, byte_range window, unsigned extensions,
+                  const property_selection& selection = std::nullopt) const;
   // As graphml_document's: the first graph element's edgedefault.
   std::optional<bool> first_graph_directed() const;
 
 private:
+  void deliver(mutate_graph& builder, unsigned long graph_index, unsigned extensions,
+               const property_selection& selection, const byte_range* edge_window) const;
+
   file_bytes file;
   const bool keep_data_whitespace;
   const stream_settings settings;

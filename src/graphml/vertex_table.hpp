@@ -42,8 +42,9 @@ public:
   }
 
   // Needs room for one more id (make_room) when it may insert.
-  place find(std::string_view id) noexcept {
-    const std::uint64_t hash = hashing::keyed_hash(id);
+  place find(std::string_view id) noexcept { return find(id, hashing::keyed_hash(id)); }
+  // With the id's keyed hash computed beforehand.
+  place find(std::string_view id, std::uint64_t hash) noexcept {
     if (capacity == 0) return {0, hash, nullptr};
     const std::size_t mask = capacity - 1;
     for (std::size_t at = static_cast<std::size_t>(hash) & mask;; at = (at + 1) & mask) {
@@ -51,6 +52,11 @@ public:
       if (!s.used) return {at, hash, nullptr};
       if (s.hash == hash && s.length == id.size() && same_bytes(s, id)) return {at, hash, &s.handle};
     }
+  }
+
+  // Brings the slot an id of this hash starts at towards the cache.
+  void prefetch(std::uint64_t hash) const noexcept {
+    if (capacity != 0) __builtin_prefetch(slots.get() + (static_cast<std::size_t>(hash) & (capacity - 1)));
   }
 
   // Ids longer than the inline bytes are copied from now on, not pointed at.
