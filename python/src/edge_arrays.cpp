@@ -10,6 +10,7 @@
 #include "graph_access.hpp"
 
 #include "graph_file/format_detection.hpp"
+#include "graphml/edge_range.hpp"
 #include "simple_graph/directedness_retry.hpp"
 
 #include <vorlix/graph/directedness.hpp>
@@ -72,8 +73,15 @@ void copy_graph(const simple_graph& graph, edge_table_builder& builder) {
   }
 }
 
-// Reads the file into the builder as vorlix_graph.read reads it, with the
-// same directedness retry.
+// Reads a GraphML file with the directedness retry of vorlix_graph.read.
+template <class Read>
+void fill_graphml(const edge_request& request, edge_table_builder& builder, const Read& read) {
+  std::ifstream in(request.path, std::ios::binary);
+  builder.restart(graphml_declared_directedness(in).value_or(true));
+  read_with_retry([&builder](bool directed, bool) { builder.restart(directed); }, read);
+}
+
+// Reads the file into the builder as vorlix_graph.read reads it.
 void fill(const edge_request& request, edge_table_builder& builder) {
   if (is_dot_file(request.path)) {
     simple_graph graph(true);
@@ -81,10 +89,7 @@ void fill(const edge_request& request, edge_table_builder& builder) {
     copy_graph(graph, builder);
     return;
   }
-  std::ifstream in(request.path, std::ios::binary);
-  builder.restart(graphml_declared_directedness(in).value_or(true));
-  read_with_retry([&builder](bool directed, bool) { builder.restart(directed); },
-                  [&] { read_graphml_file(request.path, builder, request.options); });
+  fill_graphml(request, builder, [&] { read_graphml_file(request.path, builder, request.options); });
 }
 
 [[noreturn]] void raise_os_error(const std::system_error& error, const std::string& path) {
@@ -156,20 +161,40 @@ py::dict table_of(edge_table_builder& rows, const text_list& names, bool with_id
   return table;
 }
 
-py::dict read_edges(const py::bytes& encoded_path, const std::optional<std::vector<std::string>>& properties,
-                    const std::optional<unsigned>& threads, bool ids,
-                    const std::vector<std::string>& text_columns) {
-  const edge_request request = request_of(encoded_path, properties, threads);
+template <class Fill>
+py::dict edge_table(const edge_request& request, bool ids, const std::vector<std::string>& text_columns,
+                    const Fill& fill_builder) {
   edge_table_builder builder(ids);
   builder.text_columns = text_columns;
   try {
     py::gil_scoped_release unlocked;
-    fill(request, builder);
+    fill_builder(builder);
     builder.finish();
   } catch (const std::system_error& error) {
     raise_os_error(error, request.path);
   }
   return table_of(builder, builder.names, ids);
+}
+
+py::dict read_edges(const py::bytes& encoded_path, const std::optional<std::vector<std::string>>& properties,
+                    const std::optional<unsigned>& threads, bool ids,
+                    const std::vector<std::string>& text_columns) {
+  const edge_request request = request_of(encoded_path, properties, threads);
+  return edge_table(request, ids, text_columns, [&](edge_table_builder& builder) { fill(request, builder); });
+}
+
+// The edges whose start tag begins in [begin, end) of a GraphML file, their
+// ends numbered in the order this read meets them.
+py::dict read_edge_range(const py::bytes& encoded_path, std::uint64_t begin, std::uint64_t end,
+                         const std::optional<std::vector<std::string>>& properties,
+                         const std::optional<unsigned>& threads, bool ids,
+                         const std::vector<std::string>& text_columns) {
+  const edge_request request = request_of(encoded_path, properties, threads);
+  return edge_table(request, ids, text_columns, [&](edge_table_builder& builder) {
+    fill_graphml(request, builder, [&] {
+      graphml_detail::read_graphml_edge_range(request.path, begin, end, builder, request.options);
+    });
+  });
 }
 
 // Cuts the rows into batches as they are created and waits while two are
@@ -296,6 +321,9 @@ private:
 void register_edge_arrays(py::module_& module) {
   module.def("_read_edges", &read_edges, py::arg("path"), py::arg("properties"), py::arg("threads"),
              py::arg("ids"), py::arg("text_columns") = std::vector<std::string>());
+  module.def("_read_edge_range", &read_edge_range, py::arg("path"), py::arg("begin"), py::arg("end"),
+             py::arg("properties"), py::arg("threads"), py::arg("ids"),
+             py::arg("text_columns") = std::vector<std::string>());
   py::class_<edge_batches>(module, "_EdgeBatches")
       .def(py::init<const py::bytes&, std::size_t, const std::optional<std::vector<std::string>>&,
                     const std::optional<unsigned>&>(),

@@ -91,16 +91,21 @@ def _empty(dtype, count):
     return pandas.Series(pandas.array([None] * count, dtype=dtype))
 
 
-def _edge_frame(path, dtypes, vertex_numbers=None):
-    """One file's edges: file, source, target (vertex names, or numbers from
+def _edge_frame(path, dtypes, vertex_numbers=None, byte_range=None):
+    """One file's edges (or those whose start tag begins in byte_range, a
+    (begin, end) pair): file, source, target (vertex names, or numbers from
     vertex_numbers), id, then every column of the schema in its dtype."""
     import pandas
 
-    from . import read_edges
-    from ._edges import _pandas_column
+    from . import _core, read_edges
+    from ._edges import EdgeTable, _pandas_column
 
     texts = [name for name, dtype in dtypes.items() if dtype == "object"]
-    table = read_edges(path, properties=list(dtypes), ids=True, text_columns=texts)
+    if byte_range is None:
+        table = read_edges(path, properties=list(dtypes), ids=True, text_columns=texts)
+    else:
+        table = EdgeTable(_core._read_edge_range(os.fsencode(path), byte_range[0], byte_range[1],
+                                                 list(dtypes), None, True, texts), ids=True)
     count = len(table)
     if vertex_numbers is None:
         ends = table.names[table.source], table.names[table.target]
@@ -124,6 +129,15 @@ def _meta(dtypes, numbered):
     for name, dtype in dtypes.items():
         columns[name] = pandas.Series(dtype=dtype)
     return pandas.DataFrame(columns, columns=list(columns))
+
+
+def _byte_ranges(path, blocksize):
+    """The byte ranges a file is read in: the whole file (None) unless it is
+    GraphML larger than blocksize."""
+    size = os.path.getsize(path)
+    if blocksize is None or size <= blocksize or _is_dot(path):
+        return [None]
+    return [(begin, min(begin + blocksize, size)) for begin in range(0, size, blocksize)]
 
 
 def _vertex_dictionary(paths):
@@ -162,8 +176,15 @@ def _summary_frame(paths):
     return pandas.DataFrame([_summary(path) for path in paths], columns=SUMMARY_COLUMNS, dtype=object)
 
 
-def read_edges(paths, properties=None, vertex_ids="names"):
-    """A Dask DataFrame of the edges of every file, one partition per file.
+def read_edges(paths, properties=None, vertex_ids="names", blocksize=None):
+    """A Dask DataFrame of the edges of every file, one partition per file, or
+    with a blocksize (bytes, or a text such as "64MB") one partition per
+    blocksize bytes of each larger GraphML file: each task reads the edges
+    whose start tag begins in its byte range, and the partitions in order hold
+    the same rows as one read of the whole file, except that the edges of
+    graphs nested in nodes are left out of a split file. (Each such task
+    still scans the whole file's structure; the ranges share out the parsing
+    and the edges. DOT files are never split.)
 
     Columns: "file", "source", "target", "id" (the GraphML edge id, empty
     when none), then the edge properties: those named in `properties`, or
@@ -182,13 +203,19 @@ def read_edges(paths, properties=None, vertex_ids="names"):
     """
     import dask
     import dask.dataframe
+    import dask.utils
 
     if vertex_ids not in ("names", "global"):
         raise ValueError('vertex_ids must be "names" or "global", not %r' % (vertex_ids,))
+    if isinstance(blocksize, str):
+        blocksize = dask.utils.parse_bytes(blocksize)
+    if blocksize is not None and blocksize < 1:
+        raise ValueError("blocksize must be at least 1 byte, not %r" % (blocksize,))
     paths = [os.fspath(path) for path in paths]
     dtypes = _schema(paths, properties)
     numbers = dask.delayed(_vertex_dictionary, pure=True)(paths) if vertex_ids == "global" else None
-    parts = [dask.delayed(_edge_frame, pure=True)(path, dtypes, numbers) for path in paths]
+    parts = [dask.delayed(_edge_frame, pure=True)(path, dtypes, numbers, byte_range)
+             for path in paths for byte_range in _byte_ranges(path, blocksize)]
     return dask.dataframe.from_delayed(parts, meta=_meta(dtypes, numbers is not None),
                                        verify_meta=False)
 
