@@ -104,6 +104,14 @@ def _read_edges(path: bytes, properties: Optional[Sequence[str]], threads: Optio
 def _read_edge_range(path: bytes, begin: int, end: int, properties: Optional[Sequence[str]],
                      threads: Optional[int], ids: bool,
                      text_columns: Sequence[str] = ...) -> dict[str, Any]: ...
+class Finding:
+    line: int
+    column: int
+    severity: str
+    code: str
+    message: str
+
+def _validate_path(path: bytes, format: Optional[str]) -> list[Finding]: ...
 class _EdgeBatches:
     def __init__(self, path: bytes, rows: int, properties: Optional[Sequence[str]],
                  threads: Optional[int]) -> None: ...
