@@ -34,6 +34,12 @@ const char* const program_help =
     "  --keep-whitespace    GraphML data texts exactly as written\n"
     "  --max-input-bytes N  refuse a file whose text (after decompression) is\n"
     "                       longer than N bytes\n"
+    "  --threads N          GraphML: read a file on N threads (default: every\n"
+    "                       hardware thread); the result is the same for any N\n"
+    "  --properties NAME[,NAME...]\n"
+    "                       GraphML: keep only the properties of these attr.name\n"
+    "                       values (a name no key declares selects nothing)\n"
+    "  --structure-only     GraphML: keep no property, only vertices and edges\n"
     "\n"
     "'vorlix-graph COMMAND --help' describes a command.\n"
     "Exit status: 0 success, 1 a file failed to read (or the output could not\n"
@@ -167,6 +173,30 @@ std::uint64_t byte_limit(const std::string& text) {
   return limit;
 }
 
+constexpr unsigned long most_threads = 4096;
+
+unsigned thread_count(const std::string& text) {
+  const bool digits = !text.empty() && text.size() <= 4 &&
+                      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const unsigned long count = digits ? std::stoul(text) : 0;
+  if (count == 0 || count > most_threads)
+    throw usage_error("--threads takes a number from 1 to " + std::to_string(most_threads) + ", not '" +
+                      text + "'");
+  return static_cast<unsigned>(count);
+}
+
+std::vector<std::string> property_names(const std::string& text) {
+  std::vector<std::string> names;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = text.find(',', start);
+    names.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (names.back().empty())
+      throw usage_error("--properties takes names separated by commas, not '" + text + "'");
+    if (comma == std::string::npos) return names;
+    start = comma + 1;
+  }
+}
+
 // Walks the arguments, handing out option values.
 class argument_walk {
 public:
@@ -252,6 +282,7 @@ command_line parse_command_line(const std::vector<std::string>& arguments) {
 
   argument_walk walk(arguments);
   bool options_ended = false;
+  bool structure_only = false;
   while (!walk.done()) {
     const std::string& argument = walk.next();
     const bool is_option = !options_ended && argument.size() > 1 && argument[0] == '-';
@@ -279,6 +310,16 @@ command_line parse_command_line(const std::vector<std::string>& arguments) {
       line.graph_index = graph_number(value);
     } else if (walk.take_value(argument, "--max-input-bytes", "a number", value)) {
       line.max_input_bytes = byte_limit(value);
+    } else if (walk.take_value(argument, "--threads", "a number", value)) {
+      line.threads = thread_count(value);
+    } else if (walk.take_value(argument, "--properties", "names", value)) {
+      if (structure_only) throw usage_error("--properties and --structure-only exclude each other");
+      line.properties = property_names(value);
+    } else if (argument == "--structure-only") {
+      if (line.properties && !line.properties->empty())
+        throw usage_error("--properties and --structure-only exclude each other");
+      structure_only = true;
+      line.properties.emplace();
     } else if (convert && walk.take_value(argument, "--to", "a format", value)) {
       line.to = output_format_named(value);
       if (!line.to)

@@ -30,6 +30,9 @@ struct command_line {
   std::optional<output_format> to;              // convert --to graphml|dot|json
   unsigned long graph_index = all_graphs;       // --graph N
   std::uint64_t max_input_bytes = 0;            // --max-input-bytes N (0: no limit)
+  unsigned threads = 0;                         // --threads N (0: the hardware threads)
+  // --properties NAME,... (an empty list: --structure-only); absent: every property
+  std::optional<std::vector<std::string>> properties;
   std::string output;       // convert -o OUT, report -o PAGE ("-": standard output)
   std::vector<std::string> files;
 };

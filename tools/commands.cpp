@@ -11,6 +11,7 @@
 #include "message_text.hpp"
 #include "output_file.hpp"
 #include "report_page.hpp"
+#include "streamed_conversion.hpp"
 #include "text_dump.hpp"
 #include "version.hpp"
 
@@ -19,6 +20,7 @@
 
 #include <filesystem>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
@@ -45,14 +47,14 @@ void print_error(program_context& context, const std::string& name, const error_
 // next file (or the next graph of a DOT file holding several) is read.
 // on_graph returns false when it failed. Returns the exit status.
 template <class OnGraph, class OnError>
-int for_each_input(program_context& context, const command_line& line, bool each_graph,
+int for_each_input(program_context& context, const command_line& line, input_options options,
                    const OnGraph& on_graph, const OnError& on_error) {
-  input_options options;
   options.read.format = line.from;
   options.read.graph_index = line.graph_index;
   options.keep_whitespace = line.keep_whitespace;
   options.max_text_bytes = line.max_input_bytes;
-  options.each_graph = each_graph;
+  options.read.threads = line.threads;
+  options.read.properties = line.properties;
   int status = exit_success;
   for (const std::string& file : line.files) {
     try {
@@ -103,25 +105,25 @@ void write_tables(const std::string& directory, const simple_graph& graph) {
   edges.commit();
 }
 
+output_format output_format_of(const command_line& line) {
+  return line.to ? *line.to : *output_format_of_name(line.output);
+}
+
 // The writers refuse a graph their format cannot hold before OUT changes.
-void write_output(const command_line& line, program_context& context, const simple_graph& graph) {
-  const output_format format = line.to ? *line.to : *output_format_of_name(line.output);
-  if (format == output_format::csv) {
-    write_tables(line.output, graph);
-    return;
-  }
+template <class Write>
+void write_output(const command_line& line, program_context& context, output_format format, const Write& write) {
   try {
     if (line.output == "-") {
       // Held until whole, so that a refused graph writes nothing, as with a file.
       std::stringstream text;
-      write_graph(text, format, graph, line);
+      write(text);
       context.out << text.rdbuf();
       context.out.flush();
       if (!context.out) throw input_error(standard_output_failure);
       return;
     }
     output_file out(line.output);
-    write_graph(out.stream(), format, graph, line);
+    write(out.stream());
     out.commit();
   } catch (const std::invalid_argument& refused) {
     std::string message = refused.what();
@@ -129,6 +131,45 @@ void write_output(const command_line& line, program_context& context, const simp
       message += " (--replace-invalid-characters writes U+FFFD in its place)";
     throw input_error(message);
   }
+}
+
+input_options reading(bool each_graph, graph_need need) {
+  input_options options;
+  options.each_graph = each_graph;
+  options.need = need;
+  return options;
+}
+
+// DOT and JSON of a GraphML file are written as it is read; the rest from the graph.
+int convert(const command_line& line, program_context& context) {
+  const output_format format = output_format_of(line);
+  std::optional<streamed_conversion> streamed;
+  input_options options = reading(false, graph_need::whole_graph);
+  if (format == output_format::dot || format == output_format::json) {
+    streamed.emplace(format, line.keep_whitespace);
+    options.drive = &*streamed;
+  }
+  return for_each_input(
+      context, line, options,
+      [&](const std::string& file, const loaded_graph& loaded) {
+        try {
+          if (format == output_format::csv) {
+            write_tables(line.output, *loaded.graph);
+            return true;
+          }
+          write_output(line, context, format, [&](std::ostream& out) {
+            if (loaded.graph != nullptr) write_graph(out, format, *loaded.graph, line);
+            else streamed->finish(out);
+          });
+        } catch (...) {
+          // Standard output is named by the input written to it.
+          print_error(context, display_name(line.output == "-" ? file : line.output),
+                      describe_current_exception());
+          return false;
+        }
+        return true;
+      },
+      [&](const std::string& name, const error_report& report) { print_error(context, name, report); });
 }
 
 // Every file's findings in turn; a file that cannot be opened is an error of
@@ -197,8 +238,8 @@ int run_report(const command_line& line, program_context& context) {
     read_error = format_report(display_name(file), describe_current_exception());
     graph.clear();
   }
-  const loaded_graph loaded{graph, result.format, result.note, compressed, stored_bytes, text.size(), 0, 0,
-                            result.graph_count};
+  const loaded_graph loaded{&graph, nullptr, result.format, result.note, compressed, stored_bytes,
+                            text.size(), 0, 0, result.graph_count};
   const graph_drawing drawing = draw_graph(graph);
   const report_input input{display_name(file), loaded, findings, drawing, read_error};
   try {
@@ -225,7 +266,7 @@ int run_command(const command_line& line, program_context& context) {
       bool first = true;
       const info_options options{line.json, line.stats};
       return for_each_input(
-          context, line, true,
+          context, line, reading(true, line.stats ? graph_need::summary_with_ends : graph_need::summary),
           [&](const std::string& file, const loaded_graph& loaded) {
             if (!first && !line.json) context.out << '\n';
             first = false;
@@ -236,31 +277,17 @@ int run_command(const command_line& line, program_context& context) {
     }
     case command_kind::dump:
       return for_each_input(
-          context, line, false,
+          context, line, reading(false, graph_need::whole_graph),
           [&](const std::string&, const loaded_graph& loaded) {
-            if (line.json) write_json(context.out, canonical_copy(loaded.graph));
-            else write_text_dump(context.out, loaded.graph);
+            if (line.json) write_json(context.out, canonical_copy(*loaded.graph));
+            else write_text_dump(context.out, *loaded.graph);
             return true;
           },
           report_error);
-    case command_kind::convert:
-      return for_each_input(
-          context, line, false,
-          [&](const std::string& file, const loaded_graph& loaded) {
-            try {
-              write_output(line, context, loaded.graph);
-            } catch (...) {
-              // Standard output is named by the input written to it.
-              print_error(context, display_name(line.output == "-" ? file : line.output),
-                          describe_current_exception());
-              return false;
-            }
-            return true;
-          },
-          report_error);
+    case command_kind::convert: return convert(line, context);
     case command_kind::check:
       return for_each_input(
-          context, line, true,
+          context, line, reading(true, graph_need::summary),
           [&](const std::string& file, const loaded_graph& loaded) {
             context.out << printable(graph_name(file, loaded.index, loaded.count)) << ": ok\n";
             return true;

@@ -3,8 +3,14 @@
 // a second counter (the text's bytes), then the library's file reader.
 #include "graph_input.hpp"
 
+#include "counting_graph.hpp"
 #include "error_report.hpp"
 #include "input_format.hpp"
+#include "temporary_file.hpp"
+
+#include "graph_file/format_detection.hpp"
+
+#include <vorlix/graph/directedness.hpp>
 
 #include <algorithm>
 #include <cerrno>
@@ -140,6 +146,18 @@ std::uint64_t file_size(std::filebuf& file) {
   return end < 0 ? 0 : static_cast<std::uint64_t>(end);
 }
 
+// Reads a GraphML file into the driven graph with simple_graph's directedness
+// retry: first the declared directedness (directed when none is declared).
+void drive_graphml(const std::string& path, driven_graph& graph, const graph_read_options& read) {
+  graphml_read_options options;
+  options.graph_index = read.graph_index;
+  options.threads = read.threads;
+  options.properties = read.properties;
+  options.progress = read.progress;
+  graph.restart(true);  // directed when the file declares nothing
+  read_graphml_file_with_retry(path, graph, options, [&graph](bool directed, bool) { graph.restart(directed); });
+}
+
 // The input's stored bytes: the file opened into `file`, or standard input.
 std::streambuf* open_source(const std::string& path, std::istream& standard_input, std::filebuf& file,
                             std::uint64_t& expected) {
@@ -161,7 +179,6 @@ void load_graphs(const std::string& path, std::istream& standard_input,
                  const progress_settings& progress, const input_options& options,
                  const loaded_callback& on_loaded, const failed_callback& on_failed) {
   const auto start = std::chrono::steady_clock::now();
-  if (names_json(path)) throw input_error("JSON is written, not read");
   std::filebuf file;
   std::uint64_t expected = 0;
   std::streambuf* source = open_source(path, standard_input, file, expected);
@@ -169,7 +186,7 @@ void load_graphs(const std::string& path, std::istream& standard_input,
   counting_buffer stored(*source, expected, name, &progress);
   const auto [first, size] = stored.peek();
   const compression compressed = compression_of(first, size);
-  // Without a decoder the library sees the compressed bytes and says what they are.
+  // Without a decoder the format decision refuses the compressed bytes plainly.
   const std::unique_ptr<std::streambuf> decoder = decompressing_buffer(compressed, stored);
   counting_buffer text(decoder ? *decoder : stored, 0, name, nullptr);
   if (options.max_text_bytes != 0) {
@@ -180,7 +197,14 @@ void load_graphs(const std::string& path, std::istream& standard_input,
                                : std::string()) +
                       " (--max-input-bytes " + limit + ")");
   }
-  std::istream in(&text);
+  const std::string name_for_format = path == "-" ? std::string() : path;
+  const auto [head, head_size] = text.peek();
+  const std::size_t window = std::min(head_size, graph_file_detail::detection_window);
+  const graph_file_detail::content_class content = graph_file_detail::classify_content(
+      std::string_view(head, window), head_size < graph_file_detail::detection_window);
+  const graph_file_detail::format_decision decision =
+      graph_file_detail::decide_format(content, format_of_name(name_for_format), options.read.format);
+
   graph_read_options read_options = options.read;
   std::optional<phase_line> phases;
   if (progress.terminal != nullptr) {
@@ -189,28 +213,78 @@ void load_graphs(const std::string& path, std::istream& standard_input,
       phases->show(phase, done, total);
     };
   }
-
-  simple_graph graph(true);
-  graph.set_keep_data_whitespace(options.keep_whitespace);
-  const std::string name_for_format = path == "-" ? std::string() : path;
-  const auto deliver = [&](const simple_graph& read, std::size_t index,
-                           const graph_read_result& result) {
+  const auto deliver = [&](const simple_graph* read, const graph_summary* summary, std::size_t index,
+                           const graph_read_result& result, std::uint64_t bytes, std::uint64_t text_bytes) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     stored.clear_line();
-    on_loaded(loaded_graph{read, result.format, result.note, compressed, stored.consumed(),
-                           text.consumed(), seconds, index, result.graph_count});
+    on_loaded(loaded_graph{read, summary, result.format, result.note, compressed, bytes, text_bytes,
+                           seconds, index, result.graph_count});
   };
-  if (options.each_graph) {
-    read_each_graph(in, name_for_format, graph, read_options, deliver,
-                    [&](std::size_t index, const graph_read_result& result) {
-                      stored.clear_line();
-                      on_failed(index, result.graph_count);
-                    });
-  } else {
-    const graph_read_result result = read_graph(in, name_for_format, graph, read_options);
-    deliver(graph, options.read.graph_index == all_graphs ? 0 : options.read.graph_index, result);
+
+  simple_graph graph(true);
+  graph.set_keep_data_whitespace(options.keep_whitespace);
+  // DOT, and UTF-16 (converted as the file reader reads it), through the stream.
+  if (decision.format == graph_file_format::dot || content.kind == graph_file_detail::content_kind::utf16) {
+    std::istream in(&text);
+    const auto deliver_graph = [&](const simple_graph& read, std::size_t index,
+                                   const graph_read_result& result) {
+      deliver(&read, nullptr, index, result, stored.consumed(), text.consumed());
+    };
+    if (options.each_graph) {
+      read_each_graph(in, name_for_format, graph, read_options, deliver_graph,
+                      [&](std::size_t index, const graph_read_result& result) {
+                        stored.clear_line();
+                        on_failed(index, result.graph_count);
+                      });
+    } else {
+      const graph_read_result result = read_graph(in, name_for_format, graph, read_options);
+      deliver_graph(graph, options.read.graph_index == all_graphs ? 0 : options.read.graph_index, result);
+    }
+    return;
   }
+
+  // GraphML: read by path, from the file itself or from its text spooled out.
+  std::optional<temporary_file> spool;
+  std::string graphml_path = path;
+  std::uint64_t bytes = expected;
+  std::uint64_t text_bytes = expected;
+  if (path == "-" || compressed != compression::none) {
+    spool.emplace();
+    spool->fill_from(text);
+    graphml_path = spool->path();
+    bytes = stored.consumed();
+    text_bytes = text.consumed();
+  } else {
+    if (options.max_text_bytes != 0 && expected > options.max_text_bytes)
+      throw input_error("more than " + std::to_string(options.max_text_bytes) + " bytes (--max-input-bytes " +
+                        std::to_string(options.max_text_bytes) + ")");
+    file.close();
+  }
+  read_options.format = graph_file_format::graphml;
+  graph_read_result result;
+  result.note = decision.note;
+  const std::size_t index = options.read.graph_index == all_graphs ? 0 : options.read.graph_index;
+  if (options.drive != nullptr) {
+    try {
+      // The name a DOT header takes: the first graph's id (another graph's is
+      // known only to a read of the whole graph).
+      if (options.read.graph_index != all_graphs && options.read.graph_index != 0) throw not_streamable();
+      std::ifstream head(graphml_path, std::ios::binary);
+      options.drive->set_graph_name(graphml_declared_graph_id(head).value_or(std::string()));
+      drive_graphml(graphml_path, *options.drive, read_options);
+      deliver(nullptr, nullptr, index, result, bytes, text_bytes);
+      return;
+    } catch (const not_streamable&) {
+    }
+  } else if (options.need != graph_need::whole_graph) {
+    counting_graph counting(options.need == graph_need::summary_with_ends, options.keep_whitespace);
+    drive_graphml(graphml_path, counting, read_options);
+    deliver(nullptr, &counting.summary(), index, result, bytes, text_bytes);
+    return;
+  }
+  read_graph_file(graphml_path, graph, read_options);
+  deliver(&graph, nullptr, index, result, bytes, text_bytes);
 }
 
 void with_input_text(const std::string& path, std::istream& standard_input, const text_callback& use) {

@@ -1,12 +1,17 @@
-// Loading one input (a file, or "-" for standard input) into a simple_graph:
-// gzip and bzip2 are decompressed by content, the library's file reader picks
-// the format, and a DOT file holding several graphs can be read graph by
-// graph. Bytes come through a counting stream buffer that drives the progress
-// line.
+// Loading one input (a file, or "-" for standard input): gzip and bzip2 are
+// decompressed by content, the format is decided as the library's file reader
+// decides it, and a DOT file holding several graphs can be read graph by
+// graph. A GraphML file is read by the library's file reader (streamed, on
+// the threads asked for) into a simple_graph, or, where the command needs no
+// graph, into a counting_graph or the command's own driven_graph; GraphML on
+// standard input or compressed is first written out to a temporary file.
+// Bytes come through a counting stream buffer that drives the progress line.
 #ifndef VORLIX_TOOLS_GRAPH_INPUT_HPP
 #define VORLIX_TOOLS_GRAPH_INPUT_HPP
 
 #include "decompression.hpp"
+#include "driven_graph.hpp"
+#include "graph_summary.hpp"
 
 #include <vorlix/graph/read_file.hpp>
 #include <vorlix/graph/simple_graph.hpp>
@@ -25,16 +30,25 @@ struct progress_settings {
   std::uint64_t threshold = std::uint64_t{16} << 20;  // inputs larger than this show progress
 };
 
+// What a command needs of a GraphML file: the whole graph, or only its summary
+// (with the ends of its edges for info --stats).
+enum class graph_need { whole_graph, summary, summary_with_ends };
+
 struct input_options {
   graph_read_options read;
   bool keep_whitespace = false;
   bool each_graph = false;  // every graph of a DOT file holding several, in turn
   // A text (decompressed, when compressed) longer than this is refused; 0: no limit.
   std::uint64_t max_text_bytes = 0;
+  graph_need need = graph_need::whole_graph;
+  // A GraphML input drives this graph instead (restarted on a directedness
+  // retry); should it throw not_streamable, the graph is built after all.
+  driven_graph* drive = nullptr;
 };
 
 struct loaded_graph {
-  const simple_graph& graph;
+  const simple_graph* graph;     // null when the file was counted or drove options.drive
+  const graph_summary* summary;  // set when the file was counted
   graph_file_format format;
   std::string note;             // content and name disagree
   compression compressed;       // how the file was compressed

@@ -17,18 +17,6 @@ namespace {
 
 constexpr std::size_t none = static_cast<std::size_t>(-1);
 
-struct edge_ends {
-  std::size_t source;
-  std::size_t target;
-};
-
-std::vector<edge_ends> ends_of(const simple_graph& graph) {
-  std::vector<edge_ends> ends(graph.edge_count());
-  for (std::size_t edge = 0; edge < ends.size(); ++edge)
-    ends[edge] = {graph.edge_source(edge), graph.edge_target(edge)};
-  return ends;
-}
-
 // first[v]..first[v+1] index the targets of v's edges (by source).
 struct adjacency {
   std::vector<std::size_t> first;
@@ -146,10 +134,12 @@ double median(std::vector<std::size_t> values) {
 
 }  // namespace
 
-graph_stats compute_stats(const simple_graph& graph) {
+graph_stats compute_stats(const simple_graph& graph) { return compute_stats(summarize(graph, true)); }
+
+graph_stats compute_stats(const graph_summary& summary) {
   graph_stats stats;
-  const std::size_t vertices = graph.vertex_count();
-  const std::vector<edge_ends> ends = ends_of(graph);
+  const std::size_t vertices = summary.vertices;
+  const std::vector<edge_ends>& ends = summary.ends;
   std::vector<std::size_t> degree(vertices, 0);
   for (const edge_ends& end : ends) {
     ++degree[end.source];
@@ -164,13 +154,13 @@ graph_stats compute_stats(const simple_graph& graph) {
   stats.isolated = static_cast<std::size_t>(std::count(degree.begin(), degree.end(), 0));
   stats.degree_median = median(std::move(degree));
   stats.components = component_sizes(vertices, ends).size();
-  if (graph.directed()) stats.strong_components = count_strong_components(by_source(vertices, ends));
-  stats.parallel_edges = count_parallel_edges(vertices, ends, graph.directed());
+  if (summary.directed) stats.strong_components = count_strong_components(by_source(vertices, ends));
+  stats.parallel_edges = count_parallel_edges(vertices, ends, summary.directed);
   return stats;
 }
 
 std::vector<std::size_t> connected_component_sizes(const simple_graph& graph) {
-  return component_sizes(graph.vertex_count(), ends_of(graph));
+  return component_sizes(graph.vertex_count(), summarize(graph, true).ends);
 }
 
 }  // namespace vorlix::cli

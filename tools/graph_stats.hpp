@@ -5,6 +5,8 @@
 #ifndef VORLIX_TOOLS_GRAPH_STATS_HPP
 #define VORLIX_TOOLS_GRAPH_STATS_HPP
 
+#include "graph_summary.hpp"
+
 #include <vorlix/graph/simple_graph.hpp>
 
 #include <cstddef>
@@ -23,6 +25,8 @@ struct graph_stats {
   std::size_t isolated = 0;
 };
 
+// From a summary holding the ends of every edge.
+graph_stats compute_stats(const graph_summary& summary);
 graph_stats compute_stats(const simple_graph& graph);
 // The size of every (weakly) connected component, largest first.
 std::vector<std::size_t> connected_component_sizes(const simple_graph& graph);

@@ -8,28 +8,13 @@
 #include "writers/escaping.hpp"
 
 #include <cstdio>
+#include <optional>
 
 namespace vorlix::cli {
 
 namespace {
 
 using write_detail::json_string;
-
-struct structure_counts {
-  std::size_t nested = 0;
-  std::size_t hyperedges = 0;
-  std::size_t subgraphs = 0;
-};
-
-structure_counts count_structure(const simple_graph& graph) {
-  structure_counts counts;
-  if (graph.has_vertex_parents())
-    for (std::size_t vertex = 0; vertex < graph.vertex_count(); ++vertex)
-      counts.nested += graph.vertex_parent(vertex).has_value();
-  counts.hyperedges = graph.hyperedge_count();
-  counts.subgraphs = graph.subgraph_count();
-  return counts;
-}
 
 std::string fixed(const char* format, double value) {
   char text[64];
@@ -53,29 +38,27 @@ void print_columns(std::ostream& out, const char* label, const std::vector<prope
 }
 
 void print_text(std::ostream& out, const std::string& name, const loaded_graph& loaded,
-                const info_options& options) {
-  const simple_graph& graph = loaded.graph;
+                const graph_summary& graph, const info_options& options) {
   out << name;
   if (loaded.count > 1) out << " (graph " << loaded.index << " of " << loaded.count << ')';
   out << '\n' << "  format: " << format_name(loaded.format);
   if (loaded.compressed != compression::none) out << " (" << compression_name(loaded.compressed) << ')';
   out << '\n';
   if (!loaded.note.empty()) out << "  note: " << loaded.note << '\n';
-  out << "  directed: " << (graph.directed() ? "yes" : "no") << '\n'
-      << "  vertices: " << graph.vertex_count() << '\n'
-      << "  edges: " << graph.edge_count() << '\n';
-  const structure_counts counts = count_structure(graph);
-  if (counts.nested != 0) out << "  vertices in nested graphs: " << counts.nested << '\n';
-  if (counts.hyperedges != 0) out << "  hyperedges: " << counts.hyperedges << '\n';
-  if (counts.subgraphs != 0) out << "  subgraphs: " << counts.subgraphs << '\n';
-  print_columns(out, "graph properties", graph.keys(property_domain::graph));
-  print_columns(out, "vertex properties", graph.keys(property_domain::vertex));
-  print_columns(out, "edge properties", graph.keys(property_domain::edge));
-  if (!graph.keys(property_domain::subgraph).empty())
-    print_columns(out, "subgraph properties", graph.keys(property_domain::subgraph));
+  out << "  directed: " << (graph.directed ? "yes" : "no") << '\n'
+      << "  vertices: " << graph.vertices << '\n'
+      << "  edges: " << graph.edges << '\n';
+  if (graph.nested != 0) out << "  vertices in nested graphs: " << graph.nested << '\n';
+  if (graph.hyperedges != 0) out << "  hyperedges: " << graph.hyperedges << '\n';
+  if (graph.subgraphs != 0) out << "  subgraphs: " << graph.subgraphs << '\n';
+  print_columns(out, "graph properties", graph.keys_of(property_domain::graph));
+  print_columns(out, "vertex properties", graph.keys_of(property_domain::vertex));
+  print_columns(out, "edge properties", graph.keys_of(property_domain::edge));
+  if (!graph.keys_of(property_domain::subgraph).empty())
+    print_columns(out, "subgraph properties", graph.keys_of(property_domain::subgraph));
   if (options.stats) {
     const graph_stats stats = compute_stats(graph);
-    if (graph.directed())
+    if (graph.directed)
       out << "  weakly connected components: " << stats.components << '\n'
           << "  strongly connected components: " << stats.strong_components << '\n';
     else
@@ -107,29 +90,27 @@ void print_json_columns(std::ostream& out, const char* member, const std::vector
 }
 
 void print_json(std::ostream& out, const std::string& name, const loaded_graph& loaded,
-                const info_options& options) {
-  const simple_graph& graph = loaded.graph;
+                const graph_summary& graph, const info_options& options) {
   out << "{\"file\": " << json_string(name);
   if (loaded.count > 1) out << ", \"graph\": " << loaded.index;
   out << ", \"format\": " << json_string(format_name(loaded.format));
   if (loaded.compressed != compression::none)
     out << ", \"compression\": " << json_string(compression_name(loaded.compressed));
   if (!loaded.note.empty()) out << ", \"note\": " << json_string(loaded.note);
-  out << ", \"directed\": " << (graph.directed() ? "true" : "false")
-      << ", \"vertices\": " << graph.vertex_count() << ", \"edges\": " << graph.edge_count();
-  const structure_counts counts = count_structure(graph);
-  if (counts.nested != 0) out << ", \"vertices_in_nested_graphs\": " << counts.nested;
-  if (counts.hyperedges != 0) out << ", \"hyperedges\": " << counts.hyperedges;
-  if (counts.subgraphs != 0) out << ", \"subgraphs\": " << counts.subgraphs;
-  print_json_columns(out, "graph_properties", graph.keys(property_domain::graph));
-  print_json_columns(out, "vertex_properties", graph.keys(property_domain::vertex));
-  print_json_columns(out, "edge_properties", graph.keys(property_domain::edge));
-  if (!graph.keys(property_domain::subgraph).empty())
-    print_json_columns(out, "subgraph_properties", graph.keys(property_domain::subgraph));
+  out << ", \"directed\": " << (graph.directed ? "true" : "false")
+      << ", \"vertices\": " << graph.vertices << ", \"edges\": " << graph.edges;
+  if (graph.nested != 0) out << ", \"vertices_in_nested_graphs\": " << graph.nested;
+  if (graph.hyperedges != 0) out << ", \"hyperedges\": " << graph.hyperedges;
+  if (graph.subgraphs != 0) out << ", \"subgraphs\": " << graph.subgraphs;
+  print_json_columns(out, "graph_properties", graph.keys_of(property_domain::graph));
+  print_json_columns(out, "vertex_properties", graph.keys_of(property_domain::vertex));
+  print_json_columns(out, "edge_properties", graph.keys_of(property_domain::edge));
+  if (!graph.keys_of(property_domain::subgraph).empty())
+    print_json_columns(out, "subgraph_properties", graph.keys_of(property_domain::subgraph));
   if (options.stats) {
     const graph_stats stats = compute_stats(graph);
     out << ", \"stats\": {";
-    if (graph.directed())
+    if (graph.directed)
       out << "\"weakly_connected_components\": " << stats.components
           << ", \"strongly_connected_components\": " << stats.strong_components;
     else
@@ -149,8 +130,12 @@ void print_json(std::ostream& out, const std::string& name, const loaded_graph& 
 
 void print_info(std::ostream& out, const std::string& name, const loaded_graph& loaded,
                 const info_options& options) {
-  if (options.json) print_json(out, name, loaded, options);
-  else print_text(out, name, loaded, options);
+  // A graph read whole (DOT) is summarised here; a GraphML file was counted as it was read.
+  std::optional<graph_summary> taken;
+  if (loaded.graph != nullptr) taken = summarize(*loaded.graph, options.stats);
+  const graph_summary& summary = taken ? *taken : *loaded.summary;
+  if (options.json) print_json(out, name, loaded, summary, options);
+  else print_text(out, name, loaded, summary, options);
 }
 
 }  // namespace vorlix::cli

@@ -168,7 +168,7 @@ std::vector<std::pair<double, double>> histogram(const std::vector<std::size_t>&
 }
 
 void write_overview(std::ostream& out, const report_input& input, const graph_stats& stats) {
-  const simple_graph& graph = input.loaded.graph;
+  const simple_graph& graph = *input.loaded.graph;
   const auto row = [&](const char* what, const std::string& value) {
     out << "<tr><td>" << what << "</td><td class=\"number\">" << value << "</td></tr>\n";
   };
@@ -250,7 +250,7 @@ void write_plots(std::ostream& out, const simple_graph& graph) {
 }  // namespace
 
 void write_report(std::ostream& out, const report_input& input) {
-  const simple_graph& graph = input.loaded.graph;
+  const simple_graph& graph = *input.loaded.graph;
   const graph_stats stats = compute_stats(graph);
   out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"

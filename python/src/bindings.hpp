@@ -11,6 +11,7 @@ namespace vorlix::python {
 void register_errors(pybind11::module_& module);
 void register_graph(pybind11::module_& module);
 void register_reading(pybind11::module_& module);
+void register_edge_arrays(pybind11::module_& module);
 void register_networkx(pybind11::module_& module);
 void register_table(pybind11::module_& module);
 void register_writers(pybind11::module_& module);

@@ -6,6 +6,7 @@ PYBIND11_MODULE(_core, module) {
   vorlix::python::register_errors(module);
   vorlix::python::register_graph(module);
   vorlix::python::register_reading(module);
+  vorlix::python::register_edge_arrays(module);
   vorlix::python::register_networkx(module);
   vorlix::python::register_table(module);
   vorlix::python::register_writers(module);

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace py = pybind11;
 
@@ -28,8 +29,11 @@ struct read_request {
 
 read_request request_of(const std::optional<std::string>& format,
                         const std::optional<unsigned long>& graph_index, bool parallel_edges,
-                        bool keep_data_whitespace) {
+                        bool keep_data_whitespace, const std::optional<unsigned>& threads,
+                        const std::optional<std::vector<std::string>>& properties) {
   read_request request;
+  request.options.threads = threads.value_or(0);
+  request.options.properties = properties;
   if (format) {
     if (*format == "graphml")
       request.options.format = graph_file_format::graphml;
@@ -71,9 +75,11 @@ read_result read_into_graph(const read_request& request, const Read& read) {
 
 read_result read_path(const py::bytes& encoded_path, const std::optional<std::string>& format,
                       const std::optional<unsigned long>& graph_index, bool parallel_edges,
-                      bool keep_data_whitespace, const py::object& progress) {
+                      bool keep_data_whitespace, const std::optional<unsigned>& threads,
+                      const std::optional<std::vector<std::string>>& properties, const py::object& progress) {
   const std::string path = encoded_path;
-  read_request request = request_of(format, graph_index, parallel_edges, keep_data_whitespace);
+  read_request request =
+      request_of(format, graph_index, parallel_edges, keep_data_whitespace, threads, properties);
   progress_bridge bridge(progress);
   request.options.progress = bridge.callback(true);
   int error_number = 0;
@@ -99,8 +105,10 @@ read_result read_path(const py::bytes& encoded_path, const std::optional<std::st
 read_result read_bytes(const py::bytes& data, const std::optional<std::string>& format,
                        const std::optional<std::string>& name,
                        const std::optional<unsigned long>& graph_index, bool parallel_edges,
-                       bool keep_data_whitespace, const py::object& progress) {
-  read_request request = request_of(format, graph_index, parallel_edges, keep_data_whitespace);
+                       bool keep_data_whitespace, const std::optional<unsigned>& threads,
+                       const std::optional<std::vector<std::string>>& properties, const py::object& progress) {
+  read_request request =
+      request_of(format, graph_index, parallel_edges, keep_data_whitespace, threads, properties);
   progress_bridge bridge(progress);
   request.options.progress = bridge.callback(true);
   char* first = nullptr;
@@ -125,9 +133,11 @@ read_result read_bytes(const py::bytes& data, const std::optional<std::string>& 
 
 void register_reading(py::module_& module) {
   module.def("_read_path", &read_path, py::arg("path"), py::arg("format"), py::arg("graph_index"),
-             py::arg("parallel_edges"), py::arg("keep_data_whitespace"), py::arg("progress") = py::none());
+             py::arg("parallel_edges"), py::arg("keep_data_whitespace"), py::arg("threads") = py::none(),
+             py::arg("properties") = py::none(), py::arg("progress") = py::none());
   module.def("_read_bytes", &read_bytes, py::arg("data"), py::arg("format"), py::arg("name"),
              py::arg("graph_index"), py::arg("parallel_edges"), py::arg("keep_data_whitespace"),
+             py::arg("threads") = py::none(), py::arg("properties") = py::none(),
              py::arg("progress") = py::none());
 }
 

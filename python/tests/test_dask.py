@@ -4,10 +4,13 @@ import os
 
 import pytest
 
+pandas = pytest.importorskip("pandas", reason="pandas is not installed (python3-pandas)")
+
 pytest.importorskip("dask", reason="dask is not installed (python3-dask)")
-pytest.importorskip("pandas", reason="pandas is not installed (python3-pandas)")
 distributed = pytest.importorskip("distributed", reason="distributed is not installed "
                                   "(python3-distributed)")
+import dask  # noqa: E402
+
 import vorlix_graph  # noqa: E402
 from vorlix_graph import dask as vdask  # noqa: E402
 
@@ -89,3 +92,120 @@ def test_read_summaries_reports_every_file(client, files):
 def test_a_broken_file_fails_read_edges(client, files):
     with pytest.raises(vorlix_graph.BadGraphvizSyntax):
         vdask.read_edges(files).compute()
+
+
+TYPED = {
+    "t1.graphml": b'<graphml><key id="n" for="edge" attr.name="count" attr.type="int"/>'
+                  b'<key id="f" for="edge" attr.name="flag" attr.type="boolean"/>'
+                  b'<key id="m" for="edge" attr.name="mixed" attr.type="double"/>'
+                  b'<graph edgedefault="directed"><edge source="a" target="b">'
+                  b'<data key="n">4</data><data key="f">true</data><data key="m">1.50</data></edge>'
+                  b'<edge source="b" target="c"/></graph></graphml>',
+    "t2.graphml": b'<graphml><key id="w" for="edge" attr.name="weight" attr.type="float"/>'
+                  b'<key id="m" for="all" attr.name="mixed" attr.type="string"/>'
+                  b'<graph edgedefault="directed"><edge source="c" target="d"><data key="w">0.5</data>'
+                  b'<data key="m">x</data></edge></graph></graphml>',
+}
+
+
+@pytest.fixture
+def typed_files(tmp_path):
+    paths = []
+    for name, content in TYPED.items():
+        (tmp_path / name).write_bytes(content)
+        paths.append(str(tmp_path / name))
+    return paths
+
+
+def test_one_typed_schema_known_before_computing(client, typed_files):
+    frame = vdask.read_edges(typed_files)
+    assert {name: str(dtype) for name, dtype in frame.dtypes.items()} == {
+        "file": "object", "source": "object", "target": "object", "id": "object",
+        "count": "Int64", "flag": "boolean", "mixed": "object", "weight": "float64"}
+    computed = frame.compute()
+    assert {name: str(dtype) for name, dtype in computed.dtypes.items()} == \
+        {name: str(dtype) for name, dtype in frame.dtypes.items()}
+    assert computed["count"].tolist() == [4, pandas.NA, pandas.NA]
+    assert computed["flag"].tolist() == [True, pandas.NA, pandas.NA]
+    # Typed double in one file, string in the other: the text as written in both.
+    assert computed["mixed"].tolist() == ["1.50", None, "x"]
+    assert computed["weight"].fillna(-1).tolist() == [-1, -1, 0.5]
+
+
+def test_global_vertex_numbers_are_consistent_across_files(client, typed_files):
+    frame = vdask.read_edges(typed_files, properties=[], vertex_ids="global")
+    assert str(frame.dtypes["source"]) == "int64"
+    computed = frame.compute()
+    # a b c from the first file, then d from the second.
+    assert computed["source"].tolist() == [0, 1, 2]
+    assert computed["target"].tolist() == [1, 2, 3]
+    with pytest.raises(ValueError):
+        vdask.read_edges(typed_files, vertex_ids="local")
+
+
+def generated_graphml(edges):
+    """Edges with ids, typed values (some missing), defaults, comments and CDATA
+    between them, and ends first met in any range."""
+    parts = [b'<?xml version="1.0"?>\n<!-- a <edge in a comment -->\n<graphml>'
+             b'<key id="w" for="edge" attr.name="weight" attr.type="double"><default>1</default></key>'
+             b'<key id="c" for="edge" attr.name="count" attr.type="long"/>'
+             b'<key id="t" for="edge" attr.name="note" attr.type="string"/>'
+             b'<graph edgedefault="undirected">']
+    for edge in range(edges):
+        data = b""
+        if edge % 3:
+            data += b'<data key="w">%d.5</data>' % edge
+        if edge % 5 == 0:
+            data += b'<data key="c">%d</data>' % (edge * 7)
+        if edge % 7 == 0:
+            data += b'<data key="t"><![CDATA[<edge source="x"> %d]]></data>' % edge
+        parts.append(b'\n<edge id="e%d" source="v%d" target="v%d">%s</edge>' %
+                     (edge, edge % 97, (edge * 31) % 89, data))
+        if edge % 50 == 0:
+            parts.append(b"<!-- <edge source='no' target='no'/> -->")
+    parts.append(b"</graph></graphml>\n")
+    return b"".join(parts)
+
+
+@pytest.mark.parametrize("vertex_ids", ["names", "global"])
+def test_byte_ranges_give_the_rows_of_a_serial_read(client, tmp_path, typed_files, vertex_ids):
+    big = tmp_path / "big.graphml"
+    big.write_bytes(generated_graphml(600))
+    paths = [str(big)] + typed_files
+    whole = vdask.read_edges(paths, vertex_ids=vertex_ids)
+    split = vdask.read_edges(paths, vertex_ids=vertex_ids, blocksize=1000)
+    assert split.npartitions == -(-os.path.getsize(big) // 1000) + len(typed_files)
+    assert whole.npartitions == len(paths)
+    assert dict(split.dtypes) == dict(whole.dtypes)
+    expected = whole.compute().reset_index(drop=True)
+    computed = split.compute().reset_index(drop=True)
+    assert len(computed) == 600 + 3
+    pandas.testing.assert_frame_equal(computed, expected)
+    assert computed["id"].tolist()[:600] == ["e%d" % edge for edge in range(600)]
+
+
+def has_nested_graphs(path):
+    graph = vorlix_graph.read(path)
+    return any(graph.vertex_parent(vertex) is not None for vertex in range(graph.vertex_count))
+
+
+def test_byte_ranges_of_every_corpus_file(client):
+    """Every corpus file that reads, but those with nested graphs, whose edges
+    byte ranges leave out."""
+    from conftest import corpus_dir
+    folder = corpus_dir("graphml")
+    paths = sorted(os.path.join(folder, name) for name in os.listdir(folder)
+                   if name.endswith(".graphml"))
+    compared = 0
+    for path in paths:
+        try:
+            if has_nested_graphs(path):
+                continue
+        except (vorlix_graph.Error, OSError):
+            continue
+        expected, computed = dask.compute(vdask.read_edges([path]),
+                                          vdask.read_edges([path], blocksize="512B"))
+        pandas.testing.assert_frame_equal(computed.reset_index(drop=True),
+                                          expected.reset_index(drop=True), obj=path)
+        compared += 1
+    assert compared > 30

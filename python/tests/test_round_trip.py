@@ -104,7 +104,7 @@ def test_json_floats_without_fraction_read_back_as_floats(tmp_path):
     import json
     graph = networkx.Graph()
     graph.add_node("a", weight=788.0, count=788)
-    vorlix_graph.write_json(graph, tmp_path / "g.json")
+    vorlix_graph.write_json(graph, tmp_path / "g.json", edges="links")
     data = json.loads((tmp_path / "g.json").read_text())
     read = networkx.node_link_graph(data)  # "links", NetworkX 2.8's layout
     assert read.nodes["a"] == {"weight": 788.0, "count": 788}

@@ -96,11 +96,13 @@ def progress_callable(progress):
                     % type(progress).__name__)
 
 
-def _read(source, format, graph_index, parallel_edges, keep_data_whitespace=False, progress=None):
+def _read(source, format, graph_index, parallel_edges, keep_data_whitespace=False, progress=None,
+          threads=None, properties=None):
     report = progress_callable(progress)
     try:
         found = document_source(source)
-        options = (graph_index, parallel_edges, keep_data_whitespace, report)
+        options = (graph_index, parallel_edges, keep_data_whitespace, threads,
+                   None if properties is None else list(properties), report)
         if found[0] == "path":
             graph, chosen = _core._read_path(found[1], format, *options)
         else:
@@ -112,7 +114,8 @@ def _read(source, format, graph_index, parallel_edges, keep_data_whitespace=Fals
     return graph
 
 
-def read(source, format=None, *, graph_index=None, parallel_edges=True, progress=None):
+def read(source, format=None, *, graph_index=None, parallel_edges=True, threads=None,
+         properties=None, progress=None):
     """Reads a GraphML or DOT document into a Graph.
 
     source: a path (str or os.PathLike), bytes, or a binary file object;
@@ -124,13 +127,18 @@ def read(source, format=None, *, graph_index=None, parallel_edges=True, progress
     element to read, for DOT the one graph statement (counted from 0); None
     reads every GraphML graph, and a DOT text that holds one graph.
     parallel_edges=False refuses a repeated GraphML edge (BadParallelEdge).
+    threads: GraphML files, the threads the file is parsed on (None: every
+    hardware thread; 1: this thread only); the graph is the same for any
+    number. properties: GraphML, the attr.name values whose properties are
+    kept ([] keeps none, only the structure; None keeps all); a name no key
+    declares selects nothing. Defaults of the named keys still apply.
     progress=True shows tqdm progress bars on stderr where tqdm is installed
     (nothing otherwise); a callable is called as progress(phase, done, total),
     phase "parsing" (bytes) or "building" (records), and an exception it
     raises stops the read. The interpreter lock is released while the
     document is read.
     """
-    return _read(source, format, graph_index, parallel_edges, progress=progress)
+    return _read(source, format, graph_index, parallel_edges, False, progress, threads, properties)
 
 
 def read_graphml(source, graph_index=None, *, parallel_edges=True, keep_data_whitespace=False,

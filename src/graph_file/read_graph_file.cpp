@@ -7,6 +7,7 @@
 #include "graph_file/input_head.hpp"
 #include "graph_file/utf16_text.hpp"
 #include "progress/read_progress.hpp"
+#include "graphml/streamed_document.hpp"
 #include "simple_graph/reader_access.hpp"
 
 #include <vorlix/exception/wrapexcept.hpp>
@@ -79,10 +80,13 @@ void read_dot_graphs(const std::string& text, simple_graph& graph, const graph_r
 }
 
 // on_failure: empty, or the caller's graph_failure_callback.
+// streamable: the input is the regular file `name`, which a GraphML read may
+// take in passes instead of holding it.
 template <class OnGraph>
 graph_read_result read_stream(std::istream& in, const std::string& name, simple_graph& graph,
                               const graph_read_options& options, bool each,
-                              const OnGraph& on_graph, const graph_failure_callback& on_failure = {}) {
+                              const OnGraph& on_graph, const graph_failure_callback& on_failure = {},
+                              bool streamable = false) {
   std::optional<progress_detail::read_progress_sink> sink;
   if (options.progress) sink.emplace(options.progress);
   const progress_detail::read_progress_scope scope(sink ? &*sink : nullptr);
@@ -116,6 +120,13 @@ graph_read_result read_stream(std::istream& in, const std::string& name, simple_
                    : std::function<void(std::size_t)>();
     read_dot_graphs(text, graph, options, each, result, [&](std::size_t index) { on_graph(index, result); },
                     failed);
+    return result;
+  }
+  if (streamable && encoding.empty() && graphml_detail::can_stream(name)) {
+    in.setstate(std::ios::eofbit);  // the file is read by offset from here
+    simple_graph::reader_access::read_graphml_file(name, graph, options.graph_index, options.properties,
+                                                   options.threads);
+    on_graph(0, result);
     return result;
   }
   prefixed_buffer buffer(std::move(head), *source);
@@ -176,7 +187,7 @@ graph_read_result read_graph_file(const std::string& path, simple_graph& graph,
     throw_without_location(std::system_error(EISDIR, std::generic_category(), path));
   std::ifstream in(path, std::ios::binary);
   if (!in) throw_without_location(std::system_error(errno, std::generic_category(), path));
-  return read_graph(in, path, graph, options);
+  return read_stream(in, path, graph, options, false, [](std::size_t, const graph_read_result&) {}, {}, true);
 }
 
 }  // namespace vorlix

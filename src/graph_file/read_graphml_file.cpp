@@ -1,10 +1,12 @@
 // GraphML files into a caller's graph: a regular file is read in passes
 // (memory bounded by the graph, not the file); a pipe or device, whose bytes
-// cannot be read twice, and reads of nested graphs, whose graphs lie inside
-// node elements, go through the in-memory reader. XML errors name the path.
+// cannot be read twice, and a file whose node elements hold graphs when the
+// caller reads nested graphs go through the in-memory reader. XML errors name
+// the path.
 #include <vorlix/graph/read_file.hpp>
 
 #include "graph_file/graphml_file_reader.hpp"
+#include "simple_graph/mixed_edges.hpp"
 #include "progress/read_progress.hpp"
 
 #include <vorlix/exception/wrapexcept.hpp>
@@ -22,10 +24,9 @@ void read_graphml_path(const std::string& path, mutate_graph& graph, unsigned lo
                        const graphml_detail::property_selection& selection,
                        const graphml_detail::stream_settings& settings) {
   const unsigned extensions = graph.graphml_extensions();
-  if (!(extensions & read_nested_graphs) && graphml_detail::can_stream(path)) {
+  if (graphml_detail::can_stream(path)) {
     const graphml_detail::streamed_document document(path, extensions, settings);
-    document.load(graph, graph_index, extensions, selection);
-    return;
+    if (document.reads_all_for(extensions)) return document.load(graph, graph_index, extensions, selection);
   }
   std::error_code ignored;
   if (std::filesystem::is_directory(path, ignored))
@@ -37,6 +38,28 @@ void read_graphml_path(const std::string& path, mutate_graph& graph, unsigned lo
 }
 
 }  // namespace graph_file_detail
+
+void read_graphml_file_with_retry(const std::string& path, mutate_graph& graph,
+                                  const graphml_read_options& options,
+                                  const std::function<void(bool directed, bool discard)>& restart) {
+  std::optional<progress_detail::read_progress_sink> sink;
+  if (options.progress) sink.emplace(options.progress);
+  const progress_detail::read_progress_scope scope(sink ? &*sink : nullptr);
+  const unsigned extensions = graph.graphml_extensions();
+  if (graphml_detail::can_stream(path)) {
+    graphml_detail::stream_settings settings;
+    settings.threads = options.threads;
+    settings.file_name = path;
+    const graphml_detail::streamed_document document(path, extensions, settings);
+    if (document.reads_all_for(extensions))
+      return simple_graph_detail::load_with_mixing_retry(document, graph, restart, options.graph_index,
+                                                         options.properties);
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw_without_location(std::system_error(errno, std::generic_category(), path));
+  const graphml_detail::graphml_document document(in, extensions, path);
+  simple_graph_detail::load_with_mixing_retry(document, graph, restart, options.graph_index, options.properties);
+}
 
 void read_graphml_file(const std::string& path, mutate_graph& graph, const graphml_read_options& options) {
   std::optional<progress_detail::read_progress_sink> sink;

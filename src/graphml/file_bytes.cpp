@@ -73,4 +73,16 @@ std::uint64_t file_bytes::line_of(std::uint64_t offset) const {
   return line;
 }
 
+std::uint64_t file_bytes::column_of(std::uint64_t offset) const {
+  const std::unique_ptr<char[]> block(new char[line_count_block]);
+  for (std::uint64_t end = offset; end > 0;) {
+    const std::uint64_t begin = end > line_count_block ? end - line_count_block : 0;
+    const std::size_t got = read(begin, block.get(), static_cast<std::size_t>(end - begin));
+    for (std::size_t i = got; i > 0; --i)
+      if (block[i - 1] == '\n') return offset - (begin + i) + 1;
+    end = begin;
+  }
+  return offset + 1;
+}
+
 }  // namespace vorlix::graphml_detail

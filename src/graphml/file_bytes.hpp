@@ -25,6 +25,8 @@ public:
   std::size_t read(std::uint64_t offset, char* out, std::size_t count) const;
   // 1 + the line feeds before `offset`, as the in-memory reader counts lines.
   std::uint64_t line_of(std::uint64_t offset) const;
+  // 1 + the bytes between the line feed before `offset` (or the start) and it.
+  std::uint64_t column_of(std::uint64_t offset) const;
 
 private:
   std::string name;

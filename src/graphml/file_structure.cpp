@@ -101,6 +101,14 @@ unit_kind kind_of(std::string_view name) noexcept {
   return name == "node" ? node_unit : name == "data" ? data_unit : other_unit;
 }
 
+// Whether a node element holds a graph element.
+bool holds_graph(inplace::parsed_node node) noexcept {
+  for (inplace::parsed_node child = node.first_child(); child; child = child.next())
+    if (child.kind() == inplace::element_node && std::string_view(child.name(), child.name_length()) == "graph")
+      return true;
+  return false;
+}
+
 // Elements parsed from a guessed start as a top-level graph's content.
 struct speculative_run {
   std::uint64_t blanks = 0;  // where the white space before `start` begins
@@ -108,6 +116,7 @@ struct speculative_run {
   std::vector<std::uint64_t> ends;  // each element's end, in order
   std::vector<unit_kind> kinds;
   std::vector<std::pair<std::size_t, byte_range>> data;  // data elements: number, range
+  std::vector<std::size_t> nesting;  // the numbers of node elements holding a graph
   bool clean = false;  // its last end is past the chunk's end; otherwise it met a stop
 };
 
@@ -169,6 +178,7 @@ void speculate(const file_bytes& file, bool keep, const scan_sizes& sizes, std::
       const unit_kind kind = kind_of(std::string_view(unit.name(), unit.name_length()));
       const std::uint64_t end = window.offset_of(span.end);
       if (kind == data_unit) run.data.emplace_back(run.ends.size(), byte_range{window.offset_of(span.begin), end});
+      if (kind == node_unit && holds_graph(unit)) run.nesting.push_back(run.ends.size());
       run.ends.push_back(end);
       run.kinds.push_back(kind);
       if (end >= limit) {
@@ -265,7 +275,9 @@ void structure_scan::take_units(frame& top) {
     if (top.level == graphml_level) {
       if (name == "key") result.keys.push_back(range);
     } else if (top.level == graph_level) {
-      note_graph_child(top, kind_of(name), range);
+      const unit_kind kind = kind_of(name);
+      if (kind == node_unit && holds_graph(unit)) result.nested_graphs = true;
+      note_graph_child(top, kind, range);
     }
   }
 }
@@ -296,6 +308,7 @@ bool structure_scan::take_speculated(frame& top, std::uint64_t& position) {
     if (found == nullptr || first == found->ends.size()) return taken;
     auto data = std::lower_bound(found->data.begin(), found->data.end(), first,
                                  [](const auto& entry, std::size_t number) { return entry.first < number; });
+    if (!found->nesting.empty() && found->nesting.back() >= first) result.nested_graphs = true;
     for (std::size_t i = first; i < found->ends.size(); ++i) {
       byte_range range{i == 0 ? found->start : found->ends[i - 1], found->ends[i]};
       if (data != found->data.end() && data->first == i) range = (data++)->second;

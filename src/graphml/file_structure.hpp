@@ -35,6 +35,9 @@ struct spine_graph {
 
 struct file_structure {
   bool has_graphml = false;
+  // A node element of a graph holds a graph element (read_nested_graphs
+  // reads those, which the passes cannot: they take a node as one piece).
+  bool nested_graphs = false;
   std::vector<byte_range> keys;        // key children of the graphml element
   std::vector<std::size_t> top_graphs; // graph children of the graphml element
   std::vector<spine_graph> graphs;

@@ -97,26 +97,47 @@ std::optional<bool> streamed_document::first_graph_directed() const {
 }
 
 void streamed_document::load(mutate_graph& builder, unsigned long graph_index, unsigned extensions,
-                             const property_selection& selection) const {
-  deliver(builder, graph_index, extensions, selection, nullptr);
+                             const property_selection& selection, mismatched_edge* mismatch) const {
+  deliver(builder, graph_index, extensions, selection, nullptr, mismatch);
+}
+
+std::string streamed_document::graph_id(unsigned long graph_index) const {
+  if (!structure.has_graphml || structure.top_graphs.empty()) return {};
+  const std::size_t position = graph_index == all_graphs ? 0 : static_cast<std::size_t>(graph_index);
+  if (position >= structure.top_graphs.size()) return {};
+  fragment tag;
+  const element_node graph =
+      tag.read(file, structure.graphs[structure.top_graphs[position]].tag, keep_data_whitespace, true);
+  static const attribute_path id("id");
+  return std::string(tag.current_view().attribute(graph, id).value_or(std::string_view()));
 }
 
 void streamed_document::load_edges(mutate_graph& builder, unsigned long graph_index, byte_range window,
                                    unsigned extensions, const property_selection& selection) const {
-  deliver(builder, graph_index, extensions, selection, &window);
+  deliver(builder, graph_index, extensions, selection, &window, nullptr);
 }
 
 // edge_window: only the edges whose start tag begins there, with neither
 // vertex nor graph properties; null: the whole read.
 void streamed_document::deliver(mutate_graph& builder, unsigned long graph_index, unsigned extensions,
-                                const property_selection& selection, const byte_range* edge_window) const {
+                                const property_selection& selection, const byte_range* edge_window,
+                                mismatched_edge* mismatch) const {
   if (!structure.has_graphml) property_tree::detail::throw_no_such_node(property_tree::string_path("graphml", '/'));
   fragment part;
   std::optional<view_loader<record_view>> loader;
+  // The piece being delivered, for the position of a mismatching edge.
+  const parsed_piece* current = nullptr;
   const auto use = [&](record_view& view) {
     if (loader) return loader->use(view);
     loader.emplace(builder, view, extensions, selection);
     loader->copy_vertex_ids();
+    if (mismatch != nullptr)
+      loader->describe_mismatch_in(mismatch, [&](const char* markup, mismatched_edge& edge) {
+        if (current == nullptr) return;
+        const std::uint64_t offset = current->offset + static_cast<std::uint64_t>(markup - current->base);
+        edge.line = file.line_of(offset);
+        edge.column = file.column_of(offset);
+      });
   };
   for (const byte_range key : structure.keys) {
     const element_node element = part.read(file, key, keep_data_whitespace, false);
@@ -184,6 +205,7 @@ void streamed_document::deliver(mutate_graph& builder, unsigned long graph_index
       for (const byte_range& range : pieces) {
         if (!wanted(range)) continue;
         const parsed_piece& piece = *pipeline.next();
+        current = &piece;
         record_view view(*piece.document);
         loader->use(view);
         const std::vector<std::uint64_t>& hashes = *piece.hashes;

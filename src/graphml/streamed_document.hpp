@@ -28,23 +28,33 @@ struct stream_settings {
 class streamed_document {
 public:
   // Scans the file as a document read for `extensions` (only
-  // keep_data_whitespace matters here); not for read_nested_graphs, whose
-  // graphs lie inside node elements that the passes take as one piece each.
+  // keep_data_whitespace matters here).
   streamed_document(const std::string& path, unsigned extensions, const stream_settings& settings);
 
+  // On a directedness mismatch, the edge is described in *mismatch when given.
   void load(mutate_graph& builder, unsigned long graph_index, unsigned extensions,
-            const property_selection& selection = std::nullopt) const;
+            const property_selection& selection = std::nullopt, mismatched_edge* mismatch = nullptr) const;
   // The edges of the listed graphs whose start tag begins in `window`, in
   // document order, each end made by create_named_vertex when first met
   // (no vertex property, no graph property); edge properties as load gives.
   void load_edges(mutate_graph& builder, unsigned long graph_index, byte_range window, unsigned extensions,
                   const property_selection& selection = std::nullopt) const;
-  // As graphml_document's: the first graph element's edgedefault.
+  // Whether a node element holds a graph: those graphs are not read here (a
+  // caller asking for read_nested_graphs reads such a file in memory).
+  bool holds_nested_graphs() const noexcept { return structure.nested_graphs; }
+  // Whether a read asking for `extensions` is the one read_graphml makes.
+  bool reads_all_for(unsigned extensions) const noexcept {
+    return !(extensions & read_nested_graphs) || !structure.nested_graphs;
+  }
+  // As graphml_document's: the first graph element's edgedefault, and the id
+  // of the graph element graph_index selects.
   std::optional<bool> first_graph_directed() const;
+  std::string graph_id(unsigned long graph_index) const;
 
 private:
   void deliver(mutate_graph& builder, unsigned long graph_index, unsigned extensions,
-               const property_selection& selection, const byte_range* edge_window) const;
+               const property_selection& selection, const byte_range* edge_window,
+               mismatched_edge* mismatch) const;
 
   file_bytes file;
   const bool keep_data_whitespace;

@@ -10,7 +10,10 @@
 #include "graphviz/read_graphviz_part.hpp"
 #include "simple_graph/directedness_retry.hpp"
 
+#include "property_tree/detail/inplace_xml.hpp"
+
 #include <cctype>
+#include <memory>
 
 namespace vorlix {
 
@@ -23,6 +26,8 @@ constexpr std::size_t npos = std::string_view::npos;
 struct graphml_scan {
   bool complete;
   std::optional<bool> directed;
+  std::size_t tag_begin = 0;  // the first graph start tag, when complete
+  std::size_t tag_end = 0;
 };
 
 bool is_xml_space(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -113,7 +118,7 @@ graphml_scan scan_graphml(std::string_view text) {
              text[name_end] != '/')
         ++name_end;
       if (next != npos && text.substr(open + 1, name_end - open - 1) == "graph")
-        return graphml_scan{true, edgedefault_of(text, name_end, next)};
+        return graphml_scan{true, edgedefault_of(text, name_end, next), open, next};
     }
     if (next == npos) return incomplete;
     at = next;
@@ -126,12 +131,15 @@ std::optional<bool> graphml_declared_directedness(std::string_view document) {
   return scan_graphml(document).directed;
 }
 
-std::optional<bool> graphml_declared_directedness(std::istream& in) {
-  if (!in) return std::nullopt;
-  const std::istream::pos_type start = in.tellg();
-  if (start == std::istream::pos_type(-1)) return std::nullopt;
-  std::string head;
+namespace {
+
+// Reads the stream up to the end of the first graph start tag, then puts it
+// back where it was; what was read is left in `head`.
+graphml_scan scan_graphml_stream(std::istream& in, std::string& head) {
   graphml_scan scan{false, std::nullopt};
+  if (!in) return scan;
+  const std::istream::pos_type start = in.tellg();
+  if (start == std::istream::pos_type(-1)) return scan;
   // Doubling pieces: the rescans cost no more than the text once more.
   for (std::size_t piece = first_peek_chunk; !scan.complete && in; piece *= 2) {
     const std::size_t held = head.size();
@@ -142,7 +150,35 @@ std::optional<bool> graphml_declared_directedness(std::istream& in) {
   }
   in.clear();
   in.seekg(start);
-  return scan.directed;
+  return scan;
+}
+
+}  // namespace
+
+std::optional<bool> graphml_declared_directedness(std::istream& in) {
+  std::string head;
+  return scan_graphml_stream(in, head).directed;
+}
+
+std::optional<std::string> graphml_declared_graph_id(std::istream& in) {
+  std::string head;
+  const graphml_scan scan = scan_graphml_stream(in, head);
+  if (!scan.complete) return std::nullopt;
+  // The tag read as an empty element by the XML reader, so that the id's
+  // references are expanded as a read expands them.
+  std::string tag = head.substr(scan.tag_begin, scan.tag_end - scan.tag_begin);
+  if (tag.size() < 2 || tag[tag.size() - 2] != '/') tag.insert(tag.size() - 1, "/");
+  const auto document = std::make_unique<property_tree::detail::inplace_xml::parsed_document>();
+  try {
+    document->parse<true, false>(tag.data());
+  } catch (const property_tree::detail::inplace_xml::parse_error&) {
+    return std::nullopt;
+  }
+  const auto element = document->first_child();
+  for (auto attribute = element.first_attribute(); attribute; attribute = attribute.next())
+    if (std::string_view(attribute.name(), attribute.name_length()) == "id")
+      return std::string(attribute.value(), attribute.value_length());
+  return std::string();
 }
 
 std::optional<bool> graphviz_declared_directedness(std::string_view text) {

@@ -5,12 +5,15 @@
 // directed and undirected edges: the second read's error is thrown with the
 // first edge that mixes them, found from where each read stopped.
 #include "simple_graph/graph_storage.hpp"
+#include "graphml/streamed_document.hpp"
 #include "simple_graph/directedness_retry.hpp"
+#include "simple_graph/mixed_edges.hpp"
 #include "simple_graph/reader_access.hpp"
 
 #include <vorlix/exception/wrapexcept.hpp>
 #include <vorlix/graph/directedness.hpp>
 
+#include <fstream>
 #include <iterator>
 
 namespace vorlix {
@@ -35,29 +38,6 @@ std::string graphml_mixed_edges::description() const {
                            : " is undirected, the edges before it directed");
 }
 
-namespace simple_graph_detail {
-
-// The directedness error as thrown, with the mixing edge beside it.
-template <class Error>
-class mixed_edges_error : public Error, public graphml_mixed_edges {
-public:
-  mixed_edges_error(const Error& error, const graphml_mixed_edges& edge)
-      : Error(error), graphml_mixed_edges(edge) {}
-};
-
-template <class Error>
-[[noreturn]] void throw_mixed(const Error& error, const graphml_detail::mismatched_edge& edge) {
-  const graphml_mixed_edges mixing(edge.directed, edge.line, edge.column, edge.id, edge.source,
-                                   edge.target);
-  const mixed_edges_error<Error> mixed(error, mixing);
-  if (const auto* located = dynamic_cast<const exception*>(&error))
-    throw_with_location(mixed, throw_location{located->thrown_in_file(), located->thrown_in_function(),
-                                              located->thrown_at_line(), located->thrown_at_column()});
-  throw_without_location(mixed);
-}
-
-}  // namespace simple_graph_detail
-
 restart_graph simple_graph::reader_access::restart_of(simple_graph& graph) {
   return [&graph](bool directed, bool discard) {
     if (discard) graph.clear();
@@ -69,32 +49,41 @@ void simple_graph::reader_access::finish_read(simple_graph& graph) noexcept {
   graph.data().trim_after_read();
 }
 
+
+namespace {
+
+template <class Document>
+void load_into(const Document& document, simple_graph& graph, unsigned long graph_index,
+               const graphml_detail::property_selection& selection) {
+  simple_graph_detail::load_with_mixing_retry(document, graph.graphml_builder(),
+                                              simple_graph::reader_access::restart_of(graph), graph_index,
+                                              selection);
+  graph.set_graph_name(document.graph_id(graph_index));
+  simple_graph::reader_access::finish_read(graph);
+}
+
+}  // namespace
+
 void simple_graph::reader_access::read_graphml(std::istream& in, simple_graph& graph,
                                               unsigned long graph_index,
                                               const graphml_detail::property_selection& selection,
                                               const std::string& file_name) {
-  mutate_graph& builder = graph.graphml_builder();
-  const unsigned extensions = builder.graphml_extensions();
-  const graphml_detail::graphml_document document(in, extensions, file_name);
-  if (const std::optional<bool> declared = document.first_graph_directed()) graph.set_directed(*declared);
-  // Where each read stopped: the first at the first edge unlike the declared
-  // directedness, the second at the first edge unlike that one.
-  graphml_detail::mismatched_edge stops[2];
-  std::size_t reads = 0;
-  const auto mixing_edge = [&]() -> const graphml_detail::mismatched_edge& {
-    return stops[0].ordinal > stops[1].ordinal ? stops[0] : stops[1];
-  };
-  try {
-    read_with_retry(restart_of(graph), [&] {
-      document.load(builder, graph_index, extensions, selection, &stops[reads++ == 0 ? 0 : 1]);
-    });
-  } catch (const directed_graph_error& error) {
-    simple_graph_detail::throw_mixed(error, mixing_edge());
-  } catch (const undirected_graph_error& error) {
-    simple_graph_detail::throw_mixed(error, mixing_edge());
-  }
-  graph.set_graph_name(document.graph_id(graph_index));
-  finish_read(graph);
+  const graphml_detail::graphml_document document(in, graph.graphml_builder().graphml_extensions(), file_name);
+  load_into(document, graph, graph_index, selection);
+}
+
+void simple_graph::reader_access::read_graphml_file(const std::string& path, simple_graph& graph,
+                                                   unsigned long graph_index,
+                                                   const graphml_detail::property_selection& selection,
+                                                   unsigned threads) {
+  graphml_detail::stream_settings settings;
+  settings.threads = threads;
+  settings.file_name = path;
+  const unsigned extensions = graph.graphml_builder().graphml_extensions();
+  const graphml_detail::streamed_document document(path, extensions, settings);
+  if (document.reads_all_for(extensions)) return load_into(document, graph, graph_index, selection);
+  std::ifstream in(path, std::ios::binary);  // nested graphs: read in memory
+  read_graphml(in, graph, graph_index, selection, path);
 }
 
 using access = simple_graph::reader_access;

@@ -25,6 +25,9 @@ struct simple_graph::reader_access {
       const std::string& text, const read_graphviz_detail::text_part& part, simple_graph& graph);
   // read_graphml delivering only the selected properties (all: none), its
   // XML errors naming file_name.
+  // A GraphML file read in passes (see streamed_document), on `threads`.
+  static void read_graphml_file(const std::string& path, simple_graph& graph, unsigned long graph_index,
+                                const graphml_detail::property_selection& selection, unsigned threads);
   static void read_graphml(std::istream& in, simple_graph& graph, unsigned long graph_index,
                            const graphml_detail::property_selection& selection,
                            const std::string& file_name = {});

@@ -5,6 +5,7 @@
 #define VORLIX_SRC_WRITERS_ESCAPING_HPP
 
 #include <cstddef>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,15 @@ std::string graphml_element_text(std::string_view value);    // between tags
 // Bare when it is an identifier or a numeral the reader takes as it stands,
 // otherwise a quoted string.
 std::string dot_token(std::string_view text);
+// Always a quoted string.
+std::string dot_quoted(std::string_view text);
+
+// A GraphML value of this declared type in JSON: a number where the type is
+// numeric and the text is a JSON number, a boolean where the type is boolean
+// and the text reads as one, else a string literal.
+std::string json_value(const std::string& type, std::string_view value);
+// The name with underscores in front until no member already written has it.
+std::string unique_member(std::string name, const std::set<std::string>& taken);
 
 // Valid UTF-8 passes through, quote, backslash and control bytes are escaped,
 // and a byte that is not valid UTF-8 becomes \u00XX.

@@ -1,7 +1,4 @@
-// JSON output. A value whose declared GraphML type is numeric and whose text is
-// a JSON number is written as a number (a float or double one with ".0" when
-// it has neither fraction nor exponent, so that it reads back as one), a boolean "true"/"false" as a boolean;
-// everything else is a string. A property whose name collides with a member of
+// JSON output, values as json_value.cpp gives them. A property whose name collides with a member of
 // the layout ("id", and "parent" when the node has one; "source", "target", and
 // "id" and "ports" when the edge has them) gets underscores in front until it
 // is unique. Structure appears only where there is some: "parent" on nodes,
@@ -15,55 +12,14 @@
 #include <vorlix/graph/write.hpp>
 
 #include <set>
-#include <stdexcept>
 
 namespace vorlix {
 
 using write_detail::json_string;
+using write_detail::json_value;
+using write_detail::unique_member;
 
 namespace {
-
-bool is_json_number(std::string_view text) {
-  std::size_t at = 0;
-  const auto digit = [&](std::size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
-  if (at < text.size() && text[at] == '-') ++at;
-  if (!digit(at)) return false;
-  if (text[at] == '0') ++at;
-  else while (digit(at)) ++at;
-  if (at < text.size() && text[at] == '.') {
-    ++at;
-    if (!digit(at)) return false;
-    while (digit(at)) ++at;
-  }
-  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-    ++at;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-    if (!digit(at)) return false;
-    while (digit(at)) ++at;
-  }
-  return at == text.size();
-}
-
-std::string json_value(const property_ref& property) {
-  const std::string& type = property.type();
-  const std::string_view value = property.value;
-  const bool integral = type == "int" || type == "long";
-  const bool floating = type == "float" || type == "double";
-  if ((integral || floating) && is_json_number(value)) {
-    // A floating value written without a fraction or exponent would read back
-    // as an integer.
-    if (floating && value.find_first_of(".eE") == std::string_view::npos) return std::string(value) + ".0";
-    return std::string(value);
-  }
-  if (type == "boolean") {
-    // true/false in any case or 1/0, as NetworkX writes and reads them.
-    try {
-      return property.as_bool() ? "true" : "false";
-    } catch (const std::invalid_argument&) {
-    }
-  }
-  return json_string(value);
-}
 
 // Writes ", NAME: VALUE" for each property; members already written are taken.
 void write_members(std::ostream& out, const property_list& properties,
@@ -71,7 +27,7 @@ void write_members(std::ostream& out, const property_list& properties,
   for (const property_ref property : properties) {
     const std::string name = write_detail::unique_member_name(property.name(), taken);
     taken.insert(name);
-    out << separator << json_string(name) << ": " << json_value(property);
+    out << separator << json_string(name) << ": " << json_value(property.type(), property.value);
     separator = ", ";
   }
 }

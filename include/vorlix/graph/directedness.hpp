@@ -25,6 +25,9 @@ VORLIX_API std::optional<bool> graphml_declared_directedness(std::string_view do
 // The same from a stream, which is read up to the end of the first graph start
 // tag and then put back where it was; none, reading nothing, when it cannot seek.
 VORLIX_API std::optional<bool> graphml_declared_directedness(std::istream& in);
+// The id of the same first graph start tag ("" when it has none; none when
+// there is no such tag or the stream cannot seek), read the same way.
+VORLIX_API std::optional<std::string> graphml_declared_graph_id(std::istream& in);
 // The DOT header after blanks and comments: "digraph" (true) or "graph"
 // (false) in any case, optionally after "strict"; none for anything else.
 VORLIX_API std::optional<bool> graphviz_declared_directedness(std::string_view text);

@@ -117,6 +117,14 @@ struct graphml_read_options {
 
 VORLIX_API void read_graphml_file(const std::string& path, mutate_graph& graph,
                                   const graphml_read_options& options = {});
+// read_graphml_file with the directedness retry of read_graphml_with_retry
+// (<vorlix/graph/directedness.hpp>): restart(declared, false) first, when the
+// first graph element declares one; on a mismatch, restart(the other, true)
+// and one more read. When that read mismatches too, its error also derives
+// from graphml_mixed_edges, naming the edge that mixes both.
+VORLIX_API void read_graphml_file_with_retry(const std::string& path, mutate_graph& graph,
+                                             const graphml_read_options& options,
+                                             const std::function<void(bool directed, bool discard)>& restart);
 
 }  // namespace vorlix
 
