@@ -54,7 +54,8 @@ int for_each_input(program_context& context, const command_line& line, input_opt
   options.keep_whitespace = line.keep_whitespace;
   options.max_text_bytes = line.max_input_bytes;
   options.read.threads = line.threads;
-  options.read.properties = line.properties;
+  if (line.properties || line.command != command_kind::check) options.read.properties = line.properties;
+  else options.read.properties.emplace();
   int status = exit_success;
   for (const std::string& file : line.files) {
     try {
@@ -285,9 +286,11 @@ int run_command(const command_line& line, program_context& context) {
           },
           report_error);
     case command_kind::convert: return convert(line, context);
-    case command_kind::check:
+    case command_kind::check: {
+      // The same errors come from a read of the structure alone, at a fraction of the cost.
+      input_options options = reading(true, graph_need::summary);
       return for_each_input(
-          context, line, reading(true, graph_need::summary),
+          context, line, options,
           [&](const std::string& file, const loaded_graph& loaded) {
             context.out << printable(graph_name(file, loaded.index, loaded.count)) << ": ok\n";
             return true;
@@ -295,6 +298,7 @@ int run_command(const command_line& line, program_context& context) {
           [&](const std::string& name, const error_report& report) {
             context.out << printable(format_report(name, report)) << '\n';
           });
+    }
     case command_kind::validate: return run_validate(line, context);
     case command_kind::report: return run_report(line, context);
     case command_kind::none: break;

@@ -22,7 +22,7 @@ piece_pipeline::piece_pipeline(const file_bytes& file, std::vector<piece_job> jo
     : file(file), jobs(std::move(jobs)), keep(keep_data_whitespace), file_name(file_name), hashed(hashed) {
   const std::size_t worker_count = threads > 1 ? threads - 1 : 0;
   const std::size_t slot_count = worker_count == 0 ? 1 : worker_count * slots_per_worker;
-  slots.resize(slot_count);
+  slots = std::vector<slot>(slot_count);
   for (std::size_t i = 0; i < slot_count; ++i) slots[i].turn = i;
   if (this->jobs.size() <= 1) return;  // nothing to overlap
   for (std::size_t i = 0; i < worker_count; ++i) workers.emplace_back([this] { work(); });
@@ -33,7 +33,7 @@ piece_pipeline::~piece_pipeline() {
     const std::lock_guard<std::mutex> held(lock);
     stopping = true;
   }
-  changed.notify_all();
+  for (slot& each : slots) each.changed.notify_all();
   for (std::thread& worker : workers) worker.join();
 }
 
@@ -89,7 +89,7 @@ void piece_pipeline::work() {
     if (stopping || claimed == jobs.size()) return;
     const std::size_t job = claimed++;
     slot& into = slots[job % slots.size()];
-    changed.wait(held, [&] { return stopping || (into.turn == job && !into.ready); });
+    into.changed.wait(held, [&] { return stopping || (into.turn == job && !into.ready); });
     if (stopping) return;
     held.unlock();
     try {
@@ -100,7 +100,7 @@ void piece_pipeline::work() {
     held.lock();
     into.ready = true;
     held.unlock();
-    changed.notify_all();
+    into.changed.notify_all();
   }
 }
 
@@ -112,7 +112,7 @@ const parsed_piece* piece_pipeline::next() {
       done.ready = false;
       done.turn += slots.size();
     }
-    changed.notify_all();
+    done.changed.notify_all();
   }
   if (consumed == jobs.size()) return nullptr;
   const std::size_t job = consumed++;
@@ -123,7 +123,7 @@ const parsed_piece* piece_pipeline::next() {
   }
   {
     std::unique_lock<std::mutex> held(lock);
-    changed.wait(held, [&] { return from.ready; });
+    from.changed.wait(held, [&] { return from.ready; });
   }
   if (from.failure) std::rethrow_exception(from.failure);
   return &from.handed;

@@ -65,6 +65,8 @@ private:
     std::vector<std::uint64_t> hashes;
     parsed_piece handed;
     std::exception_ptr failure;
+    // Its worker and the caller wait here: one slot's change wakes no other.
+    std::condition_variable changed;
   };
 
   void parse_into(slot& into, std::size_t job);
@@ -76,12 +78,11 @@ private:
   const bool keep;
   const std::string& file_name;
   const hashed_ids hashed;
-  std::vector<slot> slots;
+  std::vector<slot> slots;  // never resized once made: slots hold condition variables
   std::size_t consumed = 0;  // jobs handed out by next()
   std::size_t claimed = 0;   // jobs taken by workers
   bool stopping = false;
   std::mutex lock;
-  std::condition_variable changed;
   std::vector<std::thread> workers;
 };
 
