@@ -128,11 +128,6 @@ TEST_P(EdgeRangeCorpus, PartitionsGiveEveryEdgeOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, EdgeRangeCorpus, ::testing::ValuesIn(vorlix_test::graphml_corpus_files()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                           std::string name = info.param.empty() ? "absent" : info.param;
-                           for (char& c : name)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return name;
-                         });
+                         [](const ::testing::TestParamInfo<std::string>& info) { return vorlix_test::corpus_case_name(info.param); });
 
 }  // namespace

@@ -117,11 +117,6 @@ TEST_P(GraphmlPathsCorpus, GivesTheSameCallsAndErrors) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, GraphmlPathsCorpus, ::testing::ValuesIn(graphml_corpus_files()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                           std::string name = info.param.empty() ? "absent" : info.param;
-                           for (char& c : name)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return name;
-                         });
+                         [](const ::testing::TestParamInfo<std::string>& info) { return vorlix_test::corpus_case_name(info.param); });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cctype>
 #include <random>
 #include <string>
 #include <vector>
@@ -148,6 +149,14 @@ inline std::vector<std::string> graphml_corpus_files() {
   std::sort(names.begin(), names.end());
   if (names.empty()) names.push_back("");  // one test, which skips
   return names;
+}
+
+// A corpus file's name as a test's name: letters and digits, the rest '_'.
+inline std::string corpus_case_name(const std::string& file) {
+  std::string name = file.empty() ? "absent" : file;
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
 }
 
 }  // namespace vorlix_test
