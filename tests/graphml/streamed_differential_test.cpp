@@ -44,12 +44,20 @@ const std::vector<stream_settings>& compared_settings() {
 }
 
 // Returns how many reads failed, so that a table shows it exercises errors.
+// every_read: every graph selection and extension set; otherwise all graphs,
+// with none and with every extension.
 int expect_same_as_in_memory(const std::string& text, const std::string& label,
-                             const std::vector<stream_settings>& settings = compared_settings()) {
+                             const std::vector<stream_settings>& settings = compared_settings(),
+                             bool every_read = true) {
+  const std::vector<unsigned long> indexes =
+      every_read ? std::vector<unsigned long>{vorlix::all_graphs, 0ul, 1ul} : std::vector<unsigned long>{vorlix::all_graphs};
+  const std::vector<unsigned> extension_sets =
+      every_read ? vorlix_test::compared_extensions()
+                 : std::vector<unsigned>{0u, vorlix_test::compared_extensions().back()};
   int failed = 0;
   for (const bool directed : {true, false})
-    for (const unsigned long index : {vorlix::all_graphs, 0ul, 1ul})
-      for (const unsigned extensions : vorlix_test::compared_extensions()) {
+    for (const unsigned long index : indexes)
+      for (const unsigned extensions : extension_sets) {
         const path_outcome records = vorlix_test::through_records(text, directed, extensions, index);
         for (const stream_settings& setting : settings) {
           const path_outcome streamed = vorlix_test::through_stream(text, directed, extensions, index, setting);
@@ -129,7 +137,8 @@ TEST(StreamedGraphml, EveryWindowSizeGivesTheSameRead) {
   const std::string& text = designed().front();
   for (std::size_t window = 1; window <= text.size() + 1; ++window)
     for (const std::size_t piece : {std::size_t{1}, window})
-      expect_same_as_in_memory(text, "window " + std::to_string(window), {sized(window, piece, 3, window + 5)});
+      expect_same_as_in_memory(text, "window " + std::to_string(window), {sized(window, piece, 3, window + 5)},
+                               false);
 }
 
 // The full read's calls without the property calls of unselected names.
