@@ -3,8 +3,8 @@
 
 Generates 1, 10 and 100 MB inputs with the shared generators, runs bench/peer_bench
 once per (task, implementation, input) so each peak memory figure is one reader's
-own, and writes docs/benchmarks.md and docs/benchmarks.png (gnuplot). Standard
-library only. Stops cleanly, with a message, when the generators are absent.
+own, measures one large generated file (bench/large_rows.py), and writes
+docs/benchmarks.md and docs/benchmarks.png (gnuplot). Standard library only. Stops cleanly, with a message, when the generators are absent.
 """
 import argparse
 import datetime
