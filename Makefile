@@ -36,7 +36,8 @@ fuzz:
 	fuzz/run.sh $(FUZZ_SECONDS)
 
 # Builds the benchmarks and peer comparisons, measures every task against its
-# peers on 1, 10 and 100 MB inputs, and writes docs/benchmarks.md and .png.
+# peers on 1, 10 and 100 MB inputs and a large one (VORLIX_BENCH_LARGE_SIZE,
+# default 1GB), and writes docs/benchmarks.md and .png.
 BENCH_NOTE ?=
 bench:
 	cmake --preset bench

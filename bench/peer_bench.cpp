@@ -2,7 +2,8 @@
 // and an input, timed over a few runs, with the process's peak resident set
 // (VmHWM) beyond what it held once the input was loaded, so that every figure
 // covers one reader alone and C peers' malloc is counted too.
-// The input is loaded with no transient copy, so the baseline is its peak.
+// The input is loaded with no transient copy, so the baseline is its peak;
+// the file readers are given its path.
 //   peer_bench list                    the implementations built, per task
 //   peer_bench TASK IMPL INPUT RUNS MAX_SECONDS   (INPUT pattern:INDEX:BYTES for
 //                                                   the patterns task; RUNS 0: one cold run)
@@ -10,6 +11,7 @@
 // "unsupported REASON" / "error REASON" (exit status 0, 3, 1).
 #include <vorlix/graph/graphml.hpp>
 #include <vorlix/graph/graphviz.hpp>
+#include <vorlix/graph/read_file.hpp>
 #include <vorlix/graph/simple_graph.hpp>
 #include <vorlix/property_tree/xml_parser.hpp>
 
@@ -287,6 +289,22 @@ struct job {
 
 using maker = std::function<job(const std::string& argument)>;
 
+// read_graphml_file on the file itself (the loaded copy is unused), on one
+// thread and on as many as the goal's 15-core machine has.
+constexpr unsigned all_cores = 15;
+
+template <unsigned threads>
+job graphml_file_counting(const std::string& path) {
+  return job{[path] {
+               vorlix_test::counting_graphml_graph graph;
+               vorlix::graphml_read_options options;
+               options.threads = threads;
+               vorlix::read_graphml_file(path, graph, options);
+               return graph.vertices + graph.edges;
+             },
+             {}};
+}
+
 std::map<std::string, std::map<std::string, maker>> implementations() {
   std::map<std::string, std::map<std::string, maker>> all;
   const auto plain = [](std::size_t (*run)()) { return [run](const std::string&) { return job{run, {}}; }; };
@@ -306,6 +324,8 @@ std::map<std::string, std::map<std::string, maker>> implementations() {
   all["xml_stream"]["vorlix"] = plain(xml_stream_vorlix);
   all["graphml"]["vorlix_simple_graph"] = plain(graphml_simple_graph);
   all["graphml"]["vorlix_counting"] = plain(graphml_counting);
+  all["graphml_file"]["vorlix_counting_1_thread"] = graphml_file_counting<1>;
+  all["graphml_file"]["vorlix_counting_15_threads"] = graphml_file_counting<all_cores>;
 #if VORLIX_BENCH_IGRAPH
   all["graphml"]["igraph"] = plain(graphml_igraph);
 #endif
@@ -377,6 +397,7 @@ int measure(const maker& make, const std::string& input, int runs, double max_se
     make_prose(static_cast<std::size_t>(std::stoull(input.substr(colon + 1))));
   } else {
     load(input);
+    argument = input;
   }
   job work = make(argument);
   if (work.before) {

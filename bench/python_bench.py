@@ -14,7 +14,9 @@ file into a vorlix_graph.Graph and takes edge_index(); python_scipy, python_pand
 and python_igraph go from a GraphML file to a SciPy adjacency matrix, pandas
 DataFrames or an igraph graph, through vorlix_graph or the peer's own route
 (networkx.read_graphml then to_scipy_sparse_array / to_pandas_edgelist;
-igraph.Graph.Read_GraphML). "rewrite" writes a DOT
+igraph.Graph.Read_GraphML); python_read_edges takes vorlix_graph.read_edges of a
+file (every edge property) and also prints returned_bytes, the size of the
+arrays it returned (their text objects included). "rewrite" writes a DOT
 file again with vorlix_graph.write_dot (every attribute explicit, no
 comments), for pydot, which does not read the generator's output. Peak memory is the
 process's VmHWM over the runs minus its value before the first run (the
@@ -23,6 +25,7 @@ modules imported, nothing read).
 import gc
 import importlib
 import importlib.util
+import os
 import sys
 import time
 
@@ -33,12 +36,13 @@ TASKS = {
     "python_scipy": ("vorlix_scipy", "networkx_scipy"),
     "python_pandas": ("vorlix_pandas", "networkx_pandas"),
     "python_igraph": ("vorlix_igraph", "igraph"),
+    "python_read_edges": ("vorlix_read_edges",),
 }
 PEER_MODULES = {"vorlix_networkx": "networkx", "vorlix": "numpy", "networkx": "networkx",
                 "pydot": "pydot", "vorlix_scipy": "scipy", "networkx_scipy": "scipy",
                 "vorlix_pandas": "pandas", "networkx_pandas": "pandas", "vorlix_igraph": "igraph",
-                "igraph": "igraph"}
-OURS = ("vorlix", "vorlix_networkx", "vorlix_scipy", "vorlix_pandas", "vorlix_igraph")
+                "igraph": "igraph", "vorlix_read_edges": "numpy"}
+OURS = ("vorlix", "vorlix_networkx", "vorlix_scipy", "vorlix_pandas", "vorlix_igraph", "vorlix_read_edges")
 QUICK_SECONDS = 0.25   # more runs while they add up to less than this
 MAX_RUNS = 25
 
@@ -59,13 +63,22 @@ def available(impl):
 
 
 def reader(task, impl):
-    """A function of a path returning the element count (vertices plus edges)."""
+    """A function of a path returning the element count (vertices plus edges),
+    or that count and what was read, for returned_bytes."""
     # Every module a run needs is imported here, before the memory baseline.
     if impl == "vorlix_networkx":
         import networkx  # noqa: F401 (to_networkx imports it on first use)
         from vorlix_graph import networkx as vnx
         read = vnx.read_graphml if task == "python_graphml" else vnx.read_dot
         return lambda path: _count(read(path))
+    if impl == "vorlix_read_edges":
+        import numpy  # noqa: F401 (read_edges makes NumPy arrays)
+        import vorlix_graph
+
+        def read_edges(path):
+            table = vorlix_graph.read_edges(path)
+            return len(table.names) + len(table), table
+        return read_edges
     if impl in HAND_OFFS:
         return HAND_OFFS[impl]()
     if impl == "networkx":
@@ -119,6 +132,20 @@ HAND_OFFS = {"vorlix_scipy": lambda: _scipy_reader(True), "networkx_scipy": lamb
              "vorlix_igraph": lambda: _igraph_reader(True), "igraph": lambda: _igraph_reader(False)}
 
 
+def returned_bytes(table):
+    """The bytes of an EdgeTable's arrays, with the objects its object arrays
+    point to (each once) and the masks of masked ones."""
+    import numpy
+    total = 0
+    for array in [table.names, table.source, table.target] + list(table.columns.values()):
+        total += array.nbytes
+        if isinstance(array, numpy.ma.MaskedArray):
+            total += numpy.ma.getmaskarray(array).nbytes
+        if array.dtype == object:
+            total += sum(sys.getsizeof(value) for value in {id(v): v for v in array.tolist()}.values())
+    return total
+
+
 def _count(graph):
     return graph.number_of_nodes() + graph.number_of_edges()
 
@@ -148,15 +175,17 @@ def main(arguments):
     if not available(impl):
         print("unsupported %s %s: not built (module %s missing)" % (task, impl, PEER_MODULES[impl]))
         return 0
-    with open(path, "rb") as data:
-        size = len(data.read())
+    size = os.path.getsize(path)
     read = reader(task, impl)
     gc.collect()
     baseline = peak_kib()
-    times, count, started = [], 0, time.monotonic()
+    times, count, started, returned = [], 0, time.monotonic(), None
     while len(times) < MAX_RUNS:
+        returned = None   # let go of the last read before the next
         begin = time.perf_counter()
         count = read(path)
+        if isinstance(count, tuple):
+            count, returned = count
         times.append(time.perf_counter() - begin)
         gc.collect()
         elapsed = time.monotonic() - started
@@ -165,8 +194,10 @@ def main(arguments):
         if elapsed >= repeat_seconds:
             break
     ordered = sorted(times)
-    print("result bytes=%d median=%.6f best=%.6f runs=%d peak_kib=%d count=%d" % (
-        size, ordered[len(ordered) // 2], ordered[0], len(times), peak_kib() - baseline, count))
+    peak = peak_kib() - baseline   # before returned_bytes adds to it
+    print("result bytes=%d median=%.6f best=%.6f runs=%d peak_kib=%d count=%d%s" % (
+        size, ordered[len(ordered) // 2], ordered[0], len(times), peak, count,
+        "" if returned is None else " returned_bytes=%d" % returned_bytes(returned)))
     return 0
 
 

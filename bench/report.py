@@ -3,8 +3,8 @@
 
 Generates 1, 10 and 100 MB inputs with the shared generators, runs bench/peer_bench
 once per (task, implementation, input) so each peak memory figure is one reader's
-own, and writes docs/benchmarks.md and docs/benchmarks.png (gnuplot). Standard
-library only. Stops cleanly, with a message, when the generators are absent.
+own, measures one large generated file (bench/large_rows.py), and writes
+docs/benchmarks.md and docs/benchmarks.png (gnuplot). Standard library only. Stops cleanly, with a message, when the generators are absent.
 """
 import argparse
 import datetime
@@ -16,6 +16,7 @@ import subprocess
 import sys
 import time
 
+import large_rows
 import python_rows
 from cmake_cache import cache_value
 
@@ -29,6 +30,8 @@ TASKS = {
                    ["pugixml", "libxml2", "expat"], "graphml"),
     "graphml": ("GraphML read into a graph", ["vorlix_simple_graph", "vorlix_counting"],
                 ["igraph"], "graphml"),
+    "graphml_file": ("read_graphml_file (the streamed file reader) into a counting mutate_graph",
+                     ["vorlix_counting_1_thread", "vorlix_counting_15_threads"], ["igraph"], "graphml"),
     "dot": ("DOT read into a graph", ["vorlix_simple_graph", "vorlix_counting"],
             ["graphviz"], "dot"),
     "dot_tokens": ("regex: the DOT token loop", ["vorlix"], ["pcre2", "re2", "std_regex"], "dot"),
@@ -40,11 +43,15 @@ COLD = "_cold"
 for _task in ("xml_parse", "xml_stream", "graphml"):
     _title, _ours, _peers, _kind = TASKS[_task]
     TASKS[_task + COLD] = (_title + ", cold: one read in a fresh process", _ours, _peers, _kind)
-# xml_stream has no peer runs of its own: it is set against the XML parse peers.
-PEER_TASK = {"xml_stream": "xml_parse", "xml_stream" + COLD: "xml_parse" + COLD}
+# xml_stream and graphml_file have no peer runs of their own: they are set against
+# the XML parse peers and the GraphML read peers.
+PEER_TASK = {"xml_stream": "xml_parse", "xml_stream" + COLD: "xml_parse" + COLD, "graphml_file": "graphml"}
+PEER_FIGURES = {"xml_parse": "XML parse", "graphml": "GraphML read"}
 LABELS = {
     "vorlix": "vorlix", "vorlix_simple_graph": "vorlix into simple_graph",
-    "vorlix_counting": "vorlix into a counting mutate_graph", "pugixml": "pugixml (in place)",
+    "vorlix_counting": "vorlix into a counting mutate_graph",
+    "vorlix_counting_1_thread": "vorlix, 1 thread", "vorlix_counting_15_threads": "vorlix, 15 threads",
+    "pugixml": "pugixml (in place)",
     "libxml2": "libxml2 (xmlReadMemory)", "expat": "expat (SAX, no tree)",
     "igraph": "igraph_read_graph_graphml", "graphviz": "Graphviz agmemread",
     "pcre2": "PCRE2 (no JIT)", "re2": "RE2", "std_regex": "std::regex",
@@ -117,7 +124,8 @@ def run_one(program, task, impl, argument, runs):
         seconds = float(fields["median"])
         return {"status": "ok", "bytes": size, "median": seconds, "best": float(fields["best"]),
                 "runs": int(fields["runs"]), "peak_mb": int(fields["peak_kib"]) / 1024.0,
-                "count": int(fields["count"]), "mbps": size / 1e6 / seconds, "wall": wall}
+                "count": int(fields["count"]), "mbps": size / 1e6 / seconds, "wall": wall,
+                "returned_mb": int(fields.get("returned_bytes", 0)) / 1048576.0}
     if line.startswith("unsupported "):
         return {"status": "not supported" if "not built" not in line else "not built",
                 "detail": line[len("unsupported "):]}
@@ -309,7 +317,8 @@ def task_table(results, task):
         rows = [(impl, task) for impl in ours] + [(peer, PEER_TASK.get(task, task)) for peer in peers]
         for impl, source_task in rows:
             result = results.get((source_task, impl, size), {"status": "not built"})
-            label = LABELS[impl] + (" (XML parse figures)" if source_task != task else "")
+            label = LABELS[impl] + (" (%s figures)" % PEER_FIGURES[source_task.replace(COLD, "")]
+                                    if source_task != task else "")
             if result["status"] != "ok":
                 lines.append("| %s | %s | %s |  |  | %s |  |" % (
                     label, size, result["status"], " | ".join("" for _ in ours)))
@@ -382,6 +391,10 @@ GOALS = [
      "igraph", 2.5),
     ("read_xml_stream cold at least 1/1.5 of pugixml's parse speed", "xml_stream_cold", "vorlix",
      "pugixml", 1 / 1.5),
+    ("read_graphml_file (into a counting mutate_graph), 15 threads, at most 0.1x igraph's time",
+     "graphml_file", "vorlix_counting_15_threads", "igraph", 10.0),
+    ("read_graphml_file (into a counting mutate_graph), 1 thread, no slower than read_graphml",
+     "graphml_file", "vorlix_counting_1_thread", "vorlix_counting", 1.0),
     ("read_graphviz_new (into simple_graph) at least 5x Graphviz", "dot", "vorlix_simple_graph",
      "graphviz", 5.0),
     ("read_graphviz_new (into a counting mutate_graph) at least 5x Graphviz", "dot", "vorlix_counting",
@@ -508,19 +521,30 @@ METHOD = """\
   `std::istream` over memory) is set against the same peers' XML parse figures.
   GraphML: `read_graphml` into `simple_graph` and into a `mutate_graph` that only
   counts, against `igraph_read_graph_graphml` (from `fmemopen`, with igraph's C
-  attribute table so the data values are kept). DOT: `read_graphviz_new` into
+  attribute table so the data values are kept); `read_graphml_file` (the streamed
+  reader, given the file's path) into the counting `mutate_graph` on 1 and on 15
+  threads, set against the same igraph figures and those of `read_graphml` (the
+  goal: no slower on 1 thread). DOT: `read_graphviz_new` into
   `simple_graph` and into a counting `mutate_graph`, against Graphviz `agmemread` and
   `agclose`. Regex: the DOT tokenizer's anchored patterns cut every token of the DOT
   input (std::regex gets ECMAScript forms with `match_continuous`), and the ten
   patterns find every match in the prose text; PCRE2 is its interpreter (no JIT), RE2
   is left out where it cannot compile the pattern (the back reference). Every engine
   must cut the same tokens and count the same matches (checked below).
+- The large file (`%(large_variable)s`, default %(large_default)s; `gen_graphml_big`
+  of the shared tools, built with `cc -O2`): `vorlix-graph info`, with and without
+  `--properties weight`, timed as whole processes (start to exit) under
+  `/usr/bin/time`, whose `%%M` is the peak resident set of the whole process; igraph
+  and `vorlix_graph.read_edges` (every edge property) one read each in a fresh
+  `peer_bench` / `python_bench.py` process, peak as above. The read_edges goal sets
+  its added peak against the bytes of the arrays it returns (`.names`, `.source`,
+  `.target`, `.columns`, with the text objects and masks they hold).
 - The ratio ours/peer is our MB/s over the peer's MB/s in the same run (above 1: we
   are faster); memory ours/peer is our peak over the peer's.
 """
 
 
-def write_markdown(path, results, facts, indices, checks, elapsed, note, cold, python_results):
+def write_markdown(path, results, facts, indices, checks, elapsed, note, cold, python_results, large):
     parts = ["# Benchmarks: vorlix-graph beside its peers", "",
              "Generated by `make bench` (bench/report.py); do not edit by hand.", "",
              "![throughput against input size](benchmarks.png)", ""]
@@ -529,13 +553,14 @@ def write_markdown(path, results, facts, indices, checks, elapsed, note, cold, p
     parts += ["## Machine", "", "| | |", "|---|---|"]
     parts += ["| %s | %s |" % fact for fact in facts]
     parts += ["| run time of the measurements | %.0f s |" % elapsed, "", "## Method", "",
-              METHOD % {"runs": RUNS, "rounds": ROUNDS, "repeat": REPEAT_SECONDS, "timeout": PROCESS_TIMEOUT},
+              METHOD % {"runs": RUNS, "rounds": ROUNDS, "repeat": REPEAT_SECONDS, "timeout": PROCESS_TIMEOUT,
+                        "large_variable": large_rows.SIZE_VARIABLE, "large_default": large_rows.DEFAULT_SIZE},
               python_rows.METHOD % {"timeout": PROCESS_TIMEOUT},
               "## Goals", "", goals_table(dict(list(results.items()) + list(python_results.items()))), "",
-              cold_table(cold),
+              cold_table(cold), large_rows.section(large),
               "## Results", ""]
     for task in ("xml_parse", "xml_parse" + COLD, "xml_stream", "xml_stream" + COLD, "graphml",
-                 "graphml" + COLD, "dot", "dot_tokens"):
+                 "graphml" + COLD, "graphml_file", "dot", "dot_tokens"):
         parts.append(task_table(results, task))
     parts.append(patterns_table(results, indices))
     parts.append(python_rows.section(python_results))
@@ -547,14 +572,14 @@ def write_markdown(path, results, facts, indices, checks, elapsed, note, cold, p
 def consistency_checks(results):
     """Every implementation of a task did the same work: same counts per input."""
     checks = []
-    groups = {"graphml": "vertices plus edges", "dot": "nodes plus edges", "dot_tokens": "tokens",
+    groups = {"graphml": "vertices plus edges", "graphml_file": "vertices plus edges", "dot": "nodes plus edges", "dot_tokens": "tokens",
               "patterns": "matches"}
     for task, what in groups.items():
         differing = []
         for key, result in results.items():
             if key[0] != task or result.get("status") != "ok":
                 continue
-            reference = results.get((task, "vorlix" if task in ("dot_tokens", "patterns")
+            reference = results.get((PEER_TASK.get(task, task), "vorlix" if task in ("dot_tokens", "patterns")
                                      else "vorlix_counting") + key[2:], {})
             if reference.get("status") == "ok" and reference["count"] != result["count"]:
                 differing.append("%s %s" % (key[1], "/".join(str(part) for part in key[2:])))
@@ -601,6 +626,11 @@ def main():
     cold = measure_cold(program, files, built)
     python_results = python_rows.measure(run_one, combine, summary, log, args.build_dir, source, files,
                                          work_dir, ROUNDS, RUNS, PROCESS_TIMEOUT)
+    # After python_rows.measure, which puts the module's build folder on PYTHONPATH.
+    python_bench = python_rows.PythonBench(args.build_dir, source)
+    large = large_rows.measure(run_one, summary, log, args.build_dir,
+                               python_bench.command() if ("python_read_edges", "vorlix_read_edges")
+                               in python_bench.built else None, tools, work_dir, PROCESS_TIMEOUT)
     elapsed = time.monotonic() - start
     loads = (start_load, os.getloadavg()[0])
 
@@ -609,7 +639,7 @@ def main():
     write_plot(results, indices, os.path.abspath(os.path.join(args.docs_dir, "benchmarks.png")), work_dir)
     write_markdown(os.path.join(args.docs_dir, "benchmarks.md"), results,
                    machine_facts(args.build_dir, loads, commit) + python_rows.facts(args.build_dir, source),
-                   indices, consistency_checks(results), elapsed, args.note, cold, python_results)
+                   indices, consistency_checks(results), elapsed, args.note, cold, python_results, large)
     with open(os.path.join(work_dir, "results.tsv"), "w") as raw:
         for key, result in sorted(results.items(), key=lambda item: str(item[0])):
             raw.write("\t".join(str(part) for part in key) + "\t" + summary(result) + "\n")
