@@ -36,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto& sets = vorlix_test::compared_extensions();
   const unsigned extensions = sets[(choice >> 3) % sets.size()];
   vorlix::graphml_detail::stream_settings settings;
+  settings.in_memory_below = 0;
   settings.sizes.window = 1 + byte_from_end(data, size, 1) % largest_window;
   settings.sizes.piece = 1 + byte_from_end(data, size, 2) % largest_piece;
   settings.sizes.chunk = smallest_chunk + byte_from_end(data, size, 3) % chunk_spread;

@@ -122,7 +122,7 @@ graph_read_result read_stream(std::istream& in, const std::string& name, simple_
                     failed);
     return result;
   }
-  if (streamable && encoding.empty() && graphml_detail::can_stream(name)) {
+  if (streamable && encoding.empty() && graphml_detail::reads_in_passes(name, graphml_detail::stream_settings{})) {
     in.setstate(std::ios::eofbit);  // the file is read by offset from here
     simple_graph::reader_access::read_graphml_file(name, graph, options.graph_index, options.properties,
                                                    options.threads);

@@ -1,8 +1,8 @@
 // GraphML files into a caller's graph: a regular file is read in passes
-// (memory bounded by the graph, not the file); a pipe or device, whose bytes
-// cannot be read twice, and a file whose node elements hold graphs when the
-// caller reads nested graphs go through the in-memory reader. XML errors name
-// the path.
+// (memory bounded by the graph, not the file); a small file, a pipe or device
+// (whose bytes cannot be read twice) and a file whose node elements hold
+// graphs when the caller reads nested graphs go through the in-memory reader.
+// XML errors name the path.
 #include <vorlix/graph/read_file.hpp>
 
 #include "graph_file/graphml_file_reader.hpp"
@@ -24,7 +24,7 @@ void read_graphml_path(const std::string& path, mutate_graph& graph, unsigned lo
                        const graphml_detail::property_selection& selection,
                        const graphml_detail::stream_settings& settings) {
   const unsigned extensions = graph.graphml_extensions();
-  if (graphml_detail::can_stream(path)) {
+  if (graphml_detail::reads_in_passes(path, settings)) {
     const graphml_detail::streamed_document document(path, extensions, settings);
     if (document.reads_all_for(extensions)) return document.load(graph, graph_index, extensions, selection);
   }
@@ -46,10 +46,10 @@ void read_graphml_file_with_retry(const std::string& path, mutate_graph& graph,
   if (options.progress) sink.emplace(options.progress);
   const progress_detail::read_progress_scope scope(sink ? &*sink : nullptr);
   const unsigned extensions = graph.graphml_extensions();
-  if (graphml_detail::can_stream(path)) {
-    graphml_detail::stream_settings settings;
-    settings.threads = options.threads;
-    settings.file_name = path;
+  graphml_detail::stream_settings settings;
+  settings.threads = options.threads;
+  settings.file_name = path;
+  if (graphml_detail::reads_in_passes(path, settings)) {
     const graphml_detail::streamed_document document(path, extensions, settings);
     if (document.reads_all_for(extensions))
       return simple_graph_detail::load_with_mixing_retry(document, graph, restart, options.graph_index,

@@ -79,6 +79,12 @@ bool can_stream(const std::string& path) {
   return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
+bool reads_in_passes(const std::string& path, const stream_settings& settings) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+         static_cast<std::uint64_t>(status.st_size) >= settings.in_memory_below;
+}
+
 streamed_document::streamed_document(const std::string& path, unsigned extensions,
                                      const stream_settings& settings)
     : file(path), keep_data_whitespace((extensions & vorlix::keep_data_whitespace) != 0), settings(settings),

@@ -21,6 +21,9 @@ namespace vorlix::graphml_detail {
 
 struct stream_settings {
   scan_sizes sizes;
+  // Files smaller than this are read in memory: three parses of a file that
+  // small cost more than holding it (a bounded amount); 0: every file in passes.
+  std::uint64_t in_memory_below = std::uint64_t{32} << 20;
   unsigned threads = 1;   // 1: the calling thread only
   std::string file_name;  // what a syntax error names; empty: as read_graphml names none
 };
@@ -65,6 +68,8 @@ private:
 // Whether a file at `path` can be read in passes: a regular file (not a pipe
 // or a device, whose bytes cannot be read twice).
 bool can_stream(const std::string& path);
+// Whether it is read in passes under `settings`: it can be, and is not small.
+bool reads_in_passes(const std::string& path, const stream_settings& settings);
 
 }  // namespace vorlix::graphml_detail
 

@@ -26,8 +26,15 @@ std::string shown(const path_outcome& outcome) {
 
 // chunk: what the scan's workers parse ahead from a guessed start (with more
 // than one thread).
-stream_settings sized(std::size_t window, std::size_t piece, unsigned threads, std::size_t chunk = 0) {
+// Every file read in passes, however small.
+stream_settings in_passes() {
   stream_settings settings;
+  settings.in_memory_below = 0;
+  return settings;
+}
+
+stream_settings sized(std::size_t window, std::size_t piece, unsigned threads, std::size_t chunk = 0) {
+  stream_settings settings = in_passes();
   settings.sizes.window = window;
   settings.sizes.piece = piece;
   settings.threads = threads;
@@ -39,7 +46,7 @@ stream_settings sized(std::size_t window, std::size_t piece, unsigned threads, s
 // parsed ahead from guesses every few dozen bytes; the defaults.
 const std::vector<stream_settings>& compared_settings() {
   static const std::vector<stream_settings> all{sized(1, 1, 1), sized(7, 3, 4, 23), sized(64, 40, 3, 61),
-                                                stream_settings{}};
+                                                in_passes()};
   return all;
 }
 
@@ -195,7 +202,7 @@ TEST_P(StreamedGraphmlCorpus, GivesTheCallsAndErrorsOfTheInMemoryRead) {
   content << in.rdbuf();
   // Pieces of a few KB: a corpus file is cut in hundreds of places.
   const std::vector<stream_settings> settings{sized(std::size_t{64} << 10, std::size_t{4} << 10, 4, 20000),
-                                              stream_settings{}};
+                                              in_passes()};
   expect_same_as_in_memory(content.str(), GetParam(), settings);
   expect_selection_filters(content.str(), GetParam(), settings);
 }
