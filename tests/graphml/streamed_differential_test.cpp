@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -209,5 +210,50 @@ TEST_P(StreamedGraphmlCorpus, GivesTheCallsAndErrorsOfTheInMemoryRead) {
 
 INSTANTIATE_TEST_SUITE_P(Files, StreamedGraphmlCorpus, ::testing::ValuesIn(vorlix_test::graphml_corpus_files()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return vorlix_test::corpus_case_name(info.param); });
+
+}  // namespace
+
+namespace {
+
+// Throws from the n-th vertex or edge it is asked to make.
+class failing_graph : public vorlix_test::logging_graph {
+public:
+  failing_graph(bool directed, int fail_at) : logging_graph(directed, 0), left(fail_at) {}
+  vorlix::any create_named_vertex(const std::string& id) override {
+    count_down();
+    return logging_graph::create_named_vertex(id);
+  }
+  std::pair<vorlix::any, bool> create_edge(vorlix::any source, vorlix::any target) override {
+    count_down();
+    return logging_graph::create_edge(std::move(source), std::move(target));
+  }
+
+private:
+  void count_down() {
+    if (--left == 0) throw std::runtime_error("the caller's own error");
+  }
+  int left;
+};
+
+// A caller's exception leaves a read in passes as it leaves read_graphml: the
+// same calls made, the exception passed on, every worker stopped.
+TEST(StreamedGraphml, ACallersExceptionStopsTheReadWhereTheInMemoryReadStops) {
+  std::string text = "<graphml><graph edgedefault='directed'>";
+  for (int i = 0; i < 400; ++i)
+    text += "<node id='n" + std::to_string(i) + "'/><edge source='n" + std::to_string(i) + "' target='m" +
+            std::to_string(i % 7) + "'/>";
+  text += "</graph></graphml>";
+  const vorlix_test::temporary_file file(text);
+  for (const int fail_at : {1, 2, 399, 400, 401, 650}) {
+    failing_graph whole(true, fail_at);
+    std::istringstream in(text);
+    EXPECT_THROW(vorlix::read_graphml(in, whole, vorlix::all_graphs), std::runtime_error);
+    failing_graph streamed(true, fail_at);
+    EXPECT_THROW(vorlix::graph_file_detail::read_graphml_path(file.path, streamed, vorlix::all_graphs,
+                                                              std::nullopt, sized(64, 50, 4, 300)),
+                 std::runtime_error);
+    EXPECT_EQ(whole.calls, streamed.calls) << "failing at call " << fail_at;
+  }
+}
 
 }  // namespace
