@@ -179,6 +179,11 @@ public:
   // the XML gives them instead of trimmed and collapsed. Off by default.
   void set_keep_data_whitespace(bool keep) noexcept { keep_data_whitespace_ = keep; }
   bool keeps_data_whitespace() const noexcept { return keep_data_whitespace_; }
+  // GraphML reads into this graph ask for read_yed_graphics: yEd's drawing of
+  // nodes and edges as label, x, y, width, height, fill, shape, line_color and
+  // line_width properties. Off by default.
+  void set_read_graphics(bool read) noexcept { read_graphics_ = read; }
+  bool reads_graphics() const noexcept { return read_graphics_; }
   // Drops every vertex, edge, property and column, the graph's name and
   // strictness; directedness and the options stay.
   void clear() noexcept;
@@ -301,6 +306,7 @@ private:
   bool directed_;
   bool allow_parallel_edges_;
   bool keep_data_whitespace_ = false;
+  bool read_graphics_ = false;
   std::unique_ptr<storage> storage_;
 };
 
