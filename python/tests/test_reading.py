@@ -98,6 +98,28 @@ def test_the_graphml_graph_as_read():
         graph.edge_ports(2)
 
 
+YED = (b"<graphml><key id='n' for='node' yfiles.type='nodegraphics'/>"
+       b"<key id='e' for='edge' yfiles.type='edgegraphics'/><graph edgedefault='directed'>"
+       b"<node id='a'><data key='n'><y:ShapeNode><y:Geometry x='1.5' y='2' width='3' height='4'/>"
+       b"<y:Fill color='#FFCC00'/><y:NodeLabel>A</y:NodeLabel></y:ShapeNode></data></node><node id='b'/>"
+       b"<edge source='a' target='b'><data key='e'><y:PolyLineEdge><y:LineStyle color='#FF0000' width='2'/>"
+       b"<y:EdgeLabel>e</y:EdgeLabel></y:PolyLineEdge></data></edge></graph></graphml>")
+
+
+def test_yed_graphics_only_when_asked(tmp_path):
+    assert vorlix_graph.read(YED).vertex_properties(0) == {"": ""}
+    path = tmp_path / "drawn.graphml"
+    path.write_bytes(YED)
+    for source in (YED, path):
+        graph = vorlix_graph.read(source, graphics=True)
+        assert graph.properties("vertex", 0) == [
+            ("label", "A", "string", "quoted"), ("x", "1.5", "double", "quoted"),
+            ("y", "2", "double", "quoted"), ("width", "3", "double", "quoted"),
+            ("height", "4", "double", "quoted"), ("fill", "#FFCC00", "string", "quoted")]
+        assert graph.edge_properties(0) == {"label": "e", "line_color": "#FF0000", "line_width": "2"}
+        assert graph.vertex_properties(1) == {}
+
+
 def test_one_graph_chosen_by_index():
     assert vorlix_graph.read_graphml(GRAPHML, graph_index=1).vertex_names() == ["z"]
     assert vorlix_graph.read_dot(b"graph {a} digraph {b -> c}", graph_index=1).vertex_names() == ["b", "c"]
