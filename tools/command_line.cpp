@@ -97,7 +97,10 @@ const char* const convert_help =
     "                         the format to write, whatever OUT's extension\n"
     "  --replace-invalid-characters\n"
     "                         GraphML: write U+FFFD for each character XML 1.0\n"
-    "                         cannot hold (one per byte that is not UTF-8)\n";
+    "                         cannot hold (one per byte that is not UTF-8)\n"
+    "  --graphics             read yEd's drawing as properties and, to GraphML,\n"
+    "                         write label, x, y, width, height, fill, shape,\n"
+    "                         line_color and line_width back as yEd's drawing\n";
 
 const char* const check_help =
     "Usage: vorlix-graph check FILE...\n"

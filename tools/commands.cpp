@@ -83,6 +83,7 @@ void write_graph(std::ostream& out, output_format format, const simple_graph& gr
     case output_format::graphml: {
       graphml_write_options options;
       options.replace_invalid_characters = line.replace_invalid_characters;
+      options.yed_graphics = line.read_graphics;
       write_graphml(out, graph, options);
       break;
     }

@@ -256,6 +256,11 @@ TEST_F(Program, GraphicsReadsYedDrawings) {
                          "\"line_width\" (double)\n"),
             std::string::npos)
       << summary;
+  // Written back as yEd's drawing, read again as the same properties.
+  const std::string copy = path("copy.graphml");
+  ASSERT_EQ(run({"convert", "--graphics", input, "-o", copy}).status, 0);
+  EXPECT_NE(contents(copy).find("<y:ShapeNode>"), std::string::npos);
+  EXPECT_EQ(run({"dump", "--graphics", copy}).out, run({"dump", "--graphics", input}).out);
 }
 
 #if VORLIX_HAVE_ZLIB
