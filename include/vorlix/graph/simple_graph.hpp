@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace vorlix {
@@ -55,6 +56,27 @@ struct VORLIX_API property_ref {
   long long as_int() const;
   double as_double() const;
   bool as_bool() const;
+  // A list's members read as above, separated by commas (blanks around each
+  // allowed, brackets around them all too; an empty text: no member), as
+  // graph-tool's vector_* types and the T[] types write them; as_double and
+  // as_double_list also read C's hexadecimal form with its binary exponent
+  // (0x1.8p+0). Texts: a member
+  // in double quotes may hold commas, with \" and \\ escapes.
+  std::vector<long long> as_int_list() const;
+  std::vector<double> as_double_list() const;
+  std::vector<bool> as_bool_list() const;
+  std::vector<std::string> as_string_list() const;
+  // as_list<long long>(), <double>, <bool> or <std::string>.
+  template <class T>
+  std::vector<T> as_list() const {
+    static_assert(std::is_same_v<T, long long> || std::is_same_v<T, double> || std::is_same_v<T, bool> ||
+                      std::is_same_v<T, std::string>,
+                  "as_list reads long long, double, bool or std::string members");
+    if constexpr (std::is_same_v<T, bool>) return as_bool_list();
+    else if constexpr (std::is_same_v<T, double>) return as_double_list();
+    else if constexpr (std::is_same_v<T, long long>) return as_int_list();
+    else return as_string_list();
+  }
 };
 
 // One end of an edge as written: a DOT port (up to two location parts after
