@@ -32,6 +32,9 @@ const char* const program_help =
     "  --graph N            GraphML: only the N-th top-level graph; DOT: the N-th\n"
     "                       graph of a file that holds several (the first is 0)\n"
     "  --keep-whitespace    GraphML data texts exactly as written\n"
+    "  --graphics           GraphML: yEd's drawing of nodes and edges as the\n"
+    "                       properties label, x, y, width, height, fill, shape,\n"
+    "                       line_color and line_width\n"
     "  --max-input-bytes N  refuse a file whose text (after decompression) is\n"
     "                       longer than N bytes\n"
     "  --threads N          GraphML: read a file on N threads (default: every\n"
@@ -94,7 +97,10 @@ const char* const convert_help =
     "                         the format to write, whatever OUT's extension\n"
     "  --replace-invalid-characters\n"
     "                         GraphML: write U+FFFD for each character XML 1.0\n"
-    "                         cannot hold (one per byte that is not UTF-8)\n";
+    "                         cannot hold (one per byte that is not UTF-8)\n"
+    "  --graphics             read yEd's drawing as properties and, to GraphML,\n"
+    "                         write label, x, y, width, height, fill, shape,\n"
+    "                         line_color and line_width back as yEd's drawing\n";
 
 const char* const check_help =
     "Usage: vorlix-graph check FILE...\n"
@@ -303,6 +309,8 @@ command_line parse_command_line(const std::vector<std::string>& arguments) {
       line.replace_invalid_characters = true;
     } else if (argument == "--keep-whitespace") {
       line.keep_whitespace = true;
+    } else if (argument == "--graphics") {
+      line.read_graphics = true;
     } else if (walk.take_value(argument, "--from", "a format", value)) {
       line.from = input_format_named(value);
       if (!line.from) throw usage_error("--from takes graphml or dot, not '" + value + "'");

@@ -25,6 +25,7 @@ struct command_line {
   bool strict = false;      // validate --strict
   bool stats = false;       // info --stats
   bool keep_whitespace = false;                 // --keep-whitespace
+  bool read_graphics = false;                   // --graphics
   bool replace_invalid_characters = false;      // convert --replace-invalid-characters
   std::optional<graph_file_format> from;        // --from graphml|dot
   std::optional<output_format> to;              // convert --to graphml|dot|json

@@ -52,6 +52,7 @@ int for_each_input(program_context& context, const command_line& line, input_opt
   options.read.format = line.from;
   options.read.graph_index = line.graph_index;
   options.keep_whitespace = line.keep_whitespace;
+  options.read_graphics = line.read_graphics;
   options.max_text_bytes = line.max_input_bytes;
   options.read.threads = line.threads;
   if (line.properties || line.command != command_kind::check) options.read.properties = line.properties;
@@ -82,6 +83,7 @@ void write_graph(std::ostream& out, output_format format, const simple_graph& gr
     case output_format::graphml: {
       graphml_write_options options;
       options.replace_invalid_characters = line.replace_invalid_characters;
+      options.yed_graphics = line.read_graphics;
       write_graphml(out, graph, options);
       break;
     }
@@ -147,7 +149,7 @@ int convert(const command_line& line, program_context& context) {
   std::optional<streamed_conversion> streamed;
   input_options options = reading(false, graph_need::whole_graph);
   if (format == output_format::dot || format == output_format::json) {
-    streamed.emplace(format, line.keep_whitespace);
+    streamed.emplace(format, data_extensions_of(line.keep_whitespace, line.read_graphics));
     options.drive = &*streamed;
   }
   return for_each_input(

@@ -17,8 +17,8 @@ namespace vorlix::cli {
 
 class counting_graph final : public driven_graph {
 public:
-  counting_graph(bool keep_ends, bool keep_whitespace)
-      : driven_graph(keep_whitespace), keep_ends(keep_ends) {}
+  counting_graph(bool keep_ends, unsigned data_extensions)
+      : driven_graph(data_extensions), keep_ends(keep_ends) {}
 
   // The summary so far; its directedness is the graph's.
   const graph_summary& summary();

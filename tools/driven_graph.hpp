@@ -21,12 +21,12 @@ public:
 
 class driven_graph : public mutate_graph {
 public:
-  explicit driven_graph(bool keep_whitespace) : keep_whitespace(keep_whitespace) {}
+  // data_extensions: keep_data_whitespace and read_yed_graphics as asked for.
+  explicit driven_graph(unsigned data_extensions) : data_extensions(data_extensions) {}
 
   bool graph_is_directed() const final { return directed; }
   unsigned graphml_extensions() const final {
-    return read_nested_graphs | read_hyperedges | read_ports |
-           (keep_whitespace ? keep_data_whitespace : 0u);
+    return read_nested_graphs | read_hyperedges | read_ports | data_extensions;
   }
   // The graph's own name, where the output has a place for it.
   virtual void set_graph_name(std::string) {}
@@ -44,8 +44,13 @@ protected:
 
 private:
   bool directed = true;
-  bool keep_whitespace;
+  unsigned data_extensions;
 };
+
+// The graphml_extension bits of --keep-whitespace and --graphics.
+inline unsigned data_extensions_of(bool keep_whitespace, bool read_graphics) {
+  return (keep_whitespace ? keep_data_whitespace : 0u) | (read_graphics ? read_yed_graphics : 0u);
+}
 
 }  // namespace vorlix::cli
 

@@ -224,6 +224,7 @@ void load_graphs(const std::string& path, std::istream& standard_input,
 
   simple_graph graph(true);
   graph.set_keep_data_whitespace(options.keep_whitespace);
+  graph.set_read_graphics(options.read_graphics);
   // DOT, and UTF-16 (converted as the file reader reads it), through the stream.
   if (decision.format == graph_file_format::dot || content.kind == graph_file_detail::content_kind::utf16) {
     std::istream in(&text);
@@ -278,7 +279,8 @@ void load_graphs(const std::string& path, std::istream& standard_input,
     } catch (const not_streamable&) {
     }
   } else if (options.need != graph_need::whole_graph) {
-    counting_graph counting(options.need == graph_need::summary_with_ends, options.keep_whitespace);
+    counting_graph counting(options.need == graph_need::summary_with_ends,
+                            data_extensions_of(options.keep_whitespace, options.read_graphics));
     drive_graphml(graphml_path, counting, read_options);
     deliver(nullptr, &counting.summary(), index, result, bytes, text_bytes);
     return;

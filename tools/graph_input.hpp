@@ -37,6 +37,7 @@ enum class graph_need { whole_graph, summary, summary_with_ends };
 struct input_options {
   graph_read_options read;
   bool keep_whitespace = false;
+  bool read_graphics = false;  // yEd graphics as properties
   bool each_graph = false;  // every graph of a DOT file holding several, in turn
   // A text (decompressed, when compressed) longer than this is refused; 0: no limit.
   std::uint64_t max_text_bytes = 0;

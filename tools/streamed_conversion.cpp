@@ -29,8 +29,8 @@ void streamed_conversion::property_set::set(const std::string& name, const std::
   entry.value = value;
 }
 
-streamed_conversion::streamed_conversion(output_format format, bool keep_whitespace)
-    : driven_graph(keep_whitespace), format(format) {}
+streamed_conversion::streamed_conversion(output_format format, unsigned data_extensions)
+    : driven_graph(data_extensions), format(format) {}
 
 void streamed_conversion::drop_all() {
   names.clear();

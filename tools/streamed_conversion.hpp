@@ -31,7 +31,7 @@ namespace vorlix::cli {
 class streamed_conversion final : public driven_graph {
 public:
   // format: dot or json.
-  streamed_conversion(output_format format, bool keep_whitespace);
+  streamed_conversion(output_format format, unsigned data_extensions);
   // DOT: the graph's name in the header (the GraphML graph element's id).
   void set_graph_name(std::string name) override { graph_name = std::move(name); }
 

@@ -5,6 +5,11 @@
 
 #include "graph_access.hpp"
 
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 namespace py = pybind11;
 
 namespace vorlix::python {
@@ -67,9 +72,63 @@ owned unused_key(PyObject* keys) {
   }
 }
 
+// The property_ref readings over a bare text (the name only shows in their
+// errors, which end in the text kept instead).
+const property_key unnamed_key;
+
+// C's hexadecimal form, which float() does not read.
+std::optional<double> hexadecimal_real(std::string_view text) {
+  const property_ref property{0, &unnamed_key, text, value_kind::quoted};
+  try {
+    return property.as_double();
+  } catch (const std::invalid_argument&) {
+    return std::nullopt;
+  }
+}
+
+owned member_object(long long value) { return steal(PyLong_FromLongLong(value)); }
+owned member_object(double value) { return steal(PyFloat_FromDouble(value)); }
+owned member_object(bool value) { return py::bool_(value); }
+owned member_object(const std::string& value) { return text_of(value); }
+
+// A new list each time: lists are mutable, so elements never share one.
+template <class T>
+owned list_or_text(std::string_view text) {
+  const property_ref property{0, &unnamed_key, text, value_kind::quoted};
+  std::vector<T> members;
+  try {
+    members = property.as_list<T>();
+  } catch (const std::invalid_argument&) {
+    return text_of(text);
+  }
+  owned list = steal(PyList_New(static_cast<Py_ssize_t>(members.size())));
+  for (std::size_t at = 0; at < members.size(); ++at)
+    PyList_SET_ITEM(list.ptr(), static_cast<Py_ssize_t>(at), member_object(T(members[at])).release().ptr());
+  return list;
+}
+
 }  // namespace
 
 conversion conversion_of(std::string_view type) {
+  constexpr std::string_view vector_prefix = "vector_";
+  constexpr std::string_view list_suffix = "[]";
+  std::string_view member = type;
+  bool list = false;
+  if (member.substr(0, vector_prefix.size()) == vector_prefix) {
+    member.remove_prefix(vector_prefix.size());
+    list = true;
+    if (member == "bool") member = "boolean";
+  } else if (member.size() > list_suffix.size() && member.substr(member.size() - list_suffix.size()) == list_suffix) {
+    member.remove_suffix(list_suffix.size());
+    list = true;
+  }
+  if (list) {
+    if (member == "int" || member == "long") return conversion::integer_list;
+    if (member == "float" || member == "double") return conversion::real_list;
+    if (member == "boolean") return conversion::boolean_list;
+    if (member == "string") return conversion::text_list;
+    return conversion::text;
+  }
   if (type == "int" || type == "long") return conversion::integer;
   if (type == "float" || type == "double") return conversion::real;
   if (type == "boolean") return conversion::boolean;
@@ -92,8 +151,13 @@ owned converted(std::string_view text, conversion how) {
       py::str source = text_of(text);
       if (PyObject* number = PyFloat_FromString(source.ptr())) return steal(number);
       PyErr_Clear();
+      if (const std::optional<double> hexadecimal = hexadecimal_real(text)) return steal(PyFloat_FromDouble(*hexadecimal));
       return std::move(source);
     }
+    case conversion::integer_list: return list_or_text<long long>(text);
+    case conversion::real_list: return list_or_text<double>(text);
+    case conversion::boolean_list: return list_or_text<bool>(text);
+    case conversion::text_list: return list_or_text<std::string>(text);
     case conversion::boolean:
       if (text == "1" || equals_without_case(text, "true")) return py::bool_(true);
       if (text == "0" || equals_without_case(text, "false")) return py::bool_(false);
@@ -113,7 +177,9 @@ bool only_layout(std::string_view text) {
 }
 
 owned shared_values::value(std::string_view text, conversion how) {
-  if (text.size() > longest_shared_text) return converted(text, how);
+  const bool mutable_value = how == conversion::integer_list || how == conversion::real_list ||
+                             how == conversion::boolean_list || how == conversion::text_list;
+  if (text.size() > longest_shared_text || mutable_value) return converted(text, how);
   if (how != made_as) {  // a name declared with two types: a cache per type is not worth it
     made.clear();
     made_as = how;

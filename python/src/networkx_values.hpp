@@ -30,9 +30,10 @@ inline void set_item(PyObject* dict, PyObject* key, PyObject* value) {
   if (PyDict_SetItem(dict, key, value) != 0) throw pybind11::error_already_set();
 }
 
-enum class conversion { text, integer, real, boolean };
+enum class conversion { text, integer, real, boolean, integer_list, real_list, boolean_list, text_list };
 
-// The conversion of a GraphML attr.type.
+// The conversion of a GraphML attr.type; graph-tool's vector_* types and the
+// T[] types are lists (a text that is not one stays text).
 conversion conversion_of(std::string_view type);
 
 // The value NetworkX's GraphML reader gives for this text and type; the text

@@ -25,13 +25,15 @@ struct read_request {
   graph_read_options options;
   bool parallel_edges = true;
   bool keep_data_whitespace = false;
+  bool graphics = false;  // yEd graphics as properties
 };
 
 read_request request_of(const std::optional<std::string>& format,
                         const std::optional<unsigned long>& graph_index, bool parallel_edges,
                         bool keep_data_whitespace, const std::optional<unsigned>& threads,
-                        const std::optional<std::vector<std::string>>& properties) {
+                        const std::optional<std::vector<std::string>>& properties, bool graphics) {
   read_request request;
+  request.graphics = graphics;
   request.options.threads = threads.value_or(0);
   request.options.properties = properties;
   if (format) {
@@ -65,6 +67,7 @@ template <class Read>
 read_result read_into_graph(const read_request& request, const Read& read) {
   simple_graph graph(true, request.parallel_edges);
   graph.set_keep_data_whitespace(request.keep_data_whitespace);
+  graph.set_read_graphics(request.graphics);
   try {
     const graph_read_result result = read(graph);
     return {std::move(graph), result.format == graph_file_format::graphml ? "graphml" : "dot"};
@@ -76,10 +79,11 @@ read_result read_into_graph(const read_request& request, const Read& read) {
 read_result read_path(const py::bytes& encoded_path, const std::optional<std::string>& format,
                       const std::optional<unsigned long>& graph_index, bool parallel_edges,
                       bool keep_data_whitespace, const std::optional<unsigned>& threads,
-                      const std::optional<std::vector<std::string>>& properties, const py::object& progress) {
+                      const std::optional<std::vector<std::string>>& properties, const py::object& progress,
+                      bool graphics) {
   const std::string path = encoded_path;
   read_request request =
-      request_of(format, graph_index, parallel_edges, keep_data_whitespace, threads, properties);
+      request_of(format, graph_index, parallel_edges, keep_data_whitespace, threads, properties, graphics);
   progress_bridge bridge(progress);
   request.options.progress = bridge.callback(true);
   int error_number = 0;
@@ -106,9 +110,10 @@ read_result read_bytes(const py::bytes& data, const std::optional<std::string>& 
                        const std::optional<std::string>& name,
                        const std::optional<unsigned long>& graph_index, bool parallel_edges,
                        bool keep_data_whitespace, const std::optional<unsigned>& threads,
-                       const std::optional<std::vector<std::string>>& properties, const py::object& progress) {
+                       const std::optional<std::vector<std::string>>& properties, const py::object& progress,
+                      bool graphics) {
   read_request request =
-      request_of(format, graph_index, parallel_edges, keep_data_whitespace, threads, properties);
+      request_of(format, graph_index, parallel_edges, keep_data_whitespace, threads, properties, graphics);
   progress_bridge bridge(progress);
   request.options.progress = bridge.callback(true);
   char* first = nullptr;
@@ -134,11 +139,11 @@ read_result read_bytes(const py::bytes& data, const std::optional<std::string>& 
 void register_reading(py::module_& module) {
   module.def("_read_path", &read_path, py::arg("path"), py::arg("format"), py::arg("graph_index"),
              py::arg("parallel_edges"), py::arg("keep_data_whitespace"), py::arg("threads") = py::none(),
-             py::arg("properties") = py::none(), py::arg("progress") = py::none());
+             py::arg("properties") = py::none(), py::arg("progress") = py::none(), py::arg("graphics") = false);
   module.def("_read_bytes", &read_bytes, py::arg("data"), py::arg("format"), py::arg("name"),
              py::arg("graph_index"), py::arg("parallel_edges"), py::arg("keep_data_whitespace"),
              py::arg("threads") = py::none(), py::arg("properties") = py::none(),
-             py::arg("progress") = py::none());
+             py::arg("progress") = py::none(), py::arg("graphics") = false);
 }
 
 }  // namespace vorlix::python

@@ -101,7 +101,11 @@ def expected_value(kind, text):
         if kind in ("int", "long"):
             return int(word[1:] if word.startswith("+") and word[1:2] not in "+-" else word)
         if kind in ("float", "double"):
-            return float(word[1:] if word.startswith("+") and word[1:2] not in "+-" else word)
+            number = word[1:] if word.startswith("+") and word[1:2] not in "+-" else word
+            digits = number.lstrip("+-")
+            if len(number) - len(digits) <= 1 and digits[:2].lower() == "0x" and "p" in digits.lower():
+                return float.fromhex(number)  # C's hexadecimal form, with its exponent
+            return float(number)
     except ValueError:
         return None
     if kind == "boolean":

@@ -98,6 +98,28 @@ def test_the_graphml_graph_as_read():
         graph.edge_ports(2)
 
 
+YED = (b"<graphml><key id='n' for='node' yfiles.type='nodegraphics'/>"
+       b"<key id='e' for='edge' yfiles.type='edgegraphics'/><graph edgedefault='directed'>"
+       b"<node id='a'><data key='n'><y:ShapeNode><y:Geometry x='1.5' y='2' width='3' height='4'/>"
+       b"<y:Fill color='#FFCC00'/><y:NodeLabel>A</y:NodeLabel></y:ShapeNode></data></node><node id='b'/>"
+       b"<edge source='a' target='b'><data key='e'><y:PolyLineEdge><y:LineStyle color='#FF0000' width='2'/>"
+       b"<y:EdgeLabel>e</y:EdgeLabel></y:PolyLineEdge></data></edge></graph></graphml>")
+
+
+def test_yed_graphics_only_when_asked(tmp_path):
+    assert vorlix_graph.read(YED).vertex_properties(0) == {"": ""}
+    path = tmp_path / "drawn.graphml"
+    path.write_bytes(YED)
+    for source in (YED, path):
+        graph = vorlix_graph.read(source, graphics=True)
+        assert graph.properties("vertex", 0) == [
+            ("label", "A", "string", "quoted"), ("x", "1.5", "double", "quoted"),
+            ("y", "2", "double", "quoted"), ("width", "3", "double", "quoted"),
+            ("height", "4", "double", "quoted"), ("fill", "#FFCC00", "string", "quoted")]
+        assert graph.edge_properties(0) == {"label": "e", "line_color": "#FF0000", "line_width": "2"}
+        assert graph.vertex_properties(1) == {}
+
+
 def test_one_graph_chosen_by_index():
     assert vorlix_graph.read_graphml(GRAPHML, graph_index=1).vertex_names() == ["z"]
     assert vorlix_graph.read_dot(b"graph {a} digraph {b -> c}", graph_index=1).vertex_names() == ["b", "c"]
@@ -202,3 +224,32 @@ def test_threads_read_at_the_same_time():
     assert failures == []
     assert len(results) == 12
     assert all(edges == expected[which] for which, edges in results)
+
+
+LISTS = (b"<graphml><key id='p' for='node' attr.name='pos' attr.type='vector_float'/>"
+         b"<key id='i' for='node' attr.name='ids' attr.type='int[]'/>"
+         b"<key id='b' for='node' attr.name='flags' attr.type='vector_bool'/>"
+         b"<key id='s' for='node' attr.name='names' attr.type='string[]'/>"
+         b"<key id='w' for='edge' attr.name='w' attr.type='double'/>"
+         b"<graph edgedefault='undirected'>"
+         b"<node id='a'><data key='p'>-0x1.8613584cdaf0ep+6, 0x1.8p+0</data><data key='i'>1, -2</data>"
+         b"<data key='b'>true, 0</data><data key='s'>x, \"y, z\"</data></node>"
+         b"<node id='b'><data key='p'>-0x1.8613584cdaf0ep+6, 0x1.8p+0</data><data key='i'>1, oops</data>"
+         b"<data key='s'></data></node>"
+         b"<edge source='a' target='b'><data key='w'>0x1.8p+1</data></edge></graph></graphml>")
+
+
+def test_list_types_become_lists():
+    networkx = pytest.importorskip("networkx")
+    graph = vorlix_graph.read(LISTS)
+    assert graph.vertex_properties(0)["pos"] == "-0x1.8613584cdaf0ep+6, 0x1.8p+0"  # the text as written
+    converted = graph.to_networkx()
+    assert converted.nodes["a"] == {"pos": [float.fromhex("-0x1.8613584cdaf0ep+6"), 1.5], "ids": [1, -2],
+                                    "flags": [True, False], "names": ["x", "y, z"]}
+    # An unparsable list stays text; equal texts give lists of their own.
+    assert converted.nodes["b"] == {"pos": [float.fromhex("-0x1.8613584cdaf0ep+6"), 1.5], "ids": "1, oops",
+                                    "names": []}
+    assert converted.nodes["a"]["pos"] is not converted.nodes["b"]["pos"]
+    assert converted.edges["a", "b"]["w"] == 3.0
+    from vorlix_graph import networkx as dropin
+    assert dict(dropin.read_graphml(io.BytesIO(LISTS)).nodes(data=True)) == dict(converted.nodes(data=True))

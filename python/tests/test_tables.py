@@ -124,6 +124,8 @@ REAL = re.compile(r"[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?\Z|[+-]?(in
                   re.IGNORECASE)
 KIND_OF_TYPE = {"int": "int", "long": "int", "float": "float", "double": "float", "boolean": "bool"}
 INT64_RANGE = range(-2 ** 63, 2 ** 63)
+# C's hexadecimal form with its binary exponent, as graph-tool writes floats.
+HEXADECIMAL_REAL = re.compile(r"[+-]?0[xX]([0-9a-fA-F]+\.?[0-9a-fA-F]*|\.[0-9a-fA-F]+)[pP][+-]?[0-9]+\Z")
 
 
 def expected_value(text, kind):
@@ -136,6 +138,8 @@ def expected_value(text, kind):
     if kind == "int":
         return int(stripped) if INTEGER.match(stripped) and int(stripped) in INT64_RANGE else None
     if kind == "float":
+        if HEXADECIMAL_REAL.match(stripped):
+            return float.fromhex(stripped)
         return float(stripped) if REAL.match(stripped) else None
     word = stripped.lower()
     return {"true": True, "1": True, "false": False, "0": False}.get(word)

@@ -133,9 +133,27 @@ def _balanced_html(text):
     return depth == 0
 
 
+def _list_text_and_type(values):
+    """A list of booleans, integers, floats or strings as the list text and
+    vector type that read it back as that list; None for any other list."""
+    for kind, vector_type, text in (
+            (bool, "vector_bool", lambda v: "true" if v else "false"),
+            (int, "vector_long", str),
+            (float, "vector_double", lambda v: repr(float(v))),
+            (str, "vector_string", lambda v: '"' + v.replace("\\", "\\\\").replace('"', '\\"') + '"')):
+        # bool is an int: a list of booleans is taken first, and only as such.
+        if all(isinstance(v, kind) and (kind is bool or not isinstance(v, bool)) for v in values):
+            return _raw(", ".join(text(v) for v in values)), vector_type
+    return None
+
+
 def _text_and_type(value):
     """A Python value as a property text, the GraphML type that reads it back and
     the DOT kind: NetworkX's convention for HTML labels, a str "<...>", is one."""
+    if isinstance(value, list):
+        listed = _list_text_and_type(value)
+        if listed is not None:
+            return listed + ("quoted",)
     if isinstance(value, bool):
         return ("true" if value else "false"), "boolean", "quoted"
     if isinstance(value, int):

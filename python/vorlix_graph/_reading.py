@@ -97,16 +97,16 @@ def progress_callable(progress):
 
 
 def _read(source, format, graph_index, parallel_edges, keep_data_whitespace=False, progress=None,
-          threads=None, properties=None):
+          threads=None, properties=None, graphics=False):
     report = progress_callable(progress)
     try:
         found = document_source(source)
         options = (graph_index, parallel_edges, keep_data_whitespace, threads,
                    None if properties is None else list(properties), report)
         if found[0] == "path":
-            graph, chosen = _core._read_path(found[1], format, *options)
+            graph, chosen = _core._read_path(found[1], format, *options, graphics=graphics)
         else:
-            graph, chosen = _core._read_bytes(found[1], format, found[2], *options)
+            graph, chosen = _core._read_bytes(found[1], format, found[2], *options, graphics=graphics)
     finally:
         if isinstance(report, _ProgressBars):
             report.close()
@@ -115,7 +115,7 @@ def _read(source, format, graph_index, parallel_edges, keep_data_whitespace=Fals
 
 
 def read(source, format=None, *, graph_index=None, parallel_edges=True, threads=None,
-         properties=None, progress=None):
+         properties=None, progress=None, graphics=False):
     """Reads a GraphML or DOT document into a Graph.
 
     source: a path (str or os.PathLike), bytes, or a binary file object;
@@ -132,13 +132,17 @@ def read(source, format=None, *, graph_index=None, parallel_edges=True, threads=
     number. properties: GraphML, the attr.name values whose properties are
     kept ([] keeps none, only the structure; None keeps all); a name no key
     declares selects nothing. Defaults of the named keys still apply.
+    graphics=True: GraphML, yEd's drawing of nodes and edges as the
+    properties label, x, y, width, height, fill, shape, line_color and
+    line_width (a name the file declares itself keeps the file's values).
     progress=True shows tqdm progress bars on stderr where tqdm is installed
     (nothing otherwise); a callable is called as progress(phase, done, total),
     phase "parsing" (bytes) or "building" (records), and an exception it
     raises stops the read. The interpreter lock is released while the
     document is read.
     """
-    return _read(source, format, graph_index, parallel_edges, False, progress, threads, properties)
+    return _read(source, format, graph_index, parallel_edges, False, progress, threads, properties,
+                 graphics)
 
 
 def read_graphml(source, graph_index=None, *, parallel_edges=True, keep_data_whitespace=False,

@@ -40,6 +40,7 @@ struct graphml_names {
   attribute_path for_domain{"for"};
   attribute_path attr_name{"attr.name"};
   attribute_path attr_type{"attr.type"};
+  attribute_path yfiles_type{"yfiles.type"};
   attribute_path key{"key"};
   attribute_path edgedefault{"edgedefault"};
   attribute_path source{"source"};
@@ -191,6 +192,21 @@ void view_loader<View>::finish_keys(bool assign_graph_defaults) {
   }
   if (keys.size() <= longest_key_list)
     for (const auto& [id, key] : keys) short_key_list.push_back({id, &key});
+  if (extensions & read_yed_graphics) {
+    for (std::size_t p = 0; p < yed_property_count; ++p) {
+      const std::string& name = yed_property_names[p].name;
+      bool for_nodes = is_selected(selection, name);
+      bool for_edges = for_nodes;
+      for (const auto& entry : keys) {
+        if (entry.second.name != name) continue;
+        const attribute_domain domain = entry.second.domain;
+        if (domain == domain_node || domain == domain_all) for_nodes = false;
+        if (domain == domain_edge || domain == domain_all) for_edges = false;
+      }
+      if (for_nodes) node_graphics |= 1u << p;
+      if (for_edges) edge_graphics |= 1u << p;
+    }
+  }
 
   // Defaults in key-id order, per domain, resolved once: map entries never move.
   for (const auto& entry : keys) {
@@ -248,6 +264,7 @@ void view_loader<View>::read_key(node key) {
   record.domain = domain;
   record.name = view->attribute(key, n.attr_name).value_or(std::string_view());
   record.type = view->attribute(key, n.attr_type).value_or(std::string_view());
+  record.graphics = yed_graphics_kind_of(view->attribute(key, n.yfiles_type).value_or(std::string_view()));
   // The earliest default element; a later key of the same id keeps an
   // earlier default unless it has its own.
   for (const auto d : view->children(key)) {
@@ -302,6 +319,11 @@ void view_loader<View>::read_vertex(node element, node holder) {
   for (const auto data : view->children(element)) {
     if (data.name != "data") continue;
     const key_record& key = key_of(required(data.content, names().key));
+    if (deliver_graphics(key, data.content, node_graphics, [&](const std::string& name, const std::string& value,
+                                                                const std::string& type) {
+          graph_builder.assign_vertex_property(name, vertex, value, type);
+        }))
+      continue;
     if (!key.selected) continue;
     graph_builder.assign_vertex_property(key.name, vertex, text_of(data.content), key.type);
   }
@@ -348,6 +370,11 @@ void view_loader<View>::read_edge(node edge, bool directed_by_default) {
   for (const auto data : view->children(edge)) {
     if (data.name != "data") continue;
     const key_record& key = key_of(required(data.content, n.key));
+    if (deliver_graphics(key, data.content, edge_graphics, [&](const std::string& name, const std::string& value,
+                                                                const std::string& type) {
+          graph_builder.assign_edge_property(name, edge_handle, value, type);
+        }))
+      continue;
     if (!key.selected) continue;
     graph_builder.assign_edge_property(key.name, edge_handle, text_of(data.content), key.type);
   }
@@ -431,6 +458,19 @@ std::string_view view_loader<View>::required(node element, const attribute_path&
 template <class View>
 const std::string& view_loader<View>::text_of(node element) {
   return value_text.assign(view->text(element));
+}
+
+template <class View>
+template <class Assign>
+bool view_loader<View>::deliver_graphics(const key_record& key, node data, yed_property_set wanted,
+                                         const Assign& assign) {
+  if (key.graphics == yed_graphics_kind::none || !(extensions & read_yed_graphics)) return false;
+  read_yed_drawing(*view, data, graphics_values);
+  const yed_property_set delivered = graphics_values.present & wanted;
+  for (std::size_t p = 0; p < yed_property_count; ++p)
+    if (delivered & (1u << p))
+      assign(yed_property_names[p].name, graphics_values.values[p], yed_property_names[p].type);
+  return true;
 }
 
 template class view_loader<record_view>;

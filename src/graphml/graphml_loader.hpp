@@ -12,6 +12,7 @@
 #include "graphml/document_views.hpp"
 #include "progress/read_progress.hpp"
 #include "graphml/vertex_table.hpp"
+#include "graphml/yed_graphics.hpp"
 #include "property_tree/detail/xml_document.hpp"
 
 #include <cstdint>
@@ -43,6 +44,8 @@ struct key_record {
   std::string name;
   std::string type;
   std::optional<std::string> default_text;
+  // What yfiles.type says the data holds; read as such for read_yed_graphics.
+  yed_graphics_kind graphics = yed_graphics_kind::none;
   // Whether a selective read delivers this key's values (and its default).
   bool selected = true;
 };
@@ -174,6 +177,10 @@ private:
   const key_record& key_of(std::string_view key_id) const;
   std::string_view required(node element, const attribute_path& path) const;
   const std::string& text_of(node element);
+  // For read_yed_graphics and a graphics key: delivers the `wanted` properties
+  // of the data element through assign(name, value, type), and says so.
+  template <class Assign>
+  bool deliver_graphics(const key_record& key, node data, yed_property_set wanted, const Assign& assign);
 
   mutate_graph& graph_builder;
   View* view;
@@ -195,6 +202,10 @@ private:
   std::vector<const key_record*> edge_defaults;
   // Texts handed to the caller, reused so that a call costs no allocation.
   std::string value_text;
+  // The yEd properties delivered per domain: none the file declares itself.
+  yed_property_set node_graphics = 0;
+  yed_property_set edge_graphics = 0;
+  yed_graphics graphics_values;
   std::string id_text;
   any edge_handle;
   const std::uint64_t* hash_hints = nullptr;

@@ -52,7 +52,8 @@ public:
   void assign_edge_id(any edge, const std::string& edge_id) override;
   unsigned graphml_extensions() const override {
     return read_nested_graphs | read_hyperedges | read_ports |
-           (graph.keeps_data_whitespace() ? keep_data_whitespace : 0u);
+           (graph.keeps_data_whitespace() ? keep_data_whitespace : 0u) |
+           (graph.reads_graphics() ? read_yed_graphics : 0u);
   }
   void assign_vertex_parent(any vertex, any parent) override;
   void create_hyperedge(const std::vector<std::pair<any, std::string>>& ends) override;

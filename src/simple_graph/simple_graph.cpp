@@ -197,12 +197,14 @@ simple_graph::simple_graph(const simple_graph& other)
     : directed_(other.directed_),
       allow_parallel_edges_(other.allow_parallel_edges_),
       keep_data_whitespace_(other.keep_data_whitespace_),
+      read_graphics_(other.read_graphics_),
       storage_(other.storage_ ? std::make_unique<storage>(*other.storage_) : nullptr) {}
 
 simple_graph::simple_graph(simple_graph&& other) noexcept
     : directed_(other.directed_),
       allow_parallel_edges_(other.allow_parallel_edges_),
       keep_data_whitespace_(other.keep_data_whitespace_),
+      read_graphics_(other.read_graphics_),
       storage_(std::move(other.storage_)) {
   if (storage_) {
     storage_->graphml.reset();
@@ -220,6 +222,7 @@ simple_graph& simple_graph::operator=(simple_graph&& other) noexcept {
   directed_ = other.directed_;
   allow_parallel_edges_ = other.allow_parallel_edges_;
   keep_data_whitespace_ = other.keep_data_whitespace_;
+  read_graphics_ = other.read_graphics_;
   storage_ = std::move(other.storage_);
   if (storage_) {
     storage_->graphml.reset();

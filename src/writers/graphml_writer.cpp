@@ -9,6 +9,7 @@
 // references are looked for in every text before anything is written, or
 // replaced as each text is written when the caller asks for that.
 #include "writers/escaping.hpp"
+#include "writers/yed_drawing.hpp"
 
 #include <vorlix/graph/write.hpp>
 
@@ -184,10 +185,13 @@ std::string key_id(property_domain domain, std::uint32_t index) {
   return prefix + std::to_string(index);
 }
 
+// drawing: with the yed_graphics option, the columns it writes are left to it.
 void write_data(std::ostream& out, const text_form& form, const std::string& indent,
-                property_domain domain, const property_list& properties) {
+                property_domain domain, const property_list& properties,
+                const write_detail::yed_drawing* drawing = nullptr) {
   for (const property_ref property : properties)
-    out << indent << "<data key=\"" << key_id(domain, property.column) << "\">"
+    if (drawing == nullptr || !drawing->draws(domain, property.column))
+      out << indent << "<data key=\"" << key_id(domain, property.column) << "\">"
         << form.element(property.value) << "</data>\n";
 }
 
@@ -227,7 +231,8 @@ std::vector<std::vector<std::string>> used_ports(const simple_graph& graph) {
 
 // Every vertex once, each child inside its parent's node element. The walk
 // keeps its own stack, so deep nesting costs no call depth.
-void write_vertices(std::ostream& out, const text_form& form, const simple_graph& graph) {
+void write_vertices(std::ostream& out, const text_form& form, const simple_graph& graph,
+                    const write_detail::yed_drawing* drawing) {
   std::vector<std::vector<std::size_t>> children(graph.vertex_count());
   if (graph.has_vertex_parents())
     for (std::size_t vertex = 0; vertex < graph.vertex_count(); ++vertex)
@@ -257,7 +262,8 @@ void write_vertices(std::ostream& out, const text_form& form, const simple_graph
       return false;
     }
     out << ">\n";
-    write_data(out, form, at + "  ", property_domain::vertex, properties);
+    write_data(out, form, at + "  ", property_domain::vertex, properties, drawing);
+    if (drawing != nullptr) drawing->write_vertex(out, at + "  ", properties);
     for (const std::string& name : names)
       out << at << "  <port name=\"" << form.attribute(name) << "\"/>\n";
     if (unwritten == 0) {
@@ -289,7 +295,8 @@ void write_vertices(std::ostream& out, const text_form& form, const simple_graph
       if (!written[vertex] && (pass == 1 || !graph.vertex_parent(vertex))) walk_from(vertex);
 }
 
-void write_edge(std::ostream& out, const text_form& form, const simple_graph& graph, std::size_t edge) {
+void write_edge(std::ostream& out, const text_form& form, const simple_graph& graph, std::size_t edge,
+                const write_detail::yed_drawing* drawing) {
   out << "    <edge";
   if (!graph.edge_id(edge).empty())
     out << " id=\"" << form.attribute(graph.edge_id(edge)) << '"';
@@ -308,7 +315,8 @@ void write_edge(std::ostream& out, const text_form& form, const simple_graph& gr
     return;
   }
   out << ">\n";
-  write_data(out, form, "      ", property_domain::edge, properties);
+  write_data(out, form, "      ", property_domain::edge, properties, drawing);
+  if (drawing != nullptr) drawing->write_edge(out, "      ", properties);
   out << "    </edge>\n";
 }
 
@@ -405,12 +413,19 @@ void write_graphml(std::ostream& out, const simple_graph& graph) {
 void write_graphml(std::ostream& out, const simple_graph& graph, const graphml_write_options& options) {
   if (!options.replace_invalid_characters) check_texts(graph);
   const text_form form(options.replace_invalid_characters);
+  std::optional<write_detail::yed_drawing> drawn;
+  if (options.yed_graphics)
+    drawn.emplace(graph, [&form](std::string_view text) { return form.attribute(text); },
+                  [&form](std::string_view text) { return form.element(text); });
+  const write_detail::yed_drawing* drawing = drawn ? &*drawn : nullptr;
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<graphml xmlns=\"http://graphml.graphdrawing.org/xmlns\">\n";
+         "<graphml xmlns=\"http://graphml.graphdrawing.org/xmlns\""
+      << (drawing ? write_detail::yed_drawing::namespace_attribute() : "") << ">\n";
   for (property_domain domain :
        {property_domain::graph, property_domain::vertex, property_domain::edge}) {
     const std::vector<property_key>& keys = graph.keys(domain);
     for (std::uint32_t index = 0; index < keys.size(); ++index) {
+      if (drawing != nullptr && drawing->draws(domain, index)) continue;
       out << "  <key id=\"" << key_id(domain, index) << "\" for=\"" << domain_name(domain)
           << "\" attr.name=\"" << form.attribute(keys[index].name) << '"';
       // A key without a type is text; readers that need attr.type get it.
@@ -420,12 +435,13 @@ void write_graphml(std::ostream& out, const simple_graph& graph, const graphml_w
       out << "/>\n";
     }
   }
+  if (drawing != nullptr) write_detail::yed_drawing::write_keys(out);
   out << "  <graph";
   if (!graph.graph_name().empty()) out << " id=\"" << form.attribute(graph.graph_name()) << '"';
   out << " edgedefault=\"" << (graph.directed() ? "directed" : "undirected") << "\">\n";
   write_data(out, form, "    ", property_domain::graph, graph.graph_properties());
-  write_vertices(out, form, graph);
-  for (std::size_t edge = 0; edge < graph.edge_count(); ++edge) write_edge(out, form, graph, edge);
+  write_vertices(out, form, graph, drawing);
+  for (std::size_t edge = 0; edge < graph.edge_count(); ++edge) write_edge(out, form, graph, edge, drawing);
   for (std::size_t hyperedge = 0; hyperedge < graph.hyperedge_count(); ++hyperedge)
     write_hyperedge(out, form, graph, hyperedge);
   out << "  </graph>\n</graphml>\n";

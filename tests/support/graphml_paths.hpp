@@ -149,8 +149,10 @@ inline const std::vector<unsigned>& compared_extensions() {
                                           vorlix::read_hyperedges,
                                           vorlix::read_ports,
                                           vorlix::keep_data_whitespace,
+                                          vorlix::read_yed_graphics,
                                           vorlix::read_nested_graphs | vorlix::read_hyperedges |
-                                              vorlix::read_ports | vorlix::keep_data_whitespace};
+                                              vorlix::read_ports | vorlix::keep_data_whitespace |
+                                              vorlix::read_yed_graphics};
   return sets;
 }
 

@@ -230,6 +230,39 @@ TEST_F(Program, KeepWhitespaceKeepsDataTextsAsWritten) {
             "directed\nvertex \"a\"\n  \"note\" = \"  two  spaces\\n\"\n");
 }
 
+// --graphics reads yEd's drawing as properties, into the graph (dump), the
+// streamed conversion and the summary alike.
+TEST_F(Program, GraphicsReadsYedDrawings) {
+  const std::string input =
+      file("drawn.graphml",
+           "<graphml><key id='n' for='node' yfiles.type='nodegraphics'/>"
+           "<key id='e' for='edge' yfiles.type='edgegraphics'/><graph edgedefault='directed'>"
+           "<node id='a'><data key='n'><y:ShapeNode><y:Geometry x='1.5' y='2' width='3' height='4'/>"
+           "<y:NodeLabel>A</y:NodeLabel></y:ShapeNode></data></node><node id='b'/><edge source='a' target='b'>"
+           "<data key='e'><y:PolyLineEdge><y:LineStyle color='#FF0000' width='2'/></y:PolyLineEdge></data></edge>"
+           "</graph></graphml>");
+  EXPECT_EQ(run({"dump", input}).out,
+            "directed\nvertex \"a\"\n  \"\" = \"\"\nvertex \"b\"\nedge \"a\" -> \"b\"\n  \"\" = \"\"\n");
+  EXPECT_EQ(run({"dump", "--graphics", input}).out,
+            "directed\nvertex \"a\"\n  \"height\" (double) = \"4\"\n  \"label\" (string) = \"A\"\n"
+            "  \"width\" (double) = \"3\"\n  \"x\" (double) = \"1.5\"\n  \"y\" (double) = \"2\"\nvertex \"b\"\n"
+            "edge \"a\" -> \"b\"\n  \"line_color\" (string) = \"#FF0000\"\n  \"line_width\" (double) = \"2\"\n");
+  EXPECT_EQ(run({"convert", "--graphics", "--to", "dot", input, "-o", "-"}).out,
+            "digraph {\n  a [label=\"A\", x=\"1.5\", y=\"2\", width=\"3\", height=\"4\"];\n  b;\n"
+            "  a -> b [line_color=\"#FF0000\", line_width=\"2\"];\n}\n");
+  const std::string summary = run({"info", "--graphics", input}).out;
+  EXPECT_NE(summary.find("  vertex properties: \"label\" (string), \"x\" (double), \"y\" (double), "
+                         "\"width\" (double), \"height\" (double)\n  edge properties: \"line_color\" (string), "
+                         "\"line_width\" (double)\n"),
+            std::string::npos)
+      << summary;
+  // Written back as yEd's drawing, read again as the same properties.
+  const std::string copy = path("copy.graphml");
+  ASSERT_EQ(run({"convert", "--graphics", input, "-o", copy}).status, 0);
+  EXPECT_NE(contents(copy).find("<y:ShapeNode>"), std::string::npos);
+  EXPECT_EQ(run({"dump", "--graphics", copy}).out, run({"dump", "--graphics", input}).out);
+}
+
 #if VORLIX_HAVE_ZLIB
 std::string gzip_of(const std::string& text) {
   z_stream stream{};

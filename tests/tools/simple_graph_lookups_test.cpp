@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -172,6 +173,68 @@ TEST(SimpleGraphTypedValues, NumbersAsGraphmlWritesThem) {
   EXPECT_EQ(refusal("2,5", as_double), "simple_graph: property 'p' is not a number: \"2,5\"");
   EXPECT_EQ(refusal("0x10", as_double), "simple_graph: property 'p' is not a number: \"0x10\"");
   EXPECT_EQ(refusal("1e999", as_double), "simple_graph: property 'p' is not a number in range: \"1e999\"");
+}
+
+// graph-tool writes doubles in C's hexadecimal form, with its binary exponent
+// (the values as Python's float.fromhex reads them).
+TEST(SimpleGraphTypedValues, HexadecimalNumbersAsGraphToolWritesThem) {
+  const struct {
+    const char* text;
+    double expected;
+  } rows[] = {{"0x1.8p+0", 1.5}, {"-0x1.8613584cdaf0ep+6", -97.51889152609166}, {"0X1P-2", 0.25},
+              {" +0x0p+0 ", 0.0}, {"0x1.fffffffffffffp+1023", 0x1.fffffffffffffp+1023}};
+  for (const auto& row : rows)
+    EXPECT_EQ(typed(row.text, [](const vorlix::property_ref& p) { return p.as_double(); }), row.expected) << row.text;
+  const auto as_double = [](const vorlix::property_ref& p) { p.as_double(); };
+  EXPECT_EQ(refusal("0x-1p+0", as_double), "simple_graph: property 'p' is not a number: \"0x-1p+0\"");
+  EXPECT_EQ(refusal("0xp+0", as_double), "simple_graph: property 'p' is not a number: \"0xp+0\"");
+  EXPECT_EQ(refusal("0x1p+9999", as_double), "simple_graph: property 'p' is not a number in range: \"0x1p+9999\"");
+}
+
+// Lists as graph-tool's vector_* types and the T[] types write them.
+TEST(SimpleGraphTypedValues, ListsOfEveryMemberType) {
+  const auto ints = [](const vorlix::property_ref& p) { return p.as_list<long long>(); };
+  EXPECT_EQ(typed("1, -2,3", ints), (std::vector<long long>{1, -2, 3}));
+  EXPECT_EQ(typed(" [4, 5] ", ints), (std::vector<long long>{4, 5}));
+  EXPECT_EQ(typed("", ints), std::vector<long long>{});
+  EXPECT_EQ(typed("[]", ints), std::vector<long long>{});
+  EXPECT_EQ(typed("-0x1.8613584cdaf0ep+6, -0x1.28d4ed9539bc9p+4, 2.5e1",
+                  [](const vorlix::property_ref& p) { return p.as_list<double>(); }),
+            (std::vector<double>{-0x1.8613584cdaf0ep+6, -0x1.28d4ed9539bc9p+4, 25.0}));
+  EXPECT_EQ(typed("true, 0, False", [](const vorlix::property_ref& p) { return p.as_list<bool>(); }),
+            (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(typed(R"(plain, "a, b", "say \"hi\"" , "back\\slash",  spaced out )",
+                  [](const vorlix::property_ref& p) { return p.as_list<std::string>(); }),
+            (std::vector<std::string>{"plain", "a, b", "say \"hi\"", "back\\slash", "spaced out"}));
+  EXPECT_EQ(typed("a,,b", [](const vorlix::property_ref& p) { return p.as_string_list(); }),
+            (std::vector<std::string>{"a", "", "b"}));
+  // The text stays as written.
+  EXPECT_EQ(typed("1, -2,3", [](const vorlix::property_ref& p) { return std::string(p.value); }), "1, -2,3");
+  const auto refused = [](const char* text, void (*read)(const vorlix::property_ref&)) { return refusal(text, read); };
+  EXPECT_EQ(refused("1,,2", [](const vorlix::property_ref& p) { p.as_int_list(); }),
+            "simple_graph: property 'p' is not a list of integers: \"1,,2\"");
+  EXPECT_EQ(refused("1, 99999999999999999999", [](const vorlix::property_ref& p) { p.as_int_list(); }),
+            "simple_graph: property 'p' is not a list of integers in range: \"1, 99999999999999999999\"");
+  EXPECT_EQ(refused("1.5, x", [](const vorlix::property_ref& p) { p.as_double_list(); }),
+            "simple_graph: property 'p' is not a list of numbers: \"1.5, x\"");
+  EXPECT_EQ(refused("true, yes", [](const vorlix::property_ref& p) { p.as_bool_list(); }),
+            "simple_graph: property 'p' is not a list of booleans: \"true, yes\"");
+  EXPECT_EQ(refused("\"open, b", [](const vorlix::property_ref& p) { p.as_string_list(); }),
+            "simple_graph: property 'p' is not a list of texts: \"\"open, b\"");
+  EXPECT_EQ(refused("\"a\" b", [](const vorlix::property_ref& p) { p.as_string_list(); }),
+            "simple_graph: property 'p' is not a list of texts: \"\"a\" b\"");
+}
+
+// graph-tool's own file: node positions as vector_float in hexadecimal form.
+TEST(SimpleGraphTypedValues, GraphToolPositionsFromTheCorpus) {
+  std::ifstream in(std::string(VORLIX_CORPUS_DIR) + "/graphml/graphtool_karate.xml", std::ios::binary);
+  if (!in) GTEST_SKIP() << "corpus not found at " << VORLIX_CORPUS_DIR;
+  simple_graph graph(false);
+  vorlix::read_graphml(in, graph);
+  const std::optional<vorlix::property_ref> pos = graph.vertex_properties(0).find_property("pos");
+  ASSERT_TRUE(pos.has_value());
+  EXPECT_EQ(pos->type(), "vector_float");
+  EXPECT_EQ(pos->as_list<double>(), (std::vector<double>{-0x1.8613584cdaf0ep+6, -0x1.28d4ed9539bc9p+4}));
 }
 
 TEST(SimpleGraphTypedValues, BooleansAsGraphmlAndNetworkxWriteThem) {

@@ -24,7 +24,8 @@ enum graphml_extension : unsigned {
   read_nested_graphs = 1,
   read_hyperedges = 2,
   read_ports = 4,
-  keep_data_whitespace = 8  // data texts as the XML gives them (entities expanded)
+  keep_data_whitespace = 8,  // data texts as the XML gives them (entities expanded)
+  read_yed_graphics = 16     // yEd nodegraphics/edgegraphics data as label, x, y, fill... properties
 };
 
 class VORLIX_API mutate_graph {
@@ -43,8 +44,9 @@ public:
   // Called for every vertex the reader creates, with the node's id.
   virtual any create_named_vertex(const std::string& /*node_id*/) { return create_vertex(); }
 
-  // Structure beyond plain graphs, and data texts kept as written (white space
-  // neither trimmed nor collapsed), only for the graphml_extension bits
+  // Structure beyond plain graphs, data texts kept as written (white space
+  // neither trimmed nor collapsed) and yEd graphics read as properties (those
+  // of a name the file declares for the domain excepted), only for the bits
   // returned here (0: exactly the plain reading).
   virtual unsigned graphml_extensions() const { return 0; }
   // read_nested_graphs: graphs inside node elements are listed after the

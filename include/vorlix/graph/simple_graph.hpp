@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace vorlix {
@@ -55,6 +56,27 @@ struct VORLIX_API property_ref {
   long long as_int() const;
   double as_double() const;
   bool as_bool() const;
+  // A list's members read as above, separated by commas (blanks around each
+  // allowed, brackets around them all too; an empty text: no member), as
+  // graph-tool's vector_* types and the T[] types write them; as_double and
+  // as_double_list also read C's hexadecimal form with its binary exponent
+  // (0x1.8p+0). Texts: a member
+  // in double quotes may hold commas, with \" and \\ escapes.
+  std::vector<long long> as_int_list() const;
+  std::vector<double> as_double_list() const;
+  std::vector<bool> as_bool_list() const;
+  std::vector<std::string> as_string_list() const;
+  // as_list<long long>(), <double>, <bool> or <std::string>.
+  template <class T>
+  std::vector<T> as_list() const {
+    static_assert(std::is_same_v<T, long long> || std::is_same_v<T, double> || std::is_same_v<T, bool> ||
+                      std::is_same_v<T, std::string>,
+                  "as_list reads long long, double, bool or std::string members");
+    if constexpr (std::is_same_v<T, bool>) return as_bool_list();
+    else if constexpr (std::is_same_v<T, double>) return as_double_list();
+    else if constexpr (std::is_same_v<T, long long>) return as_int_list();
+    else return as_string_list();
+  }
 };
 
 // One end of an edge as written: a DOT port (up to two location parts after
@@ -179,6 +201,11 @@ public:
   // the XML gives them instead of trimmed and collapsed. Off by default.
   void set_keep_data_whitespace(bool keep) noexcept { keep_data_whitespace_ = keep; }
   bool keeps_data_whitespace() const noexcept { return keep_data_whitespace_; }
+  // GraphML reads into this graph ask for read_yed_graphics: yEd's drawing of
+  // nodes and edges as label, x, y, width, height, fill, shape, line_color and
+  // line_width properties. Off by default.
+  void set_read_graphics(bool read) noexcept { read_graphics_ = read; }
+  bool reads_graphics() const noexcept { return read_graphics_; }
   // Drops every vertex, edge, property and column, the graph's name and
   // strictness; directedness and the options stay.
   void clear() noexcept;
@@ -301,6 +328,7 @@ private:
   bool directed_;
   bool allow_parallel_edges_;
   bool keep_data_whitespace_ = false;
+  bool read_graphics_ = false;
   std::unique_ptr<storage> storage_;
 };
 

@@ -20,6 +20,11 @@ struct graphml_write_options {
   // written. True writes U+FFFD in place of each such character (one per byte
   // that is not UTF-8) instead.
   bool replace_invalid_characters = false;
+  // Writes the vertex properties label, x, y, width, height, fill, shape,
+  // line_color and line_width, and the edge properties label, line_color and
+  // line_width, as yEd's drawing of the element (what read_yed_graphics reads
+  // back) instead of keys of their own.
+  bool yed_graphics = false;
 };
 
 // One key per property column, every value written explicitly; the graph's
