@@ -1,10 +1,12 @@
 // Jobs run on worker threads ahead of a caller that takes their results in
 // job order, a fixed ring of results at a time: job i's result lives in slot
 // i % slots until the caller asks for a later job. A job's exception travels in
-// its slot and is thrown to the caller when it asks for that job.
+// its slot and is thrown to the caller when it asks for that job. With no
+// worker, the caller runs each job itself when it asks for it.
 #ifndef VORLIX_SRC_GRAPHML_ORDERED_POOL_HPP
 #define VORLIX_SRC_GRAPHML_ORDERED_POOL_HPP
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -32,25 +34,30 @@ public:
       const std::lock_guard<std::mutex> held(lock);
       stopping = true;
     }
-    changed.notify_all();
+    for (slot& each : slots) each.changed.notify_all();
     for (std::thread& thread : threads) thread.join();
   }
 
   // Job `job`'s result, valid until a later job is asked for; jobs are asked
   // for in increasing order, those skipped are let go.
   Result& get(std::size_t job) {
+    if (threads.empty()) {
+      Result& result = slots[0].result;
+      run(job, result);
+      return result;
+    }
     std::unique_lock<std::mutex> held(lock);
     for (; released < job; ++released) {
       slot& done = slots[released % slots.size()];
-      changed.wait(held, [&] { return done.ready && done.turn == released; });
+      done.changed.wait(held, [&] { return done.ready && done.turn == released; });
       done.ready = false;
       done.failure = nullptr;
       done.turn += slots.size();
-      // A worker may wait for this very slot while we wait for a later job.
-      changed.notify_all();
+      // The worker of a later job may wait for this very slot.
+      done.changed.notify_all();
     }
     slot& wanted = slots[job % slots.size()];
-    changed.wait(held, [&] { return wanted.ready && wanted.turn == job; });
+    wanted.changed.wait(held, [&] { return wanted.ready && wanted.turn == job; });
     if (wanted.failure) std::rethrow_exception(wanted.failure);
     return wanted.result;
   }
@@ -61,6 +68,8 @@ private:
     bool ready = false;
     Result result;
     std::exception_ptr failure;
+    // Its worker and the caller wait here: one slot's change wakes no other.
+    std::condition_variable changed;
   };
 
   void work() {
@@ -69,7 +78,7 @@ private:
       if (stopping || claimed == job_count) return;
       const std::size_t job = claimed++;
       slot& into = slots[job % slots.size()];
-      changed.wait(held, [&] { return stopping || (into.turn == job && !into.ready); });
+      into.changed.wait(held, [&] { return stopping || (into.turn == job && !into.ready); });
       if (stopping) return;
       held.unlock();
       std::exception_ptr failure;
@@ -82,19 +91,18 @@ private:
       into.failure = failure;
       into.ready = true;
       held.unlock();
-      changed.notify_all();
+      into.changed.notify_all();
     }
   }
 
   const std::size_t job_count;
   const job_function run;
-  std::vector<slot> slots;
+  std::vector<slot> slots;  // made once: slots hold condition variables
   std::vector<std::thread> threads;
   std::size_t claimed = 0;
   std::size_t released = 0;
   bool stopping = false;
   std::mutex lock;
-  std::condition_variable changed;
 };
 
 }  // namespace vorlix::graphml_detail

@@ -7,15 +7,13 @@
 
 #include "graphml/file_bytes.hpp"
 #include "graphml/file_structure.hpp"
+#include "graphml/ordered_pool.hpp"
 #include "property_tree/detail/inplace_xml.hpp"
 
-#include <condition_variable>
 #include <cstddef>
-#include <exception>
+#include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace vorlix::graphml_detail {
@@ -48,42 +46,30 @@ public:
   // more start threads - 1 workers.
   piece_pipeline(const file_bytes& file, std::vector<piece_job> jobs, bool keep_data_whitespace,
                  unsigned threads, const std::string& file_name, hashed_ids hashed = hashed_ids::none);
-  piece_pipeline(const piece_pipeline&) = delete;
-  piece_pipeline& operator=(const piece_pipeline&) = delete;
-  ~piece_pipeline();
 
   // The next piece, valid until the next call; none after the last.
   const parsed_piece* next();
 
 private:
-  struct slot {
-    std::size_t turn;  // the job this slot holds next
-    bool ready = false;
+  // A piece's bytes, records and hashes, kept from piece to piece.
+  struct piece_slot {
     std::unique_ptr<char[]> bytes;
     std::size_t capacity = 0;
     std::unique_ptr<property_tree::detail::inplace_xml::parsed_document> document;
     std::vector<std::uint64_t> hashes;
-    parsed_piece handed;
-    std::exception_ptr failure;
-    // Its worker and the caller wait here: one slot's change wakes no other.
-    std::condition_variable changed;
+    parsed_piece handed{};
   };
 
-  void parse_into(slot& into, std::size_t job);
-  void hash_ids(slot& into) const;
-  void work();
+  void parse_into(piece_slot& into, std::size_t job) const;
+  void hash_ids(piece_slot& into) const;
 
   const file_bytes& file;
   const std::vector<piece_job> jobs;
   const bool keep;
   const std::string& file_name;
   const hashed_ids hashed;
-  std::vector<slot> slots;  // never resized once made: slots hold condition variables
-  std::size_t consumed = 0;  // jobs handed out by next()
-  std::size_t claimed = 0;   // jobs taken by workers
-  bool stopping = false;
-  std::mutex lock;
-  std::vector<std::thread> workers;
+  std::size_t consumed = 0;  // pieces handed out by next()
+  ordered_pool<piece_slot> pool;  // last: its workers use the members above
 };
 
 }  // namespace vorlix::graphml_detail

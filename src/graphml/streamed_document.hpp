@@ -42,10 +42,9 @@ public:
   // (no vertex property, no graph property); edge properties as load gives.
   void load_edges(mutate_graph& builder, unsigned long graph_index, byte_range window, unsigned extensions,
                   const property_selection& selection = std::nullopt) const;
-  // Whether a node element holds a graph: those graphs are not read here (a
-  // caller asking for read_nested_graphs reads such a file in memory).
-  bool holds_nested_graphs() const noexcept { return structure.nested_graphs; }
-  // Whether a read asking for `extensions` is the one read_graphml makes.
+  // Whether a read asking for `extensions` is the one read_graphml makes: not
+  // when it reads nested graphs and a node element holds a graph, which the
+  // passes take as one piece (such a file is read in memory).
   bool reads_all_for(unsigned extensions) const noexcept {
     return !(extensions & read_nested_graphs) || !structure.nested_graphs;
   }
